@@ -1,0 +1,29 @@
+// Text operations on byte strings: positions are 1-based, 0 means "not
+// found", and a blank is the byte 20h alone.
+#pragma once
+
+#include <cstdint>
+#include <source_location>
+#include <string>
+#include <string_view>
+
+namespace huevox {
+
+std::string toUpper(std::string_view text);
+std::string trimLeft(std::string_view text);
+std::string trimRight(std::string_view text);
+std::string leftPart(std::string_view text, int count,
+                     const std::source_location& where = std::source_location::current());
+std::string rightPart(std::string_view text, int count,
+                      const std::source_location& where = std::source_location::current());
+std::string midPart(std::string_view text, int start, int count,
+                    const std::source_location& where = std::source_location::current());
+std::int16_t findText(int start, std::string_view text, std::string_view pattern,
+                      const std::source_location& where = std::source_location::current());
+std::int16_t findText(std::string_view text, std::string_view pattern);
+std::int16_t textLength(std::string_view text);
+bool textEquals(std::string_view a, std::string_view b);
+std::string joinText(std::string_view a, std::string_view b,
+                     const std::source_location& where = std::source_location::current());
+
+}  // namespace huevox

@@ -1,0 +1,14 @@
+// The command-line parameters: reset, camouflage, help and colour forms.
+#pragma once
+
+#include <string_view>
+
+#include "driver/run_settings.h"
+
+namespace huevox {
+
+// Fills `settings` from the non-empty command text; the help form prints the
+// parameter summary and ends the run.
+void parseCommandLine(std::string_view commandText, RunSettings& settings);
+
+}  // namespace huevox
