@@ -1,0 +1,86 @@
+// Text operations on byte strings. Counts and positions come from the
+// program's own arithmetic, so a negative count or a start below 1 is a
+// failure of the run rather than something to clamp quietly.
+#include "services/text.h"
+
+#include <algorithm>
+
+#include "services/run_end.h"
+
+namespace huevox {
+
+namespace {
+
+// Texts hold at most this many bytes, so lengths and positions fit 16 bits.
+constexpr std::size_t kLongestText = 32767;
+
+}  // namespace
+
+std::string toUpper(std::string_view text) {
+  std::string result(text);
+  // Only ASCII letters: the display's code page puts other letters above 7Fh.
+  for (char& c : result) {
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 0x20);
+  }
+  return result;
+}
+
+std::string trimLeft(std::string_view text) {
+  const std::size_t first = text.find_first_not_of(' ');
+  return first == std::string_view::npos ? std::string() : std::string(text.substr(first));
+}
+
+std::string trimRight(std::string_view text) {
+  const std::size_t last = text.find_last_not_of(' ');
+  return last == std::string_view::npos ? std::string() : std::string(text.substr(0, last + 1));
+}
+
+std::string leftPart(std::string_view text, int count, const std::source_location& where) {
+  if (count < 0) fatalError(errors::kIllegalFunctionCall, where);
+  return std::string(text.substr(0, static_cast<std::size_t>(count)));
+}
+
+std::string rightPart(std::string_view text, int count, const std::source_location& where) {
+  if (count < 0) fatalError(errors::kIllegalFunctionCall, where);
+  const std::size_t kept = std::min(text.size(), static_cast<std::size_t>(count));
+  return std::string(text.substr(text.size() - kept));
+}
+
+std::string midPart(std::string_view text, int start, int count,
+                    const std::source_location& where) {
+  if (count < 0 || start < 1) fatalError(errors::kIllegalFunctionCall, where);
+  const std::size_t from = static_cast<std::size_t>(start) - 1;
+  if (from >= text.size()) return std::string();
+  return std::string(text.substr(from, static_cast<std::size_t>(count)));
+}
+
+std::int16_t findText(int start, std::string_view text, std::string_view pattern,
+                      const std::source_location& where) {
+  if (start <= 0) fatalError(errors::kIllegalFunctionCall, where);
+  const std::size_t from = static_cast<std::size_t>(start) - 1;
+  if (text.empty() || from >= text.size()) return 0;
+  if (pattern.empty()) return static_cast<std::int16_t>(start);
+  const std::size_t found = text.find(pattern, from);
+  return found == std::string_view::npos ? 0 : static_cast<std::int16_t>(found + 1);
+}
+
+std::int16_t findText(std::string_view text, std::string_view pattern) {
+  return findText(1, text, pattern);
+}
+
+std::int16_t textLength(std::string_view text) {
+  return static_cast<std::int16_t>(text.size());
+}
+
+bool textEquals(std::string_view a, std::string_view b) {
+  return a == b;
+}
+
+std::string joinText(std::string_view a, std::string_view b, const std::source_location& where) {
+  if (a.size() + b.size() > kLongestText) fatalError(errors::kIllegalFunctionCall, where);
+  std::string joined(a);
+  joined.append(b);
+  return joined;
+}
+
+}  // namespace huevox

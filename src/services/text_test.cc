@@ -1,0 +1,110 @@
+// Tests of the text operations and their "Illegal function call" failures.
+#include "services/text.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "services/run_end.h"
+
+namespace huevox {
+namespace {
+
+template <typename Action>
+ErrorCode fatalCodeOf(Action action) {
+  try {
+    action();
+  } catch (const RunEnded& end) {
+    EXPECT_EQ(end.status, ExitStatus::Fatal);
+    return end.code;
+  }
+  return 0;
+}
+
+TEST(ToUpper, RaisesOnlyAsciiLetters) {
+  EXPECT_EQ(toUpper("c a 10 z"), "C A 10 Z");
+  // The bytes just outside "a" to "z", and letters of the code page above 7Fh.
+  EXPECT_EQ(toUpper("`{@[\x84\xE1"), "`{@[\x84\xE1");
+  EXPECT_EQ(toUpper(""), "");
+}
+
+TEST(Trim, RemovesOnlyBlanks) {
+  const struct {
+    std::string text, left, right;
+  } cases[] = {
+      {"  ab c  ", "ab c  ", "  ab c"}, {"\tab", "\tab", "\tab"}, {"ab\t ", "ab\t ", "ab\t"},
+      {"\r\n ", "\r\n ", "\r\n"},       {"    ", "", ""},         {"", "", ""},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(trimLeft(c.text), c.left) << c.text;
+    EXPECT_EQ(trimRight(c.text), c.right) << c.text;
+  }
+}
+
+TEST(Parts, CutToTheText) {
+  const struct {
+    std::string got, want;
+  } cases[] = {
+      {leftPart("ABC", 0), ""},     {leftPart("ABC", 2), "AB"},   {leftPart("ABC", 9), "ABC"},
+      {rightPart("ABC", 0), ""},    {rightPart("ABC", 2), "BC"},  {rightPart("ABC", 9), "ABC"},
+      {midPart("ABC", 1, 2), "AB"}, {midPart("ABC", 2, 9), "BC"}, {midPart("ABC", 3, 1), "C"},
+      {midPart("ABC", 4, 2), ""},   {midPart("ABC", 2, 0), ""},   {midPart("", 1, 1), ""},
+  };
+  for (const auto& c : cases) EXPECT_EQ(c.got, c.want);
+}
+
+TEST(Parts, FailOnNegativeCountOrStartBelowOne) {
+  EXPECT_EQ(fatalCodeOf([] { leftPart("ABC", -1); }), errors::kIllegalFunctionCall);
+  EXPECT_EQ(fatalCodeOf([] { rightPart("ABC", -1); }), errors::kIllegalFunctionCall);
+  EXPECT_EQ(fatalCodeOf([] { midPart("ABC", 0, 1); }), errors::kIllegalFunctionCall);
+  EXPECT_EQ(fatalCodeOf([] { midPart("ABC", 1, -1); }), errors::kIllegalFunctionCall);
+  // The start is checked even where the result would be empty anyway.
+  EXPECT_EQ(fatalCodeOf([] { midPart("", -5, 0); }), errors::kIllegalFunctionCall);
+}
+
+TEST(FindText, GivesOneBasedPositionOrZero) {
+  const struct {
+    int start;
+    std::string text, pattern;
+    int position;
+  } cases[] = {
+      {1, "C S 1 2", " ", 2}, {3, "C S 1 2", " ", 4},   {4, "C S 1 2", " ", 4},
+      {7, "C S 1 2", " ", 0}, {1, "C S 1 2", "1 2", 5}, {1, "C S 1 2", "s", 0},  // case-sensitive
+      {1, "ABC", "ABCD", 0},  {1, "", "A", 0},          {1, "", "", 0},
+      {3, "ABC", "", 3},      {4, "ABC", "", 0},        {5, "ABC", "", 0},
+      {9, "ABC", "C", 0},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(findText(c.start, c.text, c.pattern), c.position)
+        << c.start << " '" << c.text << "' '" << c.pattern << "'";
+  }
+  EXPECT_EQ(findText("C S 1 2", "S"), 3);
+  EXPECT_EQ(findText("", ""), 0);
+  EXPECT_EQ(fatalCodeOf([] { findText(0, "ABC", "A"); }), errors::kIllegalFunctionCall);
+  EXPECT_EQ(fatalCodeOf([] { findText(-1, "", ""); }), errors::kIllegalFunctionCall);
+}
+
+TEST(TextLength, CountsBytes) {
+  EXPECT_EQ(textLength(""), 0);
+  EXPECT_EQ(textLength(std::string_view("a\0b", 3)), 3);
+  EXPECT_EQ(textLength(std::string(32767, 'x')), 32767);
+}
+
+TEST(TextEquals, NeedsSameLengthAndBytes) {
+  EXPECT_TRUE(textEquals("", ""));
+  EXPECT_TRUE(textEquals("A", "A"));
+  EXPECT_FALSE(textEquals("A", "a"));
+  EXPECT_FALSE(textEquals("A", "A "));
+  EXPECT_FALSE(textEquals(std::string_view("A\0", 2), "A"));
+}
+
+TEST(JoinText, JoinsUpToTheLongestText) {
+  EXPECT_EQ(joinText("AB", "C"), "ABC");
+  EXPECT_EQ(joinText("", ""), "");
+  EXPECT_EQ(joinText(std::string(32766, 'x'), "y").size(), 32767u);
+  EXPECT_EQ(fatalCodeOf([] { joinText(std::string(32767, 'x'), "y"); }),
+            errors::kIllegalFunctionCall);
+}
+
+}  // namespace
+}  // namespace huevox
