@@ -1,0 +1,224 @@
+// Tests of the command-line parameters: the settings each tail leaves, the
+// help screen and the failures that reach the fatal report.
+#include "settings/command_line.h"
+
+#include <gtest/gtest.h>
+#include <sys/mman.h>
+#include <unistd.h>
+
+#include <ostream>
+#include <string>
+
+#include "services/console.h"
+#include "services/run_end.h"
+
+namespace huevox {
+
+bool operator==(const RunSettings& a, const RunSettings& b) {
+  return a.reset == b.reset && a.coverage == b.coverage && a.color == b.color &&
+         a.camouflage == b.camouflage && a.primaryColor == b.primaryColor &&
+         a.secondaryColor == b.secondaryColor;
+}
+
+void PrintTo(const RunSettings& s, std::ostream* os) {
+  *os << "{reset " << s.reset << ", coverage " << static_cast<int>(s.coverage) << ", color "
+      << s.color << ", camouflage " << s.camouflage << ", colors " << s.primaryColor << " / "
+      << s.secondaryColor << "}";
+}
+
+namespace {
+
+RunSettings resetForm() {
+  RunSettings s;
+  s.reset = true;
+  return s;
+}
+
+RunSettings camouflage(Coverage coverage, float primary, float secondary) {
+  RunSettings s;
+  s.camouflage = true;
+  s.coverage = coverage;
+  s.primaryColor = primary;
+  s.secondaryColor = secondary;
+  return s;
+}
+
+RunSettings colour(std::int16_t color, Coverage coverage) {
+  RunSettings s;
+  s.color = color;
+  s.coverage = coverage;
+  return s;
+}
+
+struct TailCase {
+  std::string tail;
+  RunSettings result;
+};
+
+void PrintTo(const TailCase& c, std::ostream* os) {
+  *os << '\'' << c.tail << '\'';
+}
+
+class CommandLineFromStart : public ::testing::TestWithParam<TailCase> {};
+
+TEST_P(CommandLineFromStart, LeavesSettings) {
+  RunSettings settings;
+  parseCommandLine(GetParam().tail, settings);
+  EXPECT_EQ(settings, GetParam().result);
+}
+
+INSTANTIATE_TEST_SUITE_P(Reset, CommandLineFromStart,
+                         ::testing::Values(TailCase{"r", resetForm()}, TailCase{"R", resetForm()},
+                                           TailCase{"Reset 12", resetForm()},
+                                           TailCase{"R 12", resetForm()},
+                                           // Trailing blanks arrive with the tail.
+                                           TailCase{"R   ", resetForm()}));
+
+INSTANTIATE_TEST_SUITE_P(
+    Camouflage, CommandLineFromStart,
+    ::testing::Values(TailCase{"c", camouflage(Coverage::All, 3, 0)},
+                      TailCase{"C A 10 20", camouflage(Coverage::All, 10, 20)},
+                      TailCase{"c p 12 200", camouflage(Coverage::Partial, 12, 200)},
+                      TailCase{"C 10 20", camouflage(Coverage::All, 3, 0)},
+                      TailCase{"C 10 20 30", camouflage(Coverage::All, 20, 30)},
+                      TailCase{"C A 2.5 7", camouflage(Coverage::All, 2.5f, 7)},
+                      TailCase{"C S 1 2 3", camouflage(Coverage::Suit, 1, 23)},
+                      TailCase{"C  A 10 20", camouflage(Coverage::All, 0, 1020)},
+                      TailCase{"C A  10 20", camouflage(Coverage::All, 0, 1020)},
+                      TailCase{"C SPARE", camouflage(Coverage::Suit, 3, 0)},
+                      TailCase{"C PA", camouflage(Coverage::Partial, 3, 0)},
+                      TailCase{"CAMO 1 2", camouflage(Coverage::All, 3, 0)},
+                      TailCase{"C X 10 20", camouflage(Coverage::All, 10, 20)},
+                      // Trailing blanks go before the blanks are counted.
+                      TailCase{"C A 10   ", camouflage(Coverage::All, 3, 0)},
+                      TailCase{"C A 10 &HFFFF", camouflage(Coverage::All, 10, -1)},
+                      TailCase{"C A 0.3 -1E-50", camouflage(Coverage::All, 0.3f, 0)}));
+
+INSTANTIATE_TEST_SUITE_P(Colour, CommandLineFromStart,
+                         ::testing::Values(TailCase{"12", colour(12, Coverage::Suit)},
+                                           TailCase{"12 a", colour(12, Coverage::All)},
+                                           TailCase{"12   P", colour(12, Coverage::Partial)},
+                                           TailCase{"12 ALL", colour(12, Coverage::Suit)},
+                                           TailCase{"1 2 A", colour(12, Coverage::Suit)},
+                                           TailCase{"A", colour(0, Coverage::Suit)},
+                                           TailCase{"&HFF P", colour(255, Coverage::Partial)},
+                                           TailCase{"12.5", colour(12, Coverage::Suit)},
+                                           TailCase{"13.5", colour(14, Coverage::Suit)},
+                                           TailCase{"300", colour(300, Coverage::Suit)},
+                                           TailCase{"-5", colour(-5, Coverage::Suit)},
+                                           TailCase{"12 A B", colour(12, Coverage::Suit)},
+                                           TailCase{"12 P   ", colour(12, Coverage::Partial)},
+                                           // A tab is an ordinary character, not a separator.
+                                           TailCase{"12\tA", colour(12, Coverage::Suit)},
+                                           TailCase{"-32768 A", colour(-32768, Coverage::All)}));
+
+// Each form writes only its own fields; the rest keep what they held.
+TEST(CommandLine, WritesOnlyTheFieldsOfItsForm) {
+  RunSettings before;
+  before.coverage = Coverage::Partial;
+  before.color = 99;
+  before.camouflage = true;
+  before.primaryColor = 7;
+  before.secondaryColor = 8;
+
+  const struct {
+    std::string tail;
+    RunSettings after;
+  } cases[] = {
+      {"R",
+       [&] {
+         RunSettings s = before;
+         s.reset = true;
+         s.coverage = Coverage::All;
+         return s;
+       }()},
+      {"C",
+       [&] {
+         RunSettings s = before;  // no letter: coverage not written
+         s.primaryColor = 3;
+         s.secondaryColor = 0;
+         return s;
+       }()},
+      {"12 A",
+       [&] {
+         RunSettings s = before;
+         s.camouflage = false;
+         s.color = 12;
+         s.coverage = Coverage::All;
+         return s;
+       }()},
+  };
+  for (const auto& c : cases) {
+    RunSettings settings = before;
+    parseCommandLine(c.tail, settings);
+    EXPECT_EQ(settings, c.after) << c.tail;
+  }
+}
+
+TEST(CommandLine, FailuresOfTheNumberRulesEndTheRun) {
+  const struct {
+    std::string tail;
+    ErrorCode code;
+  } cases[] = {
+      {"40000", errors::kOverflow},          {"1E400", errors::kOverflow},
+      {"32767.5", errors::kOverflow},        {"C A 1E39 2", errors::kOverflow},
+      {"C A 1 1E39", errors::kOverflow},     {"1.5%", errors::kTypeMismatch},
+      {"C A 1.5% 2", errors::kTypeMismatch},
+  };
+  for (const auto& c : cases) {
+    RunSettings settings;
+    try {
+      parseCommandLine(c.tail, settings);
+      ADD_FAILURE() << "'" << c.tail << "' did not end the run";
+    } catch (const RunEnded& end) {
+      EXPECT_EQ(end.status, ExitStatus::Fatal) << c.tail;
+      EXPECT_EQ(end.code, c.code) << c.tail;
+    }
+  }
+}
+
+// Everything written to `fd` from its start.
+std::string readBack(int fd) {
+  std::string text;
+  char buffer[512];
+  ::lseek(fd, 0, SEEK_SET);
+  for (ssize_t n; (n = ::read(fd, buffer, sizeof buffer)) > 0;) {
+    text.append(buffer, static_cast<std::size_t>(n));
+  }
+  return text;
+}
+
+TEST(CommandLine, HelpPrintsTheSummaryAndEndsTheRun) {
+  const std::string expected =
+      "\r\n"
+      "Command line parameters\r\n"
+      "\r\n"
+      "R                    = Reset to original colors\r\n"
+      "C [A|P|S] [nnn nnn]  = Camouflage\r\n"
+      "                       [A]ll, [P]artial, or [S]uit coverage\r\n"
+      "                       nnn nnn primary and secondary colors\r\n"
+      "nnn [A|P|S]          = set [A]ll, [P]artial, or [S]uit to color nnn\r\n"
+      "\r\n";
+  for (const std::string tail : {"?", "?anything", "? R 12"}) {
+    const int fd = ::memfd_create("help", 0);
+    ASSERT_GE(fd, 0);
+    ConsoleSetup setup;
+    setup.outputRedirected = true;
+    setup.outputFd = fd;
+    startConsoleForTest(setup);
+    RunSettings settings;
+    try {
+      parseCommandLine(tail, settings);
+      ADD_FAILURE() << "'" << tail << "' did not end the run";
+    } catch (const RunEnded& end) {
+      EXPECT_EQ(end.status, ExitStatus::Success) << tail;
+      EXPECT_EQ(end.code, 0) << tail;
+    }
+    EXPECT_EQ(readBack(fd), expected) << tail;
+    EXPECT_EQ(settings, RunSettings{}) << tail;
+    ::close(fd);
+  }
+}
+
+}  // namespace
+}  // namespace huevox
