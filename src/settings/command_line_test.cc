@@ -14,19 +14,21 @@
 
 namespace huevox {
 
-bool operator==(const RunSettings& a, const RunSettings& b) {
-  return a.reset == b.reset && a.coverage == b.coverage && a.color == b.color &&
-         a.camouflage == b.camouflage && a.primaryColor == b.primaryColor &&
-         a.secondaryColor == b.secondaryColor;
-}
-
-void PrintTo(const RunSettings& s, std::ostream* os) {
+// Beside RunSettings so that GoogleTest finds it; file-local so that other
+// tests may print settings their own way.
+static void PrintTo(const RunSettings& s, std::ostream* os) {
   *os << "{reset " << s.reset << ", coverage " << static_cast<int>(s.coverage) << ", color "
       << s.color << ", camouflage " << s.camouflage << ", colors " << s.primaryColor << " / "
       << s.secondaryColor << "}";
 }
 
 namespace {
+
+bool sameSettings(const RunSettings& a, const RunSettings& b) {
+  return a.reset == b.reset && a.coverage == b.coverage && a.color == b.color &&
+         a.camouflage == b.camouflage && a.primaryColor == b.primaryColor &&
+         a.secondaryColor == b.secondaryColor;
+}
 
 RunSettings resetForm() {
   RunSettings s;
@@ -64,7 +66,7 @@ class CommandLineFromStart : public ::testing::TestWithParam<TailCase> {};
 TEST_P(CommandLineFromStart, LeavesSettings) {
   RunSettings settings;
   parseCommandLine(GetParam().tail, settings);
-  EXPECT_EQ(settings, GetParam().result);
+  EXPECT_PRED2(sameSettings, settings, GetParam().result);
 }
 
 INSTANTIATE_TEST_SUITE_P(Reset, CommandLineFromStart,
@@ -151,7 +153,7 @@ TEST(CommandLine, WritesOnlyTheFieldsOfItsForm) {
   for (const auto& c : cases) {
     RunSettings settings = before;
     parseCommandLine(c.tail, settings);
-    EXPECT_EQ(settings, c.after) << c.tail;
+    EXPECT_PRED2(sameSettings, settings, c.after) << c.tail;
   }
 }
 
@@ -215,9 +217,11 @@ TEST(CommandLine, HelpPrintsTheSummaryAndEndsTheRun) {
       EXPECT_EQ(end.code, 0) << tail;
     }
     EXPECT_EQ(readBack(fd), expected) << tail;
-    EXPECT_EQ(settings, RunSettings{}) << tail;
+    EXPECT_PRED2(sameSettings, settings, RunSettings{}) << tail;
     ::close(fd);
   }
+  // Later tests must not write into whatever file reuses the descriptor.
+  startConsoleForTest(ConsoleSetup{});
 }
 
 }  // namespace
