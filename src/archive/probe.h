@@ -1,0 +1,33 @@
+// Finds the game archive in the current directory and the lump "PLAYA1" in
+// its directory, giving the shift that lands the pixel map on this archive.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "driver/run_settings.h"
+
+namespace huevox {
+
+// The data position of "PLAYA1" in the archive that pixel maps are
+// recorded against.
+inline constexpr double kReferenceAnchor = 5699524.0;
+
+struct SpriteAnchor {
+  ArchiveKind archive = ArchiveKind::NoArchive;
+  double delta = 0.0;  // data position of "PLAYA1" minus kReferenceAnchor
+};
+
+// The file names of an archive: opened, and shown in messages.
+const char* archiveFileName(ArchiveKind kind);     // "doom.wad", "doom2.wad"
+const char* archiveDisplayName(ArchiveKind kind);  // "Doom.Wad", "Doom2.Wad"
+
+// True when the file can be opened for reading (the letter case of the name
+// does not matter); nothing else happens.
+bool fileExists(std::string_view name);
+
+// Returns only when "PLAYA1" was found, after printing the found line;
+// otherwise prints why not and ends the run without patching.
+SpriteAnchor probeArchive();
+
+}  // namespace huevox

@@ -1,0 +1,163 @@
+// Doom picture format, as the engine reads it:
+//   header: width, height (16-bit), left and top offsets (signed 16-bit),
+//   then `width` 32-bit offsets of the columns, counted from the lump start;
+//   a column is a list of posts, each: top row, length, a padding byte,
+//   `length` pixel bytes, a padding byte; the byte FFh ends the column.
+// A top row not below the one before is taken as relative to it (the tall
+// posts that DeePsea writes), so columns taller than 254 rows draw right.
+#include "archive/sprites.h"
+
+#include <algorithm>
+#include <limits>
+#include <set>
+
+namespace huevox {
+namespace {
+
+std::uint32_t read16(const unsigned char* p) { return p[0] | static_cast<std::uint32_t>(p[1]) << 8; }
+
+std::uint32_t read32(const unsigned char* p) {
+  return p[0] | static_cast<std::uint32_t>(p[1]) << 8 | static_cast<std::uint32_t>(p[2]) << 16 |
+         static_cast<std::uint32_t>(p[3]) << 24;
+}
+
+}  // namespace
+
+std::vector<WadLump> readDirectory(std::span<const unsigned char> file) {
+  std::vector<WadLump> lumps;
+  if (file.size() < 12) return lumps;
+  const auto count = static_cast<std::int32_t>(read32(file.data() + 4));
+  const auto start = static_cast<std::int32_t>(read32(file.data() + 8));
+  if (count <= 0 || start < 0) return lumps;
+  const std::uint64_t available = (file.size() - std::min<std::uint64_t>(file.size(), start)) / 16;
+  const std::uint64_t entries = std::min<std::uint64_t>(static_cast<std::uint64_t>(count), available);
+  lumps.reserve(entries);
+  for (std::uint64_t i = 0; i < entries; ++i) {
+    const unsigned char* e = file.data() + start + i * 16;
+    WadLump lump;
+    lump.offset = static_cast<std::int32_t>(read32(e));
+    lump.size = static_cast<std::int32_t>(read32(e + 4));
+    const char* name = reinterpret_cast<const char*>(e + 8);
+    lump.name.assign(name, std::find(name, name + 8, '\0'));
+    lumps.push_back(std::move(lump));
+  }
+  return lumps;
+}
+
+bool isPlayerSpriteName(const std::string& name) {
+  return name.compare(0, 4, "PLAY") == 0 && name.size() >= 4 && name != "PLAYPAL";
+}
+
+bool readPicture(std::span<const unsigned char> lump, std::int64_t offset, PlayerSprite& sprite) {
+  const std::size_t size = lump.size();
+  if (size < 8) return false;
+  const int width = static_cast<int>(read16(lump.data()));
+  const int height = static_cast<int>(read16(lump.data() + 2));
+  if (width < 1 || height < 1) return false;
+  const std::size_t table = 8 + 4 * static_cast<std::size_t>(width);
+  if (table > size) return false;
+
+  sprite.width = width;
+  sprite.height = height;
+  sprite.leftOffset = static_cast<std::int16_t>(read16(lump.data() + 4));
+  sprite.topOffset = static_cast<std::int16_t>(read16(lump.data() + 6));
+  sprite.offset = offset;
+  sprite.size = static_cast<std::int64_t>(size);
+  sprite.posts.clear();
+
+  // Hostile lumps can point many columns into one long chain of posts; a
+  // real picture visits each post once, so a bound on the work costs nothing.
+  std::size_t budget = size + static_cast<std::size_t>(width);
+  std::set<std::uint32_t> seenColumns;
+  for (int column = 0; column < width; ++column) {
+    std::uint32_t at = read32(lump.data() + 8 + 4 * column);
+    if (at < table || at >= size) return false;
+    if (!seenColumns.insert(at).second) continue;  // shares an earlier column's bytes
+    int previousTop = -1;
+    for (;;) {
+      if (budget-- == 0) return false;
+      if (at >= size) return false;
+      const unsigned top = lump[at];
+      if (top == 0xFF) break;
+      if (at + 1 >= size) return false;
+      const unsigned length = lump[at + 1];
+      if (static_cast<std::size_t>(at) + 4 + length > size) return false;
+      int row = static_cast<int>(top);
+      if (previousTop >= 0 && row <= previousTop) row += previousTop;
+      previousTop = row;
+      if (length > 0) {
+        sprite.posts.push_back(SpritePost{column, row, offset + at + 3, static_cast<int>(length)});
+      }
+      at += 4 + length;
+    }
+  }
+  std::sort(sprite.posts.begin(), sprite.posts.end(),
+            [](const SpritePost& a, const SpritePost& b) { return a.pixelOffset < b.pixelOffset; });
+  return true;
+}
+
+std::vector<PlayerSprite> findPlayerSprites(std::int64_t fileSize, const ReadBytes& readBytes) {
+  std::vector<PlayerSprite> sprites;
+  std::vector<unsigned char> bytes;
+  if (fileSize < 12 || !readBytes(0, 12, bytes)) return sprites;
+  const auto count = static_cast<std::int32_t>(read32(bytes.data() + 4));
+  const auto start = static_cast<std::int32_t>(read32(bytes.data() + 8));
+  if (count <= 0 || start < 0 || start >= fileSize) return sprites;
+  const std::int64_t entries = std::min<std::int64_t>(count, (fileSize - start) / 16);
+  std::vector<unsigned char> directory;
+  if (!readBytes(start, static_cast<std::size_t>(entries * 16), directory)) return sprites;
+  // A directory of entries read as a file of their own: header, then entries.
+  std::vector<unsigned char> file(12 + directory.size());
+  const std::uint32_t n = static_cast<std::uint32_t>(entries);
+  for (int i = 0; i < 4; ++i) {
+    file[4 + i] = static_cast<unsigned char>(n >> (8 * i));
+    file[8 + i] = static_cast<unsigned char>(12u >> (8 * i));
+  }
+  std::copy(directory.begin(), directory.end(), file.begin() + 12);
+  for (const WadLump& lump : readDirectory(file)) {
+    if (!isPlayerSpriteName(lump.name)) continue;
+    if (lump.offset < 0 || lump.size <= 0 || lump.offset + lump.size > fileSize) continue;
+    if (!readBytes(lump.offset, static_cast<std::size_t>(lump.size), bytes)) continue;
+    PlayerSprite sprite;
+    sprite.name = lump.name;
+    if (!readPicture(bytes, lump.offset, sprite)) continue;
+    for (const PlayerSprite& earlier : sprites) {
+      if (earlier.offset == sprite.offset && earlier.size == sprite.size) sprite.sharesData = true;
+    }
+    sprites.push_back(std::move(sprite));
+  }
+  return sprites;
+}
+
+std::vector<PlayerSprite> findPlayerSprites(std::span<const unsigned char> file) {
+  return findPlayerSprites(
+      static_cast<std::int64_t>(file.size()),
+      [&](std::int64_t offset, std::size_t size, std::vector<unsigned char>& bytes) {
+        bytes.assign(file.begin() + offset, file.begin() + offset + static_cast<std::int64_t>(size));
+        return true;
+      });
+}
+
+SpritePixelSet::SpritePixelSet(const std::vector<PlayerSprite>& sprites) {
+  std::int64_t first = std::numeric_limits<std::int64_t>::max();
+  std::int64_t last = -1;
+  for (const PlayerSprite& sprite : sprites) {
+    for (const SpritePost& post : sprite.posts) {
+      first = std::min(first, post.pixelOffset - 1);
+      last = std::max(last, post.pixelOffset + post.length);
+    }
+  }
+  if (last < 0) return;
+  first_ = first;
+  bits_.assign(static_cast<std::size_t>((last - first + 1 + 63) / 64), 0);
+  for (const PlayerSprite& sprite : sprites) {
+    for (const SpritePost& post : sprite.posts) {
+      for (std::int64_t at = post.pixelOffset - 1; at <= post.pixelOffset + post.length; ++at) {
+        std::uint64_t i = static_cast<std::uint64_t>(at - first_);
+        bits_[i >> 6] |= std::uint64_t{1} << (i & 63);
+      }
+    }
+  }
+}
+
+}  // namespace huevox

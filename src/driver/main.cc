@@ -1,0 +1,61 @@
+// huevox2: recolours the player's sprites inside a Doom archive, in place.
+#include <cstdio>
+#include <cstring>
+#include <new>
+
+#include "driver/main_sequence.h"
+#include "platform/file_handles.h"
+#include "platform/signals.h"
+#include "services/console.h"
+#include "services/run_end.h"
+
+namespace {
+
+constexpr const char* kHelpLines[] = {
+    "",
+    "Command line parameters",
+    "",
+    "R                    = Reset to original colors",
+    "C [A|P|S] [nnn nnn]  = Camouflage",
+    "                       [A]ll, [P]artial, or [S]uit coverage",
+    "                       nnn nnn primary and secondary colors",
+    "nnn [A|P|S]          = set [A]ll, [P]artial, or [S]uit to color nnn",
+    "",
+};
+
+// --help, -h and --version, taken only when they stand alone: they answer at
+// once, without touching the screen or looking for an archive.
+bool answerUnixOption(int argc, char** argv) {
+  if (argc != 2) return false;
+  const char* option = argv[1];
+  if (std::strcmp(option, "--help") == 0 || std::strcmp(option, "-h") == 0) {
+    for (const char* line : kHelpLines) std::printf("%s\n", line);
+    return true;
+  }
+  if (std::strcmp(option, "--version") == 0) {
+    std::printf("huevox2 %s\n", HUEVOX2_VERSION);
+    return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (answerUnixOption(argc, argv)) return 0;
+  huevox::platform::loadFaultInjection();
+  huevox::platform::installSignalHandlers();
+  huevox::startConsole(argc, argv);
+  try {
+    huevox::runMainSequence();
+  } catch (const huevox::RunEnded& end) {
+    return huevox::finishRun(end);
+  } catch (const std::bad_alloc&) {
+    try {
+      huevox::fatalError(huevox::errors::kOutOfMemory);
+    } catch (const huevox::RunEnded& end) {
+      return huevox::finishRun(end);
+    }
+  }
+  return 0;
+}

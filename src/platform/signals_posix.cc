@@ -1,0 +1,66 @@
+// Signal handling over POSIX sigaction and a self-pipe.
+#include <fcntl.h>
+#include <signal.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <exception>
+
+#include "platform/signals.h"
+#include "platform/terminal.h"
+
+namespace huevox::platform {
+namespace {
+
+int g_breakPipe[2] = {-1, -1};
+
+void onInterrupt(int) {
+  int saved = errno;
+  char byte = 1;
+  [[maybe_unused]] ssize_t n = ::write(g_breakPipe[1], &byte, 1);
+  errno = saved;
+}
+
+// The process is about to end by this signal: give the terminal back first,
+// then let the signal's default action end it, so the parent sees why.
+void onFatalSignal(int signal) {
+  restoreTerminal();
+  ::signal(signal, SIG_DFL);
+  ::raise(signal);
+}
+
+void onTerminate() {
+  restoreTerminal();
+  std::abort();
+}
+
+void install(int signal, void (*handler)(int), int flags) {
+  struct sigaction action {};
+  action.sa_handler = handler;
+  action.sa_flags = flags;
+  sigemptyset(&action.sa_mask);
+  ::sigaction(signal, &action, nullptr);
+}
+
+}  // namespace
+
+void installSignalHandlers() {
+  if (g_breakPipe[0] < 0 && ::pipe2(g_breakPipe, O_CLOEXEC | O_NONBLOCK) != 0) {
+    g_breakPipe[0] = g_breakPipe[1] = -1;
+  }
+  install(SIGINT, onInterrupt, SA_RESTART);
+  for (int signal : {SIGTERM, SIGHUP, SIGQUIT}) install(signal, onFatalSignal, 0);
+  for (int signal : {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT}) install(signal, onFatalSignal, SA_RESETHAND);
+  std::set_terminate(onTerminate);
+}
+
+int breakDescriptor() { return g_breakPipe[0]; }
+
+bool takeBreak() {
+  if (g_breakPipe[0] < 0) return false;
+  char byte;
+  return ::read(g_breakPipe[0], &byte, 1) == 1;
+}
+
+}  // namespace huevox::platform

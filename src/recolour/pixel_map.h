@@ -1,0 +1,55 @@
+// The pixel map "play.dat": 5-byte records (a 1-based position in the
+// reference archive, little-endian, then the pixel's base index plus 1), no
+// header. A read that comes up short ends the map with one last record made
+// of the bytes that were there, the missing ones zero.
+#pragma once
+
+#include <cstdint>
+#include <cstring>
+#include <vector>
+
+namespace huevox {
+
+inline constexpr const char* kPixelMapName = "play.dat";
+inline constexpr int kPixelMapNumber = 2;
+inline constexpr int kRecordSize = 5;
+
+struct PixelMapRecord {
+  std::int32_t position = 0;
+  std::uint8_t storedColor = 0;
+};
+
+// The next record of the open map under `number`, by two reads in sequence.
+PixelMapRecord readPixelMapRecord(int number);
+
+inline PixelMapRecord decodeRecord(const unsigned char* bytes) {
+  PixelMapRecord record;
+  record.position = static_cast<std::int32_t>(
+      static_cast<std::uint32_t>(bytes[0]) | static_cast<std::uint32_t>(bytes[1]) << 8 |
+      static_cast<std::uint32_t>(bytes[2]) << 16 | static_cast<std::uint32_t>(bytes[3]) << 24);
+  record.storedColor = bytes[4];
+  return record;
+}
+
+// The records of an open map in blocks, the same records that
+// readPixelMapRecord gives one by one (the last one from the read that finds
+// the end included), with one read per block instead of two per record.
+class PixelMapStream {
+ public:
+  explicit PixelMapStream(int number);
+
+  // The next block of records; empty once the record from the end was given.
+  // Valid until the next call.
+  struct Block {
+    const unsigned char* bytes;  // `count` records of kRecordSize bytes
+    std::size_t count;
+  };
+  Block nextBlock();
+
+ private:
+  int number_;
+  std::vector<unsigned char> buffer_;
+  bool ended_ = false;
+};
+
+}  // namespace huevox

@@ -1,0 +1,14 @@
+// The questions on the console that fill the run settings when the command
+// tail is empty.
+#pragma once
+
+#include "driver/run_settings.h"
+
+namespace huevox {
+
+void runQuestionnaire(RunSettings& settings);
+
+// The coverage menu, the questionnaire's last step.
+void askCoverage(RunSettings& settings);
+
+}  // namespace huevox

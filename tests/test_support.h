@@ -1,0 +1,54 @@
+// Shared pieces for the unit tests: scratch folders, captured console output
+// and a way to watch a run end.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "services/run_end.h"
+
+namespace huevox::testing {
+
+// A fresh folder that is the current directory while the object lives.
+class ScopedTempDir {
+ public:
+  ScopedTempDir();
+  ~ScopedTempDir();
+  ScopedTempDir(const ScopedTempDir&) = delete;
+  ScopedTempDir& operator=(const ScopedTempDir&) = delete;
+  const std::string& path() const { return path_; }
+
+ private:
+  std::string path_;
+  std::string previous_;
+};
+
+void writeFile(const std::string& name, const std::vector<unsigned char>& bytes);
+void writeFile(const std::string& name, const std::string& bytes);
+std::vector<unsigned char> readFile(const std::string& name);
+
+// A console whose redirected output is kept in memory. With `withScreen`, a
+// screen of rows by columns is modelled as well (and output goes to it when
+// `outputRedirected` is false).
+class CapturedConsole {
+ public:
+  explicit CapturedConsole(bool outputRedirected = true, bool withScreen = false, int rows = 25,
+                           int columns = 80, std::string arguments = "");
+  ~CapturedConsole();
+  CapturedConsole(const CapturedConsole&) = delete;
+  CapturedConsole& operator=(const CapturedConsole&) = delete;
+  // Everything written to the redirected output so far.
+  std::string output() const;
+  // A row of the screen model, trailing blanks removed.
+  std::string screenRow(int row) const;
+
+ private:
+  int fd_ = -1;
+};
+
+// Runs `body` and returns how the run ended; fails the test if it did not.
+RunEnded expectRunEnd(const std::function<void()>& body);
+
+}  // namespace huevox::testing
