@@ -1,0 +1,219 @@
+"""Shared pieces of the end-to-end tests: small archives and maps built on
+the spot, runs of the built programs in scratch folders, and a real terminal
+(tmux) to drive them as a person would."""
+
+import os
+import shutil
+import struct
+import subprocess
+import tempfile
+import time
+import unittest
+
+BUILD = os.environ.get("HUEVOX2_BUILD") or os.path.join(
+    os.path.dirname(__file__), "..", "..", "build")
+HUEVOX2 = os.path.abspath(os.path.join(BUILD, "huevox2"))
+HUEVOX2_MAP = os.path.abspath(os.path.join(BUILD, "huevox2-map"))
+FREEDOOM_DIR = "/usr/share/games/doom"
+REFERENCE_ANCHOR = 5699524
+
+
+def freedoom(name):
+    """Path of an installed Freedoom archive, or skip the test."""
+    path = os.path.join(FREEDOOM_DIR, name)
+    if not os.path.exists(path):
+        raise unittest.SkipTest(
+            f"{path} is not installed (apt-get install freedoom); skipping")
+    return path
+
+
+# --- archives -------------------------------------------------------------
+
+def picture(columns, height=None, left=0, top=0):
+    """A Doom picture lump. `columns` is a list of columns, each a list of
+    posts (top row, list of pixel indexes)."""
+    width = len(columns)
+    if height is None:
+        height = max([t + len(p) for col in columns for t, p in col] + [1])
+    header = struct.pack("<HHhh", width, height, left, top)
+    offsets = []
+    body = b""
+    base = 8 + 4 * width
+    for col in columns:
+        offsets.append(base + len(body))
+        for t, pixels in col:
+            pad = pixels[0] if pixels else 0
+            body += bytes([t, len(pixels), pad]) + bytes(pixels) + bytes([pixels[-1] if pixels else 0])
+        body += b"\xff"
+    return header + struct.pack("<%dI" % width, *offsets) + body
+
+
+def wad(lumps, kind=b"IWAD", lead=b""):
+    """An archive from (name, data) pairs; `lead` bytes stand between the
+    header and the first lump, to move the lumps in the file. Returns
+    (bytes, {name: data offset})."""
+    data = b""
+    entries = []
+    offsets = {}
+    start = 12 + len(lead)
+    for name, content in lumps:
+        offsets.setdefault(name, start + len(data))
+        entries.append((start + len(data), len(content), name))
+        data += content
+    directory_offset = start + len(data)
+    directory = b"".join(struct.pack("<ii8s", pos, size, name.encode())
+                         for pos, size, name in entries)
+    return (kind + struct.pack("<ii", len(entries), directory_offset) + lead + data
+            + directory), offsets
+
+
+def raw_wad(count, directory_offset, body=b""):
+    """A header with any lump count and directory offset, then `body`."""
+    return b"IWAD" + struct.pack("<ii", count, directory_offset) + body
+
+
+def pixel_offsets(lump_offset, columns):
+    """0-based file offsets of the pixel bytes of a picture made by
+    picture(columns) at `lump_offset`, in file order."""
+    width = len(columns)
+    at = lump_offset + 8 + 4 * width
+    result = []
+    for col in columns:
+        for _, pixels in col:
+            result.extend(range(at + 3, at + 3 + len(pixels)))
+            at += 4 + len(pixels)
+        at += 1
+    return result
+
+
+def pixel_map(records):
+    """play.dat bytes from (position, storedColor) pairs."""
+    return b"".join(struct.pack("<iB", p, c) for p, c in records)
+
+
+# --- runs -----------------------------------------------------------------
+
+class Scratch:
+    """A scratch folder holding the files of one run."""
+
+    def __init__(self):
+        self.path = tempfile.mkdtemp(prefix="huevox2-e2e-")
+
+    def close(self):
+        shutil.rmtree(self.path, ignore_errors=True)
+
+    def __enter__(self):
+        return self
+
+    def __exit__(self, *exc):
+        self.close()
+
+    def file(self, name):
+        return os.path.join(self.path, name)
+
+    def write(self, name, data):
+        with open(self.file(name), "wb") as f:
+            f.write(data)
+
+    def read(self, name):
+        with open(self.file(name), "rb") as f:
+            return f.read()
+
+    def exists(self, name):
+        return os.path.exists(self.file(name))
+
+
+def run(scratch, args=(), stdin=b"", program=None, timeout=60, env=None):
+    """Runs a program in the scratch folder with piped standard input and
+    output (no terminal). Returns the CompletedProcess (stdout as bytes)."""
+    full_env = dict(os.environ)
+    if env:
+        full_env.update(env)
+    return subprocess.run([program or HUEVOX2, *args], cwd=scratch.path, input=stdin,
+                          stdout=subprocess.PIPE, stderr=subprocess.PIPE, timeout=timeout,
+                          env=full_env, start_new_session=True)
+
+
+def crlf(*lines):
+    """Redirected output lines, each ended by CR LF."""
+    return b"".join(line.encode() + b"\r\n" for line in lines)
+
+
+# --- a real terminal ------------------------------------------------------
+
+def have_tmux():
+    return shutil.which("tmux") is not None
+
+
+class Terminal:
+    """A tmux session of 80 by 25 running a shell command in a folder. Use
+    wait_for() to poll the screen; never sleep a fixed time."""
+
+    def __init__(self, command, cwd, width=80, height=25):
+        if not have_tmux():
+            raise unittest.SkipTest("tmux is not installed; skipping")
+        self.socket = os.path.join(tempfile.mkdtemp(prefix="huevox2-tmux-"), "sock")
+        self.name = "t"
+        self._tmux("new-session", "-d", "-x", str(width), "-y", str(height), "-s", self.name,
+                   "-c", cwd, command)
+        self._tmux("set-option", "-t", self.name, "remain-on-exit", "on")
+
+    def _tmux(self, *args, check=True):
+        return subprocess.run(["tmux", "-S", self.socket, *args], stdout=subprocess.PIPE,
+                              stderr=subprocess.PIPE, check=check, text=True)
+
+    def send(self, *keys, literal=False):
+        args = ["send-keys", "-t", self.name]
+        if literal:
+            args.append("-l")
+        self._tmux(*args, *keys)
+
+    def screen(self):
+        return self._tmux("capture-pane", "-p", "-t", self.name).stdout
+
+    def rows(self):
+        """The 25 rows of the screen, trailing blanks removed."""
+        lines = self.screen().split("\n")
+        return [line.rstrip() for line in lines]
+
+    def cursor(self):
+        """(visible, row, column), 1-based."""
+        out = self._tmux("display-message", "-p", "-t", self.name,
+                         "#{cursor_flag} #{cursor_y} #{cursor_x}").stdout.split()
+        return out[0] == "1", int(out[1]) + 1, int(out[2]) + 1
+
+    def dead(self):
+        out = self._tmux("display-message", "-p", "-t", self.name, "#{pane_dead}",
+                         check=False).stdout.strip()
+        return out == "1"
+
+    def exit_status(self):
+        return int(self._tmux("display-message", "-p", "-t", self.name,
+                              "#{pane_dead_status}").stdout.strip())
+
+    def wait_for(self, predicate, timeout=10.0, what="the expected screen"):
+        """Polls the screen until predicate(screen text) holds."""
+        deadline = time.monotonic() + timeout
+        while True:
+            text = self.screen()
+            if predicate(text):
+                return text
+            if time.monotonic() > deadline:
+                raise AssertionError(f"timed out waiting for {what}; screen:\n{text}")
+            time.sleep(0.02)
+
+    def wait_text(self, text, timeout=10.0):
+        return self.wait_for(lambda s: text in s, timeout, repr(text))
+
+    def wait_exit(self, timeout=10.0):
+        deadline = time.monotonic() + timeout
+        while not self.dead():
+            if time.monotonic() > deadline:
+                raise AssertionError("timed out waiting for the program to end; screen:\n"
+                                     + self.screen())
+            time.sleep(0.02)
+        return self.exit_status()
+
+    def close(self):
+        self._tmux("kill-server", check=False)
+        shutil.rmtree(os.path.dirname(self.socket), ignore_errors=True)
