@@ -50,6 +50,9 @@ void installSignalHandlers() {
     g_breakPipe[0] = g_breakPipe[1] = -1;
   }
   install(SIGINT, onInterrupt, SA_RESTART);
+  // A reader that goes away must not kill a pass half-way: writes to it
+  // fail quietly instead.
+  install(SIGPIPE, SIG_IGN, 0);
   for (int signal : {SIGTERM, SIGHUP, SIGQUIT}) install(signal, onFatalSignal, 0);
   for (int signal : {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT}) install(signal, onFatalSignal, SA_RESETHAND);
   std::set_terminate(onTerminate);

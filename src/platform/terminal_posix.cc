@@ -58,6 +58,11 @@ bool g_inputEnded = false;
 bool openTerminal() {
   if (g_tty >= 0) return true;
   int fd = ::open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC);
+  // Without a controlling terminal, a standard handle that is a terminal
+  // still shows the screen.
+  for (int standard : {1, 0}) {
+    if (fd < 0 && ::isatty(standard)) fd = ::fcntl(standard, F_DUPFD_CLOEXEC, 3);
+  }
   if (fd < 0) return false;
   g_tty = fd;
   if (::tcgetattr(fd, &g_savedModes) == 0) {
