@@ -14,7 +14,9 @@
 namespace huevox {
 namespace {
 
-std::uint32_t read16(const unsigned char* p) { return p[0] | static_cast<std::uint32_t>(p[1]) << 8; }
+std::uint32_t read16(const unsigned char* p) {
+  return p[0] | static_cast<std::uint32_t>(p[1]) << 8;
+}
 
 std::uint32_t read32(const unsigned char* p) {
   return p[0] | static_cast<std::uint32_t>(p[1]) << 8 | static_cast<std::uint32_t>(p[2]) << 16 |
@@ -30,7 +32,8 @@ std::vector<WadLump> readDirectory(std::span<const unsigned char> file) {
   const auto start = static_cast<std::int32_t>(read32(file.data() + 8));
   if (count <= 0 || start < 0) return lumps;
   const std::uint64_t available = (file.size() - std::min<std::uint64_t>(file.size(), start)) / 16;
-  const std::uint64_t entries = std::min<std::uint64_t>(static_cast<std::uint64_t>(count), available);
+  const std::uint64_t entries =
+      std::min<std::uint64_t>(static_cast<std::uint64_t>(count), available);
   lumps.reserve(entries);
   for (std::uint64_t i = 0; i < entries; ++i) {
     const unsigned char* e = file.data() + start + i * 16;
@@ -133,7 +136,8 @@ std::vector<PlayerSprite> findPlayerSprites(std::span<const unsigned char> file)
   return findPlayerSprites(
       static_cast<std::int64_t>(file.size()),
       [&](std::int64_t offset, std::size_t size, std::vector<unsigned char>& bytes) {
-        bytes.assign(file.begin() + offset, file.begin() + offset + static_cast<std::int64_t>(size));
+        bytes.assign(file.begin() + offset,
+                     file.begin() + offset + static_cast<std::int64_t>(size));
         return true;
       });
 }

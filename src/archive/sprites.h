@@ -59,8 +59,8 @@ std::vector<PlayerSprite> findPlayerSprites(std::span<const unsigned char> file)
 
 // The same for a file that is read piece by piece: `readBytes` fills the
 // buffer with `size` bytes from `offset` and answers false when it cannot.
-using ReadBytes = std::function<bool(std::int64_t offset, std::size_t size,
-                                     std::vector<unsigned char>& bytes)>;
+using ReadBytes =
+    std::function<bool(std::int64_t offset, std::size_t size, std::vector<unsigned char>& bytes)>;
 std::vector<PlayerSprite> findPlayerSprites(std::int64_t fileSize, const ReadBytes& readBytes);
 
 // The bytes that a pixel map may target: every pixel byte of the player

@@ -38,15 +38,21 @@ Modifier modifierFrom(int parameter) {
   }
 }
 
-std::string extended(unsigned char scanCode) { return std::string(1, '\0') + char(scanCode); }
+std::string extended(unsigned char scanCode) {
+  return std::string(1, '\0') + char(scanCode);
+}
 
 DecodedKey complete(std::size_t consumed, std::string text) {
   return {DecodedKey::Complete, consumed, std::move(text)};
 }
 
-DecodedKey needMore() { return {DecodedKey::NeedMore, 0, {}}; }
+DecodedKey needMore() {
+  return {DecodedKey::NeedMore, 0, {}};
+}
 
-DecodedKey dropped(std::size_t consumed) { return {DecodedKey::Complete, consumed, {}}; }
+DecodedKey dropped(std::size_t consumed) {
+  return {DecodedKey::Complete, consumed, {}};
+}
 
 // Function key `n` (1 to 12) with a modifier.
 std::string functionKey(int n, Modifier m) {

@@ -54,11 +54,14 @@ void installSignalHandlers() {
   // fail quietly instead.
   install(SIGPIPE, SIG_IGN, 0);
   for (int signal : {SIGTERM, SIGHUP, SIGQUIT}) install(signal, onFatalSignal, 0);
-  for (int signal : {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT}) install(signal, onFatalSignal, SA_RESETHAND);
+  for (int signal : {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT})
+    install(signal, onFatalSignal, SA_RESETHAND);
   std::set_terminate(onTerminate);
 }
 
-int breakDescriptor() { return g_breakPipe[0]; }
+int breakDescriptor() {
+  return g_breakPipe[0];
+}
 
 bool takeBreak() {
   if (g_breakPipe[0] < 0) return false;

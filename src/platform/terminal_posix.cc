@@ -76,14 +76,15 @@ bool openTerminal() {
   return true;
 }
 
-bool terminalOpen() { return g_tty >= 0; }
+bool terminalOpen() {
+  return g_tty >= 0;
+}
 
 void terminalSize(int* rows, int* columns) {
   *rows = 25;
   *columns = 80;
   winsize size{};
-  if (g_tty >= 0 && ::ioctl(g_tty, TIOCGWINSZ, &size) == 0 && size.ws_row > 1 &&
-      size.ws_col > 0) {
+  if (g_tty >= 0 && ::ioctl(g_tty, TIOCGWINSZ, &size) == 0 && size.ws_row > 1 && size.ws_col > 0) {
     *rows = size.ws_row;
     *columns = size.ws_col;
   }
@@ -125,7 +126,9 @@ void restoreTerminal() {
   if (g_modesChanged) ::tcsetattr(g_tty, TCSADRAIN, &g_savedModes);
 }
 
-bool isTerminal(int fd) { return ::isatty(fd) == 1; }
+bool isTerminal(int fd) {
+  return ::isatty(fd) == 1;
+}
 
 RawInput readInput(KeySource source, int timeoutMs) {
   if (source == KeySource::StandardInput && g_inputStart < g_inputEnd) {

@@ -28,7 +28,10 @@ Skip g_skip = Skip::Nothing;
 std::string g_keyBytes;
 
 constexpr int kEscapeWaitMs = 50;
-constexpr const char* kRestoreSequence = "\x1b[0 q\x1b[?25h\x1b[?7h\x1b" "7\x1b[r\x1b" "8";
+constexpr const char* kRestoreSequence =
+    "\x1b[0 q\x1b[?25h\x1b[?7h\x1b"
+    "7\x1b[r\x1b"
+    "8";
 
 void queue(std::string_view bytes) {
   if (g_sendToTerminal) g_screenQueue.append(bytes);
@@ -65,7 +68,9 @@ void scrollWindow() {
 // A byte as the terminal should show it; control bytes and bytes outside
 // ASCII get a placeholder, since the terminal would act on them or take them
 // for part of a multibyte character.
-char glyph(unsigned char c) { return (c < 0x20 || c >= 0x7F) ? '?' : static_cast<char>(c); }
+char glyph(unsigned char c) {
+  return (c < 0x20 || c >= 0x7F) ? '?' : static_cast<char>(c);
+}
 
 void drawByte(unsigned char c, int* scrolled) {
   if (g_console.cursorColumn > g_console.screenWidth) screenLineEnd(scrolled);
@@ -91,7 +96,9 @@ void printText(std::string_view text, bool lineEnd) {
   flushScreen();
 }
 
-bool isLineEnd(unsigned char c) { return c == '\r' || c == '\n'; }
+bool isLineEnd(unsigned char c) {
+  return c == '\r' || c == '\n';
+}
 
 // The next byte of a redirected input, after the line end that is due to be
 // skipped. Skipping is decided only on bytes that are read anyway.
@@ -139,7 +146,9 @@ EntryKey nextTerminalKey() {
 
 }  // namespace
 
-ConsoleState& consoleState() { return g_console; }
+ConsoleState& consoleState() {
+  return g_console;
+}
 
 void startConsole(int argc, const char* const* argv) {
   g_console = ConsoleState{};
@@ -159,8 +168,12 @@ void startConsole(int argc, const char* const* argv) {
   if (g_sendToTerminal) {
     platform::setTerminalRestoreSequence(kRestoreSequence);
     // Cursor hidden, wrap ours, and the last row outside the scrolling region.
-    queue("\x1b[?25l\x1b[?7l\x1b" "7\x1b[1;" + std::to_string(g_console.windowBottom) +
-          "r\x1b" "8");
+    queue(
+        "\x1b[?25l\x1b[?7l\x1b"
+        "7\x1b[1;" +
+        std::to_string(g_console.windowBottom) +
+        "r\x1b"
+        "8");
     flushScreen();
   }
 }
@@ -179,9 +192,13 @@ void startConsoleForTest(const ConsoleSetup& setup) {
   g_skip = Skip::Nothing;
 }
 
-void printLine(std::string_view text) { printText(text, true); }
+void printLine(std::string_view text) {
+  printText(text, true);
+}
 
-void printInline(std::string_view text) { printText(text, false); }
+void printInline(std::string_view text) {
+  printText(text, false);
+}
 
 void clearScreen() {
   for (int row = 1; row <= g_console.screenHeight; ++row) blankRow(row);
@@ -314,7 +331,9 @@ EntryKey readEntryKey() {
   return nextTerminalKey();
 }
 
-void noteEntryEndedByCarriageReturn() { g_skip = Skip::LineFeed; }
+void noteEntryEndedByCarriageReturn() {
+  g_skip = Skip::LineFeed;
+}
 
 void runClosingStep() {
   if (g_console.inputRedirected || g_console.outputRedirected || !g_console.screenPresent) return;

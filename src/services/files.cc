@@ -218,8 +218,8 @@ void readNext(int number, void* target, int count, const Where& where) {
 int readNextBlock(int number, void* target, int count, const Where& where) {
   FileEntry& entry = require(number, where);
   if (count <= 0) return 0;
-  std::size_t got =
-      transferIn(entry, static_cast<unsigned char*>(target), static_cast<std::size_t>(count), where);
+  std::size_t got = transferIn(entry, static_cast<unsigned char*>(target),
+                               static_cast<std::size_t>(count), where);
   entry.file.dataLeft = got == static_cast<std::size_t>(count);
   return static_cast<int>(got);
 }
@@ -231,8 +231,7 @@ void setPosition(int number, std::int32_t position, const Where& where) {
   entry.file.dataLeft = true;
 }
 
-void writeAt(int number, std::int32_t position, const void* source, int count,
-             const Where& where) {
+void writeAt(int number, std::int32_t position, const void* source, int count, const Where& where) {
   FileEntry& entry = require(number, where);
   checkPosition(position, where);
   if (entry.file.access != FileAccess::Write) fatalError(errors::kPathFileAccessError, where);
@@ -250,7 +249,9 @@ void writeAt(int number, std::int32_t position, const void* source, int count,
   }
 }
 
-bool atEndOfFile(int number, const Where& where) { return !require(number, where).file.dataLeft; }
+bool atEndOfFile(int number, const Where& where) {
+  return !require(number, where).file.dataLeft;
+}
 
 void closeFile(int number, const Where& where) {
   FileEntry* entry = find(number);

@@ -20,7 +20,8 @@ bool takeItem(std::string_view line, std::string& item) {
     i = close + 1;
   } else {
     std::size_t comma = line.find(',', i);
-    std::string_view raw = line.substr(i, comma == std::string_view::npos ? line.size() - i : comma - i);
+    std::string_view raw =
+        line.substr(i, comma == std::string_view::npos ? line.size() - i : comma - i);
     while (!raw.empty() && raw.back() == ' ') raw.remove_suffix(1);
     item.assign(raw);
     i = comma == std::string_view::npos ? line.size() : comma;

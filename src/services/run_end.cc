@@ -90,7 +90,9 @@ std::string reportLine(ErrorCode code, const std::source_location& where) {
          messageText(0x800C) + callSiteAddress(where);
 }
 
-void endRun(ExitStatus status) { throw RunEnded{status, 0}; }
+void endRun(ExitStatus status) {
+  throw RunEnded{status, 0};
+}
 
 void fatalError(ErrorCode code, const std::source_location& where) {
   code = normalised(code);
