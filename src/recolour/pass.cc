@@ -43,10 +43,18 @@ struct Misfit {
   std::int64_t target = 0;
 };
 
-// The first sweep. Returns the first record that lands outside the player
+struct CheckResult {
+  std::optional<Misfit> misfit;
+  // The camouflage colours as bytes, where a turn of theirs came; a colour
+  // whose turn never comes is never converted, so it cannot fail.
+  unsigned char primaryByte = 0, secondaryByte = 0;
+};
+
+// The first sweep. Finds the first record that lands outside the player
 // sprites, if any; ends the run for the first record that cannot be written.
-std::optional<Misfit> checkMap(const RunSettings& settings, std::int64_t delta,
-                               const SpritePixelSet& pixels) {
+CheckResult checkMap(const RunSettings& settings, std::int64_t delta,
+                     const SpritePixelSet& pixels) {
+  CheckResult result;
   PixelMapStream stream(kPixelMapNumber);
   bool primaryNext = false;
   std::uint64_t recordNumber = 0;
@@ -67,7 +75,8 @@ std::optional<Misfit> checkMap(const RunSettings& settings, std::int64_t delta,
       if (settings.camouflage) {
         bool& checked = primaryNext ? primaryChecked : secondaryChecked;
         if (!checked) {
-          colorByte(turnCode(settings, primaryNext));
+          const unsigned char byte = colorByte(turnCode(settings, primaryNext));
+          (primaryNext ? result.primaryByte : result.secondaryByte) = byte;
           checked = true;
         }
         primaryNext = !primaryNext;
@@ -76,10 +85,13 @@ std::optional<Misfit> checkMap(const RunSettings& settings, std::int64_t delta,
         colorChecked = true;
       }
       if (target < 1) fatalError(errors::kBadRecordNumber);
-      if (!pixels.contains(target - 1)) return Misfit{recordNumber, target};
+      if (!pixels.contains(target - 1)) {
+        result.misfit = Misfit{recordNumber, target};
+        return result;
+      }
     }
   }
-  return std::nullopt;
+  return result;
 }
 
 struct WriteSweep {
@@ -176,10 +188,11 @@ void applyPixelMap(const RunSettings& settings, const SpriteAnchor& anchor) {
       });
   const SpritePixelSet pixels(sprites);
 
-  if (auto misfit = checkMap(settings, delta, pixels)) {
+  const CheckResult checked = checkMap(settings, delta, pixels);
+  if (checked.misfit) {
     closeFile(kArchiveNumber);
     closeFile(kPixelMapNumber);
-    reportMisfit(*misfit, anchor.archive);
+    reportMisfit(*checked.misfit, anchor.archive);
   }
 
   // Every record fits and converts: write.
@@ -198,13 +211,8 @@ void applyPixelMap(const RunSettings& settings, const SpriteAnchor& anchor) {
     }
     sweep.newByte[static_cast<std::size_t>(base)] = value;
   }
-  if (settings.camouflage) {
-    // Converted only where the check found them used, so they are valid.
-    const std::int16_t primary = turnCode(settings, true);
-    const std::int16_t secondary = turnCode(settings, false);
-    sweep.primaryByte = static_cast<unsigned char>(primary);
-    sweep.secondaryByte = static_cast<unsigned char>(secondary);
-  }
+  sweep.primaryByte = checked.primaryByte;
+  sweep.secondaryByte = checked.secondaryByte;
 
   MappingGuard mapped;
   if (int error = platform::mapShared(fd, static_cast<std::size_t>(size), true, &mapped.mapping);
