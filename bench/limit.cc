@@ -8,12 +8,20 @@
 //     the least a camouflage pass has to do: both files mapped, one table
 //     look-up and one store per record, then the same msync and fsync as
 //     the program. The benchmark's yardstick.
+//   huevox2-bench time COMMAND [ARGUMENT...]
+//     runs COMMAND with standard input from /dev/null and output to
+//     /dev/null and prints its wall time in seconds and its peak memory in
+//     KiB. A small launcher: a child's peak memory counts what it inherited
+//     before exec, so a large parent would hide the child's own figure.
 #include <fcntl.h>
 #include <sys/mman.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <array>
+#include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -145,6 +153,28 @@ int limitLoop(const char* archiveName, const char* mapName, char coverage, doubl
   return 0;
 }
 
+int timeCommand(char** command) {
+  const auto start = std::chrono::steady_clock::now();
+  const pid_t child = fork();
+  if (child < 0) die("fork");
+  if (child == 0) {
+    const int null = open("/dev/null", O_RDWR);
+    if (null < 0 || dup2(null, 0) < 0 || dup2(null, 1) < 0) _exit(127);
+    execv(command[0], command);
+    _exit(127);
+  }
+  int status = 0;
+  struct rusage usage {};
+  if (wait4(child, &status, 0, &usage) < 0) die("wait4");
+  const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - start;
+  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+    std::fprintf(stderr, "%s ended with status %d\n", command[0], status);
+    return 1;
+  }
+  std::printf("%.6f %ld\n", elapsed.count(), usage.ru_maxrss);
+  return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -154,8 +184,10 @@ int main(int argc, char** argv) {
   if (argc == 7 && std::strcmp(argv[1], "limit") == 0) {
     return limitLoop(argv[2], argv[3], argv[4][0], std::atof(argv[5]), std::atof(argv[6]));
   }
+  if (argc >= 3 && std::strcmp(argv[1], "time") == 0) return timeCommand(argv + 2);
   std::fprintf(stderr,
                "usage: huevox2-bench maps ARCHIVE SMALL LARGE COUNT\n"
-               "       huevox2-bench limit ARCHIVE MAP A|P|S PRIMARY SECONDARY\n");
+               "       huevox2-bench limit ARCHIVE MAP A|P|S PRIMARY SECONDARY\n"
+               "       huevox2-bench time COMMAND [ARGUMENT...]\n");
   return 2;
 }
