@@ -77,6 +77,12 @@ class SpritePixelSet {
     return (bits_[i >> 6] >> (i & 63)) & 1u;
   }
 
+  // For loops that test many offsets: the set covers `span()` offsets from
+  // `first()`, one bit each in `bits()`.
+  std::int64_t first() const { return first_; }
+  std::uint64_t span() const { return static_cast<std::uint64_t>(bits_.size()) * 64; }
+  const std::uint64_t* bits() const { return bits_.data(); }
+
  private:
   std::int64_t first_ = 0;
   std::vector<std::uint64_t> bits_;

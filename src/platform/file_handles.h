@@ -44,6 +44,9 @@ struct Mapping {
 };
 int mapShared(int fd, std::size_t size, bool writable, Mapping* mapping);
 int syncMapping(const Mapping& mapping);
+// Lets go of the pages of bytes [0, end) of a read-only mapping that is read
+// front to back, so that what the process holds does not grow with the file.
+void releaseMappedPrefix(const Mapping& mapping, std::size_t end);
 void unmap(Mapping& mapping);
 
 // Runs `body` so that a bus error (the mapped file shrank under us) returns

@@ -178,6 +178,12 @@ int syncMapping(const Mapping& mapping) {
   return ::msync(mapping.data, mapping.size, MS_SYNC) == 0 ? 0 : errno;
 }
 
+void releaseMappedPrefix(const Mapping& mapping, std::size_t end) {
+  const std::size_t page = static_cast<std::size_t>(::sysconf(_SC_PAGESIZE));
+  const std::size_t length = end / page * page;
+  if (mapping.data != nullptr && length > 0) ::madvise(mapping.data, length, MADV_DONTNEED);
+}
+
 void unmap(Mapping& mapping) {
   if (mapping.data != nullptr) ::munmap(mapping.data, mapping.size);
   mapping.data = nullptr;

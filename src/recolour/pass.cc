@@ -11,6 +11,7 @@
 
 #include <array>
 #include <cstdint>
+#include <cstring>
 #include <limits>
 #include <optional>
 #include <string>
@@ -50,6 +51,51 @@ struct CheckResult {
   unsigned char primaryByte = 0, secondaryByte = 0;
 };
 
+// The first record from `i` on in a block that is not plainly a pixel of a
+// player sprite (or `count`): a record with a positive position whose colour
+// is stored as 0 or whose target lies outside the set. Records that name no
+// pixel pass.
+std::size_t firstSuspect(const unsigned char* bytes, std::size_t i, std::size_t count,
+                         std::int64_t delta, const SpritePixelSet& pixels) {
+  const std::uint64_t* const bits = pixels.bits();
+  const std::uint64_t span = pixels.span();
+  const std::int64_t shift = delta - 1 - pixels.first();
+  for (; i < count; ++i) {
+    const PixelMapRecord record = decodeRecord(bytes + i * kRecordSize);
+    if (record.position <= 0) continue;
+    const auto bit = static_cast<std::uint64_t>(record.position + shift);
+    if (bit >= span || record.storedColor == 0 || !((bits[bit >> 6] >> (bit & 63)) & 1u)) {
+      return i;
+    }
+  }
+  return count;
+}
+
+// A scan of one block for the next record that needs a closer look, run
+// under the bus-error guard; the record is copied out for that look.
+struct BlockScan {
+  const unsigned char* bytes = nullptr;
+  std::size_t from = 0;
+  std::size_t count = 0;
+  bool anyPixel = false;  // stop at every record that names a pixel
+  std::int64_t delta = 0;
+  const SpritePixelSet* pixels = nullptr;
+  std::size_t found = 0;  // `count` when none
+  unsigned char record[kRecordSize] = {};
+};
+
+void scanBlock(void* context) {
+  auto& scan = *static_cast<BlockScan*>(context);
+  std::size_t i = scan.from;
+  if (scan.anyPixel) {
+    while (i < scan.count && decodeRecord(scan.bytes + i * kRecordSize).position <= 0) ++i;
+  } else {
+    i = firstSuspect(scan.bytes, i, scan.count, scan.delta, *scan.pixels);
+  }
+  scan.found = i;
+  if (i < scan.count) std::memcpy(scan.record, scan.bytes + i * kRecordSize, kRecordSize);
+}
+
 // The first sweep. Finds the first record that lands outside the player
 // sprites, if any; ends the run for the first record that cannot be written.
 CheckResult checkMap(const RunSettings& settings, std::int64_t delta,
@@ -62,17 +108,21 @@ CheckResult checkMap(const RunSettings& settings, std::int64_t delta,
   // (the secondary at the first pixel record, the primary at the second).
   const std::uint64_t conversions = settings.camouflage ? 2 : 1;
   std::uint64_t pixelRecords = 0;
+  BlockScan scan;
+  scan.delta = delta;
+  scan.pixels = &pixels;
   for (auto block = stream.nextBlock(); block.count != 0; block = stream.nextBlock()) {
-    for (std::size_t i = 0; i < block.count; ++i) {
-      const PixelMapRecord record = decodeRecord(block.bytes + i * kRecordSize);
-      if (record.position <= 0) continue;
-      const std::int64_t target = record.position + delta;
-      if (pixelRecords >= conversions && target >= 1 &&
-          target <= std::numeric_limits<std::int32_t>::max() && record.storedColor != 0 &&
-          pixels.contains(target - 1)) {
-        continue;
+    scan.bytes = block.bytes;
+    scan.count = block.count;
+    for (scan.from = 0; scan.from < block.count; scan.from = scan.found + 1) {
+      scan.anyPixel = pixelRecords < conversions;
+      if (int error = platform::guardMappedAccess(scanBlock, &scan); error != 0) {
+        fatalError(errorCodeForErrno(error));
       }
-      // The slow path: the tests in the order the writing would meet them.
+      if (scan.found == block.count) break;
+      const PixelMapRecord record = decodeRecord(scan.record);
+      const std::int64_t target = record.position + delta;
+      // The tests in the order the writing would meet them.
       if (target < std::numeric_limits<std::int32_t>::min() ||
           target > std::numeric_limits<std::int32_t>::max()) {
         fatalError(errors::kOverflow);
@@ -90,7 +140,7 @@ CheckResult checkMap(const RunSettings& settings, std::int64_t delta,
       }
       if (target < 1) fatalError(errors::kBadRecordNumber);
       if (!pixels.contains(target - 1)) {
-        result.misfit = Misfit{recordNumber + i + 1, target};
+        result.misfit = Misfit{recordNumber + scan.found + 1, target};
         return result;
       }
     }
@@ -137,11 +187,15 @@ void writeBlock(void* context) {
   sweep.dots = passes / kPassesPerDot;
   sweep.readsSinceDot = static_cast<int>(passes % kPassesPerDot);
 
+  const std::uint64_t* const bits = pixels.bits();
+  const std::uint64_t span = pixels.span();
+  const std::int64_t first = pixels.first();
   for (std::size_t i = 0; i < count; ++i) {
     const PixelMapRecord record = decodeRecord(bytes + i * kRecordSize);
     if (record.position <= 0) continue;
     const std::int64_t at = record.position + shift;
-    if (record.storedColor == 0 || !pixels.contains(at)) {
+    const auto bit = static_cast<std::uint64_t>(at - first);
+    if (bit >= span || record.storedColor == 0 || !((bits[bit >> 6] >> (bit & 63)) & 1u)) {
       // Only if the map changed since the check: stop before a wrong write.
       sweep.changedUnderUs = true;
       return;
@@ -230,7 +284,6 @@ void applyPixelMap(const RunSettings& settings, const SpriteAnchor& anchor) {
     fatalError(errorCodeForErrno(error));
   }
   sweep.archive = mapped.mapping.data;
-  setPosition(kPixelMapNumber, 1);
   PixelMapStream stream(kPixelMapNumber);
   for (auto block = stream.nextBlock(); block.count != 0; block = stream.nextBlock()) {
     sweep.bytes = block.bytes;

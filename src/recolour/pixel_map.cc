@@ -1,7 +1,10 @@
 // Reading the pixel map.
 #include "recolour/pixel_map.h"
 
+#include <cerrno>
+
 #include "services/files.h"
+#include "services/run_end.h"
 
 namespace huevox {
 
@@ -16,11 +19,61 @@ namespace {
 constexpr std::size_t kBlockRecords = 64 * 1024;
 }
 
-PixelMapStream::PixelMapStream(int number)
-    : number_(number), buffer_(kBlockRecords * kRecordSize) {}
+PixelMapStream::PixelMapStream(int number) : number_(number) {
+  const int fd = requireOpenFile(number).handle;
+  setPosition(number, 1);
+  std::int64_t size = 0;
+  if (int error = platform::fileSize(fd, &size); error != 0) fatalError(errorCodeForErrno(error));
+  int error = platform::mapShared(fd, static_cast<std::size_t>(size), false, &mapping_);
+  if (error == 0) {
+    mapped_ = true;
+  } else if (error != ENODEV && error != EINVAL) {
+    fatalError(errorCodeForErrno(error));
+  }
+  // Not mappable (a pipe or a device): read it in blocks instead.
+  buffer_.resize(mapped_ ? kRecordSize : kBlockRecords * kRecordSize);
+}
+
+PixelMapStream::~PixelMapStream() {
+  platform::unmap(mapping_);
+}
 
 PixelMapStream::Block PixelMapStream::nextBlock() {
   if (ended_) return {nullptr, 0};
+  return mapped_ ? nextMappedBlock() : nextReadBlock();
+}
+
+PixelMapStream::Block PixelMapStream::nextMappedBlock() {
+  // The blocks handed out before are done with.
+  platform::releaseMappedPrefix(mapping_, mappedAt_);
+  const std::size_t left = mapping_.size - mappedAt_;
+  const std::size_t whole = left / kRecordSize;
+  if (whole > 0) {
+    const std::size_t count = whole < kBlockRecords ? whole : kBlockRecords;
+    Block block{mapping_.data + mappedAt_, count};
+    mappedAt_ += count * kRecordSize;
+    return block;
+  }
+  // What is left makes the last record, the missing bytes zero.
+  ended_ = true;
+  std::memset(buffer_.data(), 0, kRecordSize);
+  struct Copy {
+    unsigned char* to;
+    const unsigned char* from;
+    std::size_t count;
+  } copy{buffer_.data(), mapping_.data + mappedAt_, left};
+  if (left == 0) return {buffer_.data(), 1};
+  int error = platform::guardMappedAccess(
+      [](void* context) {
+        auto& c = *static_cast<Copy*>(context);
+        std::memcpy(c.to, c.from, c.count);
+      },
+      &copy);
+  if (error != 0) fatalError(errorCodeForErrno(error));
+  return {buffer_.data(), 1};
+}
+
+PixelMapStream::Block PixelMapStream::nextReadBlock() {
   const int want = static_cast<int>(buffer_.size());
   const int got = readNextBlock(number_, buffer_.data(), want);
   if (got == want) return {buffer_.data(), kBlockRecords};

@@ -8,6 +8,8 @@
 #include <cstring>
 #include <vector>
 
+#include "platform/file_handles.h"
+
 namespace huevox {
 
 inline constexpr const char* kPixelMapName = "play.dat";
@@ -31,12 +33,18 @@ inline PixelMapRecord decodeRecord(const unsigned char* bytes) {
   return record;
 }
 
-// The records of an open map in blocks, the same records that
-// readPixelMapRecord gives one by one (the last one from the read that finds
-// the end included), with one read per block instead of two per record.
+// The records of the open map under `number`, from its start, in blocks:
+// the same records that readPixelMapRecord gives one by one (the last one,
+// from the read that finds the end, included). A regular file is mapped
+// rather than read, so the records are never copied; a block of a mapping
+// may only be touched under platform::guardMappedAccess, since the file can
+// shrink under us.
 class PixelMapStream {
  public:
   explicit PixelMapStream(int number);
+  ~PixelMapStream();
+  PixelMapStream(const PixelMapStream&) = delete;
+  PixelMapStream& operator=(const PixelMapStream&) = delete;
 
   // The next block of records; empty once the record from the end was given.
   // Valid until the next call.
@@ -47,9 +55,15 @@ class PixelMapStream {
   Block nextBlock();
 
  private:
+  Block nextReadBlock();
+  Block nextMappedBlock();
+
   int number_;
-  std::vector<unsigned char> buffer_;
   bool ended_ = false;
+  std::vector<unsigned char> buffer_;  // read blocks, or the last record
+  platform::Mapping mapping_;
+  bool mapped_ = false;
+  std::size_t mappedAt_ = 0;  // bytes of the mapping handed out
 };
 
 }  // namespace huevox
