@@ -68,7 +68,14 @@ void scrollWindow() {
 char glyph(unsigned char c) { return (c < 0x20 || c >= 0x7F) ? '?' : static_cast<char>(c); }
 
 void drawByte(unsigned char c, int* scrolled) {
-  if (g_console.cursorColumn > g_console.screenWidth) screenLineEnd(scrolled);
+  if (g_console.cursorColumn > g_console.screenWidth) {
+    screenLineEnd(scrolled);
+  } else if (g_console.cursorRow > g_console.windowBottom) {
+    // Text output never writes the last row: a cursor found there stands on
+    // the window's bottom.
+    g_console.cursorRow = g_console.windowBottom;
+    queue(moveSequence(g_console.cursorRow, g_console.cursorColumn));
+  }
   g_console.screen[g_console.cursorRow - 1][g_console.cursorColumn - 1] = static_cast<char>(c);
   char shown = glyph(c);
   queue(std::string_view(&shown, 1));
