@@ -332,7 +332,9 @@ void runClosingStep() {
   ::poll(nullptr, 0, 200);  // a short pause, so a key held down does not answer
   platform::flushTerminalInput();
   g_keyBytes.clear();
-  platform::readInput(platform::KeySource::Terminal);
+  // A break (SIGINT from outside) is no key: the wait goes on.
+  while (platform::readInput(platform::KeySource::Terminal).kind == platform::RawInput::Break) {
+  }
   screenLineEnd();
   flushScreen();
 }
