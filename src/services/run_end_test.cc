@@ -4,7 +4,6 @@
 
 #include <gtest/gtest.h>
 
-#include <regex>
 #include <source_location>
 #include <string>
 
@@ -21,11 +20,22 @@ std::source_location here(std::source_location where = std::source_location::cur
   return where;
 }
 
+// Four upper-case hexadecimal digits, a colon and four more.
+bool isAddress(const std::string& text) {
+  if (text.size() != 9 || text[4] != ':') return false;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (i == 4) continue;
+    const char c = text[i];
+    if (!((c >= '0' && c <= '9') || (c >= 'A' && c <= 'F'))) return false;
+  }
+  return true;
+}
+
 TEST(ReportLine, IsMessageModuleAndAddress) {
   const std::string line = reportLine(errors::kOverflow, here());
-  EXPECT_TRUE(std::regex_match(line, std::regex("Overflow in module HUEVOX2X at address "
-                                                "[0-9A-F]{4}:[0-9A-F]{4}")))
-      << line;
+  const std::string frame = "Overflow in module HUEVOX2X at address ";
+  ASSERT_EQ(line.substr(0, frame.size()), frame);
+  EXPECT_TRUE(isAddress(line.substr(frame.size()))) << line;
 }
 
 TEST(ReportLine, AddressIsStableForOneCallSiteAndDiffersBetweenSites) {
