@@ -73,7 +73,14 @@ char glyph(unsigned char c) {
 }
 
 void drawByte(unsigned char c, int* scrolled) {
-  if (g_console.cursorColumn > g_console.screenWidth) screenLineEnd(scrolled);
+  if (g_console.cursorColumn > g_console.screenWidth) {
+    screenLineEnd(scrolled);
+  } else if (g_console.cursorRow > g_console.windowBottom) {
+    // Text output never writes the last row: a cursor found there stands on
+    // the window's bottom.
+    g_console.cursorRow = g_console.windowBottom;
+    queue(moveSequence(g_console.cursorRow, g_console.cursorColumn));
+  }
   g_console.screen[g_console.cursorRow - 1][g_console.cursorColumn - 1] = static_cast<char>(c);
   char shown = glyph(c);
   queue(std::string_view(&shown, 1));
@@ -344,7 +351,9 @@ void runClosingStep() {
   ::poll(nullptr, 0, 200);  // a short pause, so a key held down does not answer
   platform::flushTerminalInput();
   g_keyBytes.clear();
-  platform::readInput(platform::KeySource::Terminal);
+  // A break (SIGINT from outside) is no key: the wait goes on.
+  while (platform::readInput(platform::KeySource::Terminal).kind == platform::RawInput::Break) {
+  }
   screenLineEnd();
   flushScreen();
 }

@@ -237,6 +237,12 @@ void writeAt(int number, std::int32_t position, const void* source, int count, c
   if (entry.file.access != FileAccess::Write) fatalError(errors::kPathFileAccessError, where);
   entry.file.position = position - 1;
   if (count <= 0) return;
+  // The position after the write must stay a 32-bit position; refused
+  // before anything is written.
+  if (static_cast<std::int64_t>(entry.file.position) + count >
+      std::numeric_limits<std::int32_t>::max()) {
+    fatalError(errors::kBadRecordNumber, where);
+  }
   long n = platform::writeAt(entry.file.handle, source, static_cast<std::size_t>(count),
                              entry.file.position);
   if (n < 0) fatalError(errorCodeForErrno(static_cast<int>(-n)), where);

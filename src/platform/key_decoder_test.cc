@@ -1,0 +1,176 @@
+// Tests of the key decoder: the terminal's byte sequences and the PC keys
+// they stand for, the partial sequences that wait for more, and the keys
+// that are dropped.
+#include "platform/key_decoder.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace huevox::platform {
+namespace {
+
+std::string ext(unsigned char scanCode) {
+  return std::string(1, '\0') + char(scanCode);
+}
+
+std::string shown(const std::string& bytes) {
+  std::string out;
+  for (unsigned char c : bytes) {
+    if (c == 0x1B) {
+      out += "ESC";
+    } else if (c < 0x20 || c >= 0x7F) {
+      char hex[8];
+      std::snprintf(hex, sizeof hex, "<%02X>", c);
+      out += hex;
+    } else {
+      out += static_cast<char>(c);
+    }
+  }
+  return out;
+}
+
+struct KeyCase {
+  std::string bytes;
+  std::string key;  // empty: dropped
+};
+
+void PrintTo(const KeyCase& c, std::ostream* os) {
+  *os << shown(c.bytes);
+}
+
+// Each sequence is one whole key: it is taken completely, with or without
+// more bytes following it, and whether or not the input has ended.
+class WholeKey : public ::testing::TestWithParam<KeyCase> {};
+
+TEST_P(WholeKey, DecodesToThePcKey) {
+  const KeyCase& c = GetParam();
+  for (bool final : {false, true}) {
+    for (const std::string& after : {std::string(), std::string("x"), std::string("\x1b[A")}) {
+      DecodedKey key = decodeKey(c.bytes + after, final);
+      ASSERT_EQ(key.status, DecodedKey::Complete) << "final " << final << " then " << shown(after);
+      EXPECT_EQ(key.consumed, c.bytes.size()) << "final " << final << " then " << shown(after);
+      EXPECT_EQ(key.text, c.key) << "final " << final << " then " << shown(after);
+    }
+  }
+}
+
+const std::string E = "\x1b";
+
+INSTANTIATE_TEST_SUITE_P(Ordinary, WholeKey,
+                         ::testing::Values(KeyCase{"y", "y"}, KeyCase{"Y", "Y"},
+                                           KeyCase{"\x03", "\x03"}, KeyCase{"\r", "\r"},
+                                           KeyCase{"\t", "\t"}, KeyCase{"\x08", "\x08"},
+                                           KeyCase{"\x7f", "\x08"},  // DEL is the Backspace key
+                                           KeyCase{"\xe9", "\xe9"},
+                                           KeyCase{std::string(1, '\0'), ext(0x03)}));
+
+INSTANTIATE_TEST_SUITE_P(
+    Navigation, WholeKey,
+    ::testing::Values(
+        KeyCase{E + "[A", ext(0x48)}, KeyCase{E + "[B", ext(0x50)}, KeyCase{E + "[C", ext(0x4D)},
+        KeyCase{E + "[D", ext(0x4B)}, KeyCase{E + "OA", ext(0x48)}, KeyCase{E + "OB", ext(0x50)},
+        KeyCase{E + "OC", ext(0x4D)}, KeyCase{E + "OD", ext(0x4B)},
+        // Home and End in each of their forms.
+        KeyCase{E + "[H", ext(0x47)}, KeyCase{E + "[F", ext(0x4F)}, KeyCase{E + "[1~", ext(0x47)},
+        KeyCase{E + "[4~", ext(0x4F)}, KeyCase{E + "[7~", ext(0x47)}, KeyCase{E + "[8~", ext(0x4F)},
+        KeyCase{E + "OH", ext(0x47)}, KeyCase{E + "OF", ext(0x4F)}, KeyCase{E + "[2~", ext(0x52)},
+        KeyCase{E + "[3~", ext(0x53)}, KeyCase{E + "[5~", ext(0x49)}, KeyCase{E + "[6~", ext(0x51)},
+        // Shift keeps the plain key.
+        KeyCase{E + "[1;2A", ext(0x48)}, KeyCase{E + "[1;2H", ext(0x47)},
+        KeyCase{E + "[3;2~", ext(0x53)},
+        // Ctrl with the keys the PC knows.
+        KeyCase{E + "[1;5D", ext(0x73)}, KeyCase{E + "[1;5C", ext(0x74)},
+        KeyCase{E + "[1;5H", ext(0x77)}, KeyCase{E + "[1;5F", ext(0x75)},
+        KeyCase{E + "[1;5~", ext(0x77)}, KeyCase{E + "[4;5~", ext(0x75)},
+        KeyCase{E + "[5;5~", ext(0x84)}, KeyCase{E + "[6;5~", ext(0x76)},
+        KeyCase{E + "[Z", ext(0x0F)}));
+
+INSTANTIATE_TEST_SUITE_P(
+    FunctionKeys, WholeKey,
+    ::testing::Values(KeyCase{E + "OP", ext(0x3B)}, KeyCase{E + "OQ", ext(0x3C)},
+                      KeyCase{E + "OR", ext(0x3D)}, KeyCase{E + "OS", ext(0x3E)},
+                      KeyCase{E + "[11~", ext(0x3B)}, KeyCase{E + "[14~", ext(0x3E)},
+                      KeyCase{E + "[15~", ext(0x3F)}, KeyCase{E + "[17~", ext(0x40)},
+                      KeyCase{E + "[18~", ext(0x41)}, KeyCase{E + "[19~", ext(0x42)},
+                      KeyCase{E + "[20~", ext(0x43)}, KeyCase{E + "[21~", ext(0x44)},
+                      KeyCase{E + "[23~", ext(0x85)}, KeyCase{E + "[24~", ext(0x86)},
+                      KeyCase{E + "[[A", ext(0x3B)}, KeyCase{E + "[[E", ext(0x3F)},
+                      // Shift: 54h..5Dh, 87h, 88h.
+                      KeyCase{E + "[1;2P", ext(0x54)}, KeyCase{E + "[1;2S", ext(0x57)},
+                      KeyCase{E + "[15;2~", ext(0x58)}, KeyCase{E + "[21;2~", ext(0x5D)},
+                      KeyCase{E + "[23;2~", ext(0x87)}, KeyCase{E + "[24;2~", ext(0x88)},
+                      // Ctrl: 5Eh..67h, 89h, 8Ah.
+                      KeyCase{E + "[1;5P", ext(0x5E)}, KeyCase{E + "[21;5~", ext(0x67)},
+                      KeyCase{E + "[23;5~", ext(0x89)}, KeyCase{E + "[24;5~", ext(0x8A)},
+                      // Alt: 68h..71h, 8Bh, 8Ch.
+                      KeyCase{E + "[1;3P", ext(0x68)}, KeyCase{E + "[21;3~", ext(0x71)},
+                      KeyCase{E + "[23;3~", ext(0x8B)}, KeyCase{E + "[24;3~", ext(0x8C)}));
+
+INSTANTIATE_TEST_SUITE_P(AltKeys, WholeKey,
+                         ::testing::Values(KeyCase{E + "a", ext(0x1E)}, KeyCase{E + "A", ext(0x1E)},
+                                           KeyCase{E + "q", ext(0x10)}, KeyCase{E + "m", ext(0x32)},
+                                           KeyCase{E + "z", ext(0x2C)}, KeyCase{E + "1", ext(0x78)},
+                                           KeyCase{E + "9", ext(0x80)}, KeyCase{E + "0", ext(0x81)},
+                                           KeyCase{E + "-", ext(0x82)},
+                                           KeyCase{E + "=", ext(0x83)}));
+
+// Keys of the enhanced keyboard and Alt combinations that have no PC key:
+// the whole sequence is taken and gives nothing.
+INSTANTIATE_TEST_SUITE_P(
+    Dropped, WholeKey,
+    ::testing::Values(KeyCase{E + "[1;5A", ""}, KeyCase{E + "[1;5B", ""}, KeyCase{E + "[1;3A", ""},
+                      KeyCase{E + "[1;3D", ""}, KeyCase{E + "[2;5~", ""}, KeyCase{E + "[3;5~", ""},
+                      KeyCase{E + "[1;6P", ""}, KeyCase{E + "[1;7A", ""}, KeyCase{E + "[99~", ""},
+                      KeyCase{E + "[200~", ""}, KeyCase{E + "[?1;2c", ""}, KeyCase{E + "Ox", ""},
+                      KeyCase{E + "\r", ""}, KeyCase{E + "\x7f", ""}, KeyCase{E + ",", ""}));
+
+TEST(KeyDecoder, LoneEscapeIsEscapeOnlyWhenNothingFollows) {
+  DecodedKey waiting = decodeKey("\x1b", false);
+  EXPECT_EQ(waiting.status, DecodedKey::NeedMore);
+  DecodedKey alone = decodeKey("\x1b", true);
+  ASSERT_EQ(alone.status, DecodedKey::Complete);
+  EXPECT_EQ(alone.consumed, 1u);
+  EXPECT_EQ(alone.text, "\x1b");
+}
+
+TEST(KeyDecoder, TwoEscapesAreTwoKeys) {
+  DecodedKey key = decodeKey("\x1b\x1b[A", false);
+  ASSERT_EQ(key.status, DecodedKey::Complete);
+  EXPECT_EQ(key.consumed, 1u);
+  EXPECT_EQ(key.text, "\x1b");
+  key = decodeKey("\x1b[A", false);
+  EXPECT_EQ(key.text, ext(0x48));
+}
+
+TEST(KeyDecoder, PartialSequencesWaitForMore) {
+  for (const std::string& partial :
+       {E + "[", E + "O", E + "[1", E + "[1;", E + "[1;5", E + "[15", E + "[15;2", E + "[["}) {
+    DecodedKey key = decodeKey(partial, false);
+    EXPECT_EQ(key.status, DecodedKey::NeedMore) << shown(partial);
+    // When nothing more comes, the Escape stands alone and the rest follows
+    // as ordinary keys.
+    DecodedKey ended = decodeKey(partial, true);
+    ASSERT_EQ(ended.status, DecodedKey::Complete) << shown(partial);
+    EXPECT_EQ(ended.consumed, 1u) << shown(partial);
+    EXPECT_EQ(ended.text, "\x1b") << shown(partial);
+  }
+}
+
+TEST(KeyDecoder, ControlByteInsideASequenceLeavesTheEscapeAlone) {
+  DecodedKey key = decodeKey(E + "[1\x03", false);
+  ASSERT_EQ(key.status, DecodedKey::Complete);
+  EXPECT_EQ(key.consumed, 1u);
+  EXPECT_EQ(key.text, "\x1b");
+}
+
+TEST(KeyDecoder, HugeParameterIsTakenAsOneDroppedKey) {
+  const std::string bytes = E + "[" + std::string(40, '9') + "~";
+  DecodedKey key = decodeKey(bytes, false);
+  ASSERT_EQ(key.status, DecodedKey::Complete);
+  EXPECT_EQ(key.consumed, bytes.size());
+  EXPECT_EQ(key.text, "");
+}
+
+}  // namespace
+}  // namespace huevox::platform
