@@ -56,6 +56,10 @@ constexpr const char* kUsage =
     "that does not fit, a map that exists), 2 on a bad command line or a file\n"
     "error.\n";
 
+// Far beyond any real sheet (Freedoom's is 464 x 406), but a bound on the
+// memory that a hostile archive's picture sizes can ask for.
+constexpr double kMostSheetPixels = 64.0 * 1024 * 1024;
+
 void complain(const std::string& message) {
   std::fprintf(stderr, "huevox2-map: %s\n", message.c_str());
 }
@@ -225,9 +229,9 @@ int runMake(const Options& options) {
   if (auto status = loadArchive(options, archive)) return *status;
   MadeMap made;
   {
-    Progress progress("Reading sprites", archive.sprites.size());
-    progress.step(archive.sprites.size());
-    made = makePixelMap(archive.bytes, archive.sprites);
+    Progress progress("Mapping sprite", archive.sprites.size());
+    made = makePixelMap(archive.bytes, archive.sprites,
+                        [&](std::size_t done, std::size_t) { progress.step(done); });
   }
   if (!made.error.empty()) {
     complain(archive.name + ": " + made.error + "; no map written");
@@ -345,6 +349,11 @@ int runShow(const Options& options) {
     }
   }
   const SheetLayout layout = layoutSheet(images, 8);
+  if (static_cast<double>(layout.width) * layout.height > kMostSheetPixels) {
+    complain("the sprites of " + archive.name + " make a sheet of " + std::to_string(layout.width) +
+             " x " + std::to_string(layout.height) + " pixels, too large to draw; try --sprite");
+    return kRefused;
+  }
   std::vector<unsigned char> png;
   std::string error;
   if (!encodePng(drawSheet(images, layout, *palette), layout.width, layout.height, png, error)) {

@@ -21,8 +21,8 @@ std::int64_t anchorDelta(std::int64_t anchorOffset) {
   return anchorOffset - static_cast<std::int64_t>(kReferenceAnchor);
 }
 
-MadeMap makePixelMap(std::span<const unsigned char> file,
-                     const std::vector<PlayerSprite>& sprites) {
+MadeMap makePixelMap(std::span<const unsigned char> file, const std::vector<PlayerSprite>& sprites,
+                     const MapProgress& progress) {
   MadeMap made;
   const auto anchor = findAnchorOffset(readDirectory(file));
   if (!anchor) {
@@ -35,6 +35,7 @@ MadeMap makePixelMap(std::span<const unsigned char> file,
 
   std::unordered_set<std::int64_t> listed;
   for (const PlayerSprite& sprite : sprites) {
+    if (progress) progress(summary.sprites, sprites.size());
     ++summary.sprites;
     if (sprite.sharesData) {
       ++summary.sharedSprites;
@@ -68,6 +69,7 @@ MadeMap makePixelMap(std::span<const unsigned char> file,
       }
     }
   }
+  if (progress) progress(summary.sprites, sprites.size());
   return made;
 }
 

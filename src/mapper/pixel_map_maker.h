@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <span>
 #include <string>
@@ -38,7 +39,10 @@ struct MadeMap {
 };
 
 // The map for `file`, whose player sprites are `sprites` (as
-// findPlayerSprites gives them).
-MadeMap makePixelMap(std::span<const unsigned char> file, const std::vector<PlayerSprite>& sprites);
+// findPlayerSprites gives them). `progress`, if given, hears of each sprite
+// done.
+using MapProgress = std::function<void(std::size_t done, std::size_t total)>;
+MadeMap makePixelMap(std::span<const unsigned char> file, const std::vector<PlayerSprite>& sprites,
+                     const MapProgress& progress = {});
 
 }  // namespace huevox::mapper

@@ -241,6 +241,7 @@ class Commands(unittest.TestCase):
         self.scratch.write("DOOM2.WAD", data)  # found ignoring case
         made = mapper(self.scratch, "make")
         self.assertEqual(made.returncode, 0, made.stderr)
+        self.assertEqual(made.stderr, b"")  # no progress line where no one watches
         delta = offsets["PLAYA1"] - 5699524
         pixels = [p for p in pixel_offsets(offsets["PLAYA1"], FIGURE) if data[p] != 255]
         pixels.append(pixel_offsets(offsets["PLAYB1"], [[(0, [120])]])[0])
@@ -318,6 +319,7 @@ class Commands(unittest.TestCase):
                 self.assertEqual(run(self.scratch, args).returncode, 0)
             shown = mapper(self.scratch, "show", "-o", "sheet.png")
             self.assertEqual(shown.returncode, 0, shown.stderr)
+            self.assertEqual(shown.stderr, b"")
             width, height, count, frames = sheet_layout(shown.stdout)
             self.assertEqual(count, 2)
             self.assertEqual(frames["PLAYA1"][2:], (3, 5))
