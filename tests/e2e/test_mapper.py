@@ -9,7 +9,7 @@ import subprocess
 import unittest
 import zlib
 
-from support import (BUILD, FREEDOOM_DIR, HUEVOX2, HUEVOX2_MAP, Scratch, freedoom, picture,
+from support import (BUILD, FREEDOOM_DIR, HUEVOX2_MAP, Scratch, freedoom, picture,
                      pixel_map, pixel_offsets, run, wad)
 
 REPO = os.path.abspath(os.path.join(os.path.dirname(__file__), "..", ".."))
@@ -349,6 +349,15 @@ class Commands(unittest.TestCase):
             self.assertEqual(mapper(no_palette, "show").returncode, 1)
         finally:
             no_palette.close()
+
+    def test_demo_wad_replaces_an_archive_only_with_force(self):
+        self.scratch.write("doom2.wad", b"mine")
+        refused = mapper(self.scratch, "demo-wad", "doom2.wad")
+        self.assertEqual(refused.returncode, 1)
+        self.assertEqual(self.scratch.read("doom2.wad"), b"mine")
+        forced = mapper(self.scratch, "demo-wad", "doom2.wad", "--force")
+        self.assertEqual(forced.returncode, 0, forced.stderr)
+        self.assertEqual(self.scratch.read("doom2.wad")[:4], b"IWAD")
 
     def test_command_line(self):
         cases = [
