@@ -1,0 +1,37 @@
+// Checks a pixel map against an archive the way huevox2's pass does before
+// it writes: every record that names a pixel must land on a player sprite
+// pixel of this archive (the same SpritePixelSet test) and must convert.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "archive/sprites.h"
+
+namespace huevox::mapper {
+
+struct BadRecord {
+  std::uint64_t number = 0;  // 1-based, in file order
+  std::int64_t target = 0;   // 1-based position in the archive
+  std::string why;
+};
+
+struct MapCheck {
+  bool anchorFound = false;
+  std::int64_t delta = 0;
+  std::size_t sprites = 0;
+  std::uint64_t records = 0;    // records that name a pixel
+  std::uint64_t ignored = 0;    // stored records with a position of 0 or less
+  std::uint64_t differing = 0;  // pixels whose byte is not their base index now
+  std::optional<BadRecord> bad;
+  bool fits() const { return anchorFound && !bad; }
+};
+
+MapCheck checkPixelMap(std::span<const unsigned char> file,
+                       const std::vector<PlayerSprite>& sprites,
+                       std::span<const unsigned char> map);
+
+}  // namespace huevox::mapper

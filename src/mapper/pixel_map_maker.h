@@ -1,0 +1,48 @@
+// Makes a pixel map for an archive: one record per pixel byte of every
+// player sprite, recorded against the reference anchor, so that huevox2's
+// shift by this archive's "PLAYA1" lands each record on its pixel.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "archive/sprites.h"
+
+namespace huevox::mapper {
+
+// The data offset of the first directory entry that huevox2's probe takes
+// for "PLAYA1" (its first six bytes), if any.
+std::optional<std::int64_t> findAnchorOffset(const std::vector<WadLump>& lumps);
+
+// huevox2's shift for an archive whose "PLAYA1" data lies at `anchorOffset`.
+std::int64_t anchorDelta(std::int64_t anchorOffset);
+
+struct MapSummary {
+  std::int64_t anchorOffset = 0;
+  std::int64_t delta = 0;
+  std::size_t sprites = 0;        // player sprite entries read as pictures
+  std::size_t sharedSprites = 0;  // of them, entries whose data an earlier one holds
+  std::uint64_t records = 0;
+  std::uint64_t suit = 0;         // base index 112 to 127: what Suit recolours
+  std::uint64_t partialKept = 0;  // base index 110 to 130: what Partial keeps
+  std::uint64_t leftOut = 0;      // pixels of index 255, which no record can hold
+};
+
+struct MadeMap {
+  std::vector<unsigned char> bytes;  // the records, 5 bytes each
+  MapSummary summary;
+  std::string error;  // set when no map can be made; `bytes` is then empty
+};
+
+// The map for `file`, whose player sprites are `sprites` (as
+// findPlayerSprites gives them). `progress`, if given, hears of each sprite
+// done.
+using MapProgress = std::function<void(std::size_t done, std::size_t total)>;
+MadeMap makePixelMap(std::span<const unsigned char> file, const std::vector<PlayerSprite>& sprites,
+                     const MapProgress& progress = {});
+
+}  // namespace huevox::mapper

@@ -1,0 +1,13 @@
+// PNG encoding of an RGBA picture, through libpng, into memory.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace huevox::mapper {
+
+// Returns false (and sets `error`) when libpng refuses.
+bool encodePng(const std::vector<unsigned char>& rgba, int width, int height,
+               std::vector<unsigned char>& png, std::string& error);
+
+}  // namespace huevox::mapper
