@@ -84,7 +84,10 @@ std::string resolveName(std::string_view name) {
 
 OpenResult openExisting(const std::string& name, bool forWriting) {
   if (injectedFault()) return {-1, errno};
-  int fd = ::open(name.c_str(), (forWriting ? O_RDWR : O_RDONLY) | O_CLOEXEC | O_NOCTTY);
+  // Opened without waiting, so that a FIFO of the name cannot hang us; only
+  // regular files are taken.
+  int fd =
+      ::open(name.c_str(), (forWriting ? O_RDWR : O_RDONLY) | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
   if (fd < 0) return {-1, errno};
   struct stat st;
   if (::fstat(fd, &st) != 0) {
@@ -92,10 +95,11 @@ OpenResult openExisting(const std::string& name, bool forWriting) {
     ::close(fd);
     return {-1, error};
   }
-  if (S_ISDIR(st.st_mode)) {
+  if (!S_ISREG(st.st_mode)) {
     ::close(fd);
-    return {-1, EISDIR};
+    return {-1, S_ISDIR(st.st_mode) ? EISDIR : ENODEV};
   }
+  ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
   return {fd, 0};
 }
 

@@ -30,6 +30,23 @@ void onFatalSignal(int signal) {
   ::raise(signal);
 }
 
+// A stop from outside (Ctrl-Z arrives as a byte): the terminal goes back
+// to the shell while we are stopped, and raw again when we continue.
+void onStop(int) {
+  int saved = errno;
+  restoreTerminal();
+  ::signal(SIGTSTP, SIG_DFL);
+  ::raise(SIGTSTP);
+  // Continued.
+  struct sigaction action {};
+  action.sa_handler = onStop;
+  action.sa_flags = SA_RESTART;
+  sigemptyset(&action.sa_mask);
+  ::sigaction(SIGTSTP, &action, nullptr);
+  reapplyTerminal();
+  errno = saved;
+}
+
 void onTerminate() {
   restoreTerminal();
   std::abort();
@@ -54,6 +71,7 @@ void installSignalHandlers() {
   // fail quietly instead.
   install(SIGPIPE, SIG_IGN, 0);
   for (int signal : {SIGTERM, SIGHUP, SIGQUIT}) install(signal, onFatalSignal, 0);
+  install(SIGTSTP, onStop, SA_RESTART);
   for (int signal : {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT})
     install(signal, onFatalSignal, SA_RESETHAND);
   std::set_terminate(onTerminate);

@@ -29,6 +29,11 @@ void setTerminalRestoreSequence(std::string_view bytes);
 // than once; only what was changed is restored.
 void restoreTerminal();
 
+// After the process was stopped and continued: raw input and the screen
+// set-up again (the registered set-up sequence). Safe in a signal handler.
+void setTerminalSetupSequence(std::string_view bytes);
+void reapplyTerminal();
+
 // Whether the descriptor is a terminal (a standard handle that is not one
 // counts as redirected).
 bool isTerminal(int fd);

@@ -41,11 +41,23 @@ namespace {
 
 int g_tty = -1;
 termios g_savedModes;
+termios g_rawModes;
 bool g_modesChanged = false;
 
 // Kept in static storage so that a signal handler can send it.
 char g_restoreSequence[256];
 std::size_t g_restoreLength = 0;
+char g_setupSequence[256];
+std::size_t g_setupLength = 0;
+
+void sendStatic(const char* bytes, std::size_t length) {
+  std::size_t done = 0;
+  while (done < length) {
+    ssize_t n = ::write(g_tty, bytes + done, length - done);
+    if (n <= 0 && errno != EINTR) break;
+    if (n > 0) done += static_cast<std::size_t>(n);
+  }
+}
 
 // Bytes of a redirected standard input read ahead of their use.
 unsigned char g_inputBuffer[4096];
@@ -71,6 +83,7 @@ bool openTerminal() {
     raw.c_iflag &= static_cast<tcflag_t>(~(IXON | ICRNL | INLCR | IGNCR));
     raw.c_cc[VMIN] = 1;
     raw.c_cc[VTIME] = 0;
+    g_rawModes = raw;
     if (::tcsetattr(fd, TCSANOW, &raw) == 0) g_modesChanged = true;
   }
   return true;
@@ -115,15 +128,21 @@ void setTerminalRestoreSequence(std::string_view bytes) {
 
 void restoreTerminal() {
   if (g_tty < 0) return;
-  if (g_restoreLength > 0) {
-    std::size_t done = 0;
-    while (done < g_restoreLength) {
-      ssize_t n = ::write(g_tty, g_restoreSequence + done, g_restoreLength - done);
-      if (n <= 0 && errno != EINTR) break;
-      if (n > 0) done += static_cast<std::size_t>(n);
-    }
-  }
+  sendStatic(g_restoreSequence, g_restoreLength);
   if (g_modesChanged) ::tcsetattr(g_tty, TCSADRAIN, &g_savedModes);
+}
+
+void setTerminalSetupSequence(std::string_view bytes) {
+  std::size_t n = bytes.size() < sizeof g_setupSequence ? bytes.size() : sizeof g_setupSequence;
+  g_setupLength = 0;
+  std::memcpy(g_setupSequence, bytes.data(), n);
+  g_setupLength = n;
+}
+
+void reapplyTerminal() {
+  if (g_tty < 0) return;
+  if (g_modesChanged) ::tcsetattr(g_tty, TCSANOW, &g_rawModes);
+  sendStatic(g_setupSequence, g_setupLength);
 }
 
 bool isTerminal(int fd) {

@@ -175,12 +175,14 @@ void startConsole(int argc, const char* const* argv) {
   if (g_sendToTerminal) {
     platform::setTerminalRestoreSequence(kRestoreSequence);
     // Cursor hidden, wrap ours, and the last row outside the scrolling region.
-    queue(
+    const std::string setup =
         "\x1b[?25l\x1b[?7l\x1b"
         "7\x1b[1;" +
         std::to_string(g_console.windowBottom) +
         "r\x1b"
-        "8");
+        "8";
+    platform::setTerminalSetupSequence(setup);
+    queue(setup);
     flushScreen();
   }
 }
