@@ -156,8 +156,8 @@ EditEffect LineEditor::applyExtended(unsigned char scanCode) {
 }
 
 EditEffect LineEditor::put(std::string_view bytes) {
-  const std::size_t length = insert_ ? text_.size() + bytes.size()
-                                     : std::max(text_.size(), cursor_ + bytes.size());
+  const std::size_t length =
+      insert_ ? text_.size() + bytes.size() : std::max(text_.size(), cursor_ + bytes.size());
   if (length > kLineCapacity) return EditEffect::Beep;
   if (insert_) {
     text_.insert(cursor_, bytes);
@@ -312,7 +312,9 @@ std::string enterLineWith(std::string_view prompt, const std::function<EntryKey(
   }
 }
 
-std::string enterLine(std::string_view prompt) { return enterLineWith(prompt, readEntryKey); }
+std::string enterLine(std::string_view prompt) {
+  return enterLineWith(prompt, readEntryKey);
+}
 
 bool takeItem(std::string_view line, std::string& item) {
   auto isBlank = [](char c) { return c == ' ' || c == '\t' || c == '\n'; };

@@ -19,7 +19,9 @@ namespace scan = platform::scan;
 using huevox::testing::CapturedConsole;
 using huevox::testing::expectRunEnd;
 
-std::string ext(unsigned char scanCode) { return std::string(1, '\0') + char(scanCode); }
+std::string ext(unsigned char scanCode) {
+  return std::string(1, '\0') + char(scanCode);
+}
 
 const std::string kLeft = ext(scan::kLeft);
 const std::string kRight = ext(scan::kRight);
@@ -56,7 +58,9 @@ struct EditCase {
   bool insert;
 };
 
-void PrintTo(const EditCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const EditCase& c, std::ostream* os) {
+  *os << c.name;
+}
 
 class EditorKeys : public ::testing::TestWithParam<EditCase> {};
 
@@ -79,8 +83,7 @@ INSTANTIATE_TEST_SUITE_P(
         EditCase{"overwrite_past_end_appends", keysOf({"abc", kLeft, "XY"}), "abXY", 4, false},
         EditCase{"insert_with_ins", keysOf({"abc", kHome, kIns, "XY"}), "XYabc", 2, true},
         EditCase{"insert_with_ctrl_r", keysOf({"abc", kLeft, "\x12", "X"}), "abXc", 3, true},
-        EditCase{"ins_twice_overwrites", keysOf({"abc", kHome, kIns, kIns, "X"}), "Xbc", 1,
-                 false},
+        EditCase{"ins_twice_overwrites", keysOf({"abc", kHome, kIns, kIns, "X"}), "Xbc", 1, false},
         EditCase{"left_ends_insert", keysOf({"abc", kIns, kLeft, "X"}), "abX", 3, false},
         EditCase{"home_ends_insert", keysOf({"abc", kIns, kHome}), "abc", 0, false},
         EditCase{"escape_ends_insert", keysOf({"abc", kIns, kEsc}), "", 0, false},
@@ -88,8 +91,8 @@ INSTANTIATE_TEST_SUITE_P(
                  false},
         EditCase{"backspace_keeps_insert", keysOf({"abc", kIns, kBackspace}), "ab", 2, true},
         EditCase{"left_stops_at_start", keysOf({"ab", kLeft, kLeft, kLeft, "X"}), "Xb", 1, false},
-        EditCase{"right_stops_at_end", keysOf({"ab", kHome, kRight, kRight, kRight, "X"}), "abX",
-                 3, false},
+        EditCase{"right_stops_at_end", keysOf({"ab", kHome, kRight, kRight, kRight, "X"}), "abX", 3,
+                 false},
         EditCase{"ctrl_bracket_left_ctrl_backslash_right",
                  keysOf({"abc", "\x1d", "\x1d", "\x1c", "X"}), "abX", 3, false},
         EditCase{"ctrl_k_home_ctrl_n_end", keysOf({"abc", "\x0b", "X", "\x0e", "Y"}), "XbcY", 4,
@@ -99,18 +102,18 @@ INSTANTIATE_TEST_SUITE_P(
                  false},
         EditCase{"word_left_twice", keysOf({"ab  cd-ef", kCtrlLeft, kCtrlLeft}), "ab  cd-ef", 4,
                  false},
-        EditCase{"word_left_from_inside_a_word", keysOf({"ab  cd-ef", kLeft, "\x02"}),
-                 "ab  cd-ef", 7, false},
+        EditCase{"word_left_from_inside_a_word", keysOf({"ab  cd-ef", kLeft, "\x02"}), "ab  cd-ef",
+                 7, false},
         EditCase{"word_left_at_start_stays", keysOf({"ab cd", kHome, "\x02"}), "ab cd", 0, false},
         EditCase{"word_right", keysOf({"ab  cd-ef", kHome, kCtrlRight}), "ab  cd-ef", 4, false},
         EditCase{"word_right_twice_with_ctrl_f", keysOf({"ab  cd-ef", kHome, kCtrlRight, "\x06"}),
                  "ab  cd-ef", 7, false},
-        EditCase{"word_right_past_last_word_to_end",
-                 keysOf({"ab cd..", kHome, "\x06", "\x06"}), "ab cd..", 7, false},
+        EditCase{"word_right_past_last_word_to_end", keysOf({"ab cd..", kHome, "\x06", "\x06"}),
+                 "ab cd..", 7, false},
         EditCase{"tab_from_start", keysOf({kTab}), "        ", 8, false},
         EditCase{"tab_to_next_multiple_of_8", keysOf({"abc", kTab, "X"}), "abc     X", 9, false},
-        EditCase{"tab_at_a_stop_goes_to_the_next", keysOf({"abcdefgh", kTab}),
-                 "abcdefgh        ", 16, false},
+        EditCase{"tab_at_a_stop_goes_to_the_next", keysOf({"abcdefgh", kTab}), "abcdefgh        ",
+                 16, false},
         EditCase{"tab_overwrites", keysOf({"abcdefghij", kHome, kRight, kTab}), "a       ij", 8,
                  false},
         EditCase{"tab_inserts", keysOf({"ab", kHome, kIns, kTab}), "        ab", 8, true},
@@ -131,11 +134,11 @@ INSTANTIATE_TEST_SUITE_P(
                  keysOf({"\x01", "\x04", "\x0f", "\x10", "\x13"}), "\x01\x04\x0f\x10\x13", 5,
                  false},
         EditCase{"high_bytes_are_written", keysOf({"\x84", "\xe1"}), "\x84\xe1", 2, false},
-        EditCase{"silent_keys",
-                 keysOf({"ab", ext(scan::kF1), ext(scan::kF12), ext(scan::kPageUp),
-                         ext(scan::kPageDown), ext(scan::kShiftTab), ext(scan::kCtrlPageUp),
-                         std::string()}),
-                 "ab", 2, false}));
+        EditCase{
+            "silent_keys",
+            keysOf({"ab", ext(scan::kF1), ext(scan::kF12), ext(scan::kPageUp), ext(scan::kPageDown),
+                    ext(scan::kShiftTab), ext(scan::kCtrlPageUp), std::string()}),
+            "ab", 2, false}));
 
 TEST(LineEditor, EnterAndCtrlCEndTheEntry) {
   LineEditor editor;
@@ -146,10 +149,14 @@ TEST(LineEditor, EnterAndCtrlCEndTheEntry) {
 }
 
 TEST(LineEditor, BeepKeysChangeNothing) {
-  const std::string beepKeys[] = {ext(scan::kUp),       ext(scan::kDown),
-                                  ext(scan::kCtrlHome), ext(scan::kCtrlPageDown),
-                                  ext(0x1E) /* Alt-A */, ext(0x32) /* Alt-M */,
-                                  ext(0x10) /* Alt-Q */, "\x07",
+  const std::string beepKeys[] = {ext(scan::kUp),
+                                  ext(scan::kDown),
+                                  ext(scan::kCtrlHome),
+                                  ext(scan::kCtrlPageDown),
+                                  ext(0x1E) /* Alt-A */,
+                                  ext(0x32) /* Alt-M */,
+                                  ext(0x10) /* Alt-Q */,
+                                  "\x07",
                                   "\x0c"};
   for (const std::string& key : beepKeys) {
     LineEditor editor;
@@ -267,8 +274,8 @@ TEST_F(ScreenEntry, PromptFollowsTheQuestionAndTheLineEndsAfterEnter) {
 }
 
 TEST_F(ScreenEntry, EditingRedrawsTheLine) {
-  KeyScript keys(keysOf({"abcdef", kHome, kDel, kRight, kIns, "XY", kEnd, kBackspace,
-                         kBackspace, "\r"}));
+  KeyScript keys(
+      keysOf({"abcdef", kHome, kDel, kRight, kIns, "XY", kEnd, kBackspace, kBackspace, "\r"}));
   EXPECT_EQ(enter(keys), "bXYcd");
   EXPECT_EQ(row(1), "? bXYcd");
 }
