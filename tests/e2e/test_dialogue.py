@@ -320,7 +320,7 @@ class TypedDialogue(unittest.TestCase):
             (["\x1bOH", "0", "\x1bOF"], True, "09", 2),  # Home and End, the other form
             (["\x0b", "\x12", "1", "\x0e"], True, "109", 3),  # Ctrl-K, Ctrl-R, Ctrl-N
             (["\t"], True, "109     ", 8),
-            (["\x1d"] * 6 + ["\x1c", "\x05"], True, "109", 3),  # Ctrl-], Ctrl-\\, Ctrl-E
+            (["\x1d"] * 6 + ["\x1c", "\x05"], True, "109", 3),  # Ctrl-], Ctrl-\, Ctrl-E
             (["\x02", "\x06", "\x02", "\x1b[1;5D"], True, "109", 0),  # word moves
             (["Escape"], False, "", 0),
             (["7", "8", "C-g", "Up", "F1", "PPage", "BSpace"], False, "7", 1),  # beep, silent
