@@ -43,49 +43,66 @@ struct Misfit {
   std::int64_t target = 0;
 };
 
-// The first sweep. Returns the first record that lands outside the player
+struct CheckResult {
+  std::optional<Misfit> misfit;
+  // The camouflage colours as bytes, where a turn of theirs came; a colour
+  // whose turn never comes is never converted, so it cannot fail.
+  unsigned char primaryByte = 0, secondaryByte = 0;
+};
+
+// The first sweep. Finds the first record that lands outside the player
 // sprites, if any; ends the run for the first record that cannot be written.
-std::optional<Misfit> checkMap(const RunSettings& settings, std::int64_t delta,
-                               const SpritePixelSet& pixels) {
+CheckResult checkMap(const RunSettings& settings, std::int64_t delta,
+                     const SpritePixelSet& pixels) {
+  CheckResult result;
   PixelMapStream stream(kPixelMapNumber);
-  bool primaryNext = false;
   std::uint64_t recordNumber = 0;
-  // Whether each turn's colour has been seen to convert; it only has to be
-  // converted once, since it never changes.
-  bool primaryChecked = false, secondaryChecked = false, colorChecked = false;
+  // Pixel records met so far, up to the number whose colours had to be
+  // converted: the colours never change, so each converts at its first turn
+  // (the secondary at the first pixel record, the primary at the second).
+  const std::uint64_t conversions = settings.camouflage ? 2 : 1;
+  std::uint64_t pixelRecords = 0;
   for (auto block = stream.nextBlock(); block.count != 0; block = stream.nextBlock()) {
     for (std::size_t i = 0; i < block.count; ++i) {
-      ++recordNumber;
       const PixelMapRecord record = decodeRecord(block.bytes + i * kRecordSize);
       if (record.position <= 0) continue;
       const std::int64_t target = record.position + delta;
+      if (pixelRecords >= conversions && target >= 1 &&
+          target <= std::numeric_limits<std::int32_t>::max() && record.storedColor != 0 &&
+          pixels.contains(target - 1)) {
+        continue;
+      }
+      // The slow path: the tests in the order the writing would meet them.
       if (target < std::numeric_limits<std::int32_t>::min() ||
           target > std::numeric_limits<std::int32_t>::max()) {
         fatalError(errors::kOverflow);
       }
       if (record.storedColor == 0) charFromCode(-1);
-      if (settings.camouflage) {
-        bool& checked = primaryNext ? primaryChecked : secondaryChecked;
-        if (!checked) {
-          colorByte(turnCode(settings, primaryNext));
-          checked = true;
+      if (pixelRecords < conversions) {
+        if (!settings.camouflage) {
+          colorByte(settings.color);
+        } else if (pixelRecords == 0) {
+          result.secondaryByte = colorByte(turnCode(settings, false));
+        } else {
+          result.primaryByte = colorByte(turnCode(settings, true));
         }
-        primaryNext = !primaryNext;
-      } else if (!colorChecked) {
-        colorByte(settings.color);
-        colorChecked = true;
+        ++pixelRecords;
       }
       if (target < 1) fatalError(errors::kBadRecordNumber);
-      if (!pixels.contains(target - 1)) return Misfit{recordNumber, target};
+      if (!pixels.contains(target - 1)) {
+        result.misfit = Misfit{recordNumber + i + 1, target};
+        return result;
+      }
     }
+    recordNumber += block.count;
   }
-  return std::nullopt;
+  return result;
 }
 
 struct WriteSweep {
   // Set up before the sweep.
-  std::array<unsigned char, 256> newByte{};  // by base index: what is written
-  bool camouflage = false;
+  std::array<bool, 256> fresh{};  // by base index: whether it takes the new colour
+  // The new colour of each turn; the same byte twice for a single colour.
   unsigned char primaryByte = 0, secondaryByte = 0;
   std::int64_t delta = 0;
   unsigned char* archive = nullptr;
@@ -97,35 +114,44 @@ struct WriteSweep {
   // The block at hand, and the dots it earned.
   const unsigned char* bytes = nullptr;
   std::size_t count = 0;
-  int dots = 0;
+  std::size_t dots = 0;
 };
 
 // Stores one block's bytes into the mapped archive; touches nothing but the
 // mapping, so that a bus error can abandon it safely.
 void writeBlock(void* context) {
   auto& sweep = *static_cast<WriteSweep*>(context);
-  for (std::size_t i = 0; i < sweep.count; ++i) {
-    if (++sweep.readsSinceDot > kPassesPerDot - 1) {
-      ++sweep.dots;
-      sweep.readsSinceDot = 0;
-    }
-    const PixelMapRecord record = decodeRecord(sweep.bytes + i * kRecordSize);
+  // The stores go through an unsigned char pointer, which may alias
+  // anything; locals keep the loop's state out of memory.
+  unsigned char* const archive = sweep.archive;
+  const SpritePixelSet& pixels = *sweep.pixels;
+  const std::array<bool, 256> fresh = sweep.fresh;
+  const unsigned char turnBytes[2] = {sweep.secondaryByte, sweep.primaryByte};
+  const std::int64_t shift = sweep.delta - 1;
+  const unsigned char* const bytes = sweep.bytes;
+  const std::size_t count = sweep.count;
+  unsigned primaryNext = sweep.primaryNext ? 1 : 0;
+
+  // Every pass of the loop counts towards the dots, pixel or not.
+  const std::size_t passes = static_cast<std::size_t>(sweep.readsSinceDot) + count;
+  sweep.dots = passes / kPassesPerDot;
+  sweep.readsSinceDot = static_cast<int>(passes % kPassesPerDot);
+
+  for (std::size_t i = 0; i < count; ++i) {
+    const PixelMapRecord record = decodeRecord(bytes + i * kRecordSize);
     if (record.position <= 0) continue;
-    const std::int64_t at = record.position + sweep.delta - 1;
-    if (record.storedColor == 0 || !sweep.pixels->contains(at)) {
+    const std::int64_t at = record.position + shift;
+    if (record.storedColor == 0 || !pixels.contains(at)) {
       // Only if the map changed since the check: stop before a wrong write.
       sweep.changedUnderUs = true;
       return;
     }
-    const int base = record.storedColor - 1;
-    unsigned char byte = sweep.newByte[static_cast<std::size_t>(base)];
-    if (sweep.camouflage) {
-      const unsigned char turn = sweep.primaryNext ? sweep.primaryByte : sweep.secondaryByte;
-      sweep.primaryNext = !sweep.primaryNext;
-      if (byte != static_cast<unsigned char>(base)) byte = turn;
-    }
-    sweep.archive[at] = byte;
+    const auto base = static_cast<unsigned char>(record.storedColor - 1);
+    const unsigned char turn = turnBytes[primaryNext];
+    primaryNext ^= 1u;
+    archive[at] = fresh[base] ? turn : base;
   }
+  sweep.primaryNext = primaryNext != 0;
 }
 
 void reportMisfit(const Misfit& misfit, ArchiveKind archive) {
@@ -176,34 +202,26 @@ void applyPixelMap(const RunSettings& settings, const SpriteAnchor& anchor) {
       });
   const SpritePixelSet pixels(sprites);
 
-  if (auto misfit = checkMap(settings, delta, pixels)) {
+  const CheckResult checked = checkMap(settings, delta, pixels);
+  if (checked.misfit) {
     closeFile(kArchiveNumber);
     closeFile(kPixelMapNumber);
-    reportMisfit(*misfit, anchor.archive);
+    reportMisfit(*checked.misfit, anchor.archive);
   }
 
   // Every record fits and converts: write.
   WriteSweep sweep;
-  sweep.camouflage = settings.camouflage;
   sweep.delta = delta;
   sweep.pixels = &pixels;
-  for (int base = 0; base < 255; ++base) {
-    // For a camouflage colour the table holds a mark (anything but the base
-    // index) that the turn's colour replaces.
-    const bool fresh = takesNewColor(settings, base);
-    unsigned char value = static_cast<unsigned char>(base);
-    if (fresh) {
-      value = settings.camouflage ? static_cast<unsigned char>(base + 1)
-                                  : static_cast<unsigned char>(settings.color);
-    }
-    sweep.newByte[static_cast<std::size_t>(base)] = value;
+  for (int base = 0; base < 256; ++base) {
+    sweep.fresh[static_cast<std::size_t>(base)] = takesNewColor(settings, base);
   }
   if (settings.camouflage) {
-    // Converted only where the check found them used, so they are valid.
-    const std::int16_t primary = turnCode(settings, true);
-    const std::int16_t secondary = turnCode(settings, false);
-    sweep.primaryByte = static_cast<unsigned char>(primary);
-    sweep.secondaryByte = static_cast<unsigned char>(secondary);
+    sweep.primaryByte = checked.primaryByte;
+    sweep.secondaryByte = checked.secondaryByte;
+  } else {
+    // Checked where a pixel record came; unused otherwise.
+    sweep.primaryByte = sweep.secondaryByte = static_cast<unsigned char>(settings.color);
   }
 
   MappingGuard mapped;
@@ -222,7 +240,7 @@ void applyPixelMap(const RunSettings& settings, const SpriteAnchor& anchor) {
       fatalError(errorCodeForErrno(error));
     }
     if (sweep.changedUnderUs) fatalError(errors::kPathFileAccessError);
-    for (int i = 0; i < sweep.dots; ++i) printInline(".");
+    for (std::size_t i = 0; i < sweep.dots; ++i) printInline(".");
   }
   if (int error = platform::syncMapping(mapped.mapping); error != 0) {
     fatalError(errorCodeForErrno(error));

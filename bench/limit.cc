@@ -1,0 +1,193 @@
+// huevox2-bench: the pieces of the pass benchmark that are not the program.
+//
+//   huevox2-bench maps ARCHIVE SMALL LARGE COUNT
+//     writes SMALL, the full player-sprite map of ARCHIVE (one record per
+//     pixel byte, its colour as the base index, index 255 left out), and
+//     LARGE, COUNT records that visit the same pixels over and over.
+//   huevox2-bench limit ARCHIVE MAP COVERAGE PRIMARY SECONDARY
+//     the least a camouflage pass has to do: both files mapped, one table
+//     look-up and one store per record, then the same msync and fsync as
+//     the program. The benchmark's yardstick.
+//   huevox2-bench time COMMAND [ARGUMENT...]
+//     runs COMMAND with standard input from /dev/null and output to
+//     /dev/null and prints its wall time in seconds and its peak memory in
+//     KiB. A small launcher: a child's peak memory counts what it inherited
+//     before exec, so a large parent would hide the child's own figure.
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <array>
+#include <chrono>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "archive/probe.h"
+#include "archive/sprites.h"
+#include "driver/run_settings.h"
+#include "recolour/pass.h"
+
+namespace {
+
+[[noreturn]] void die(const std::string& what) {
+  std::perror(what.c_str());
+  std::exit(1);
+}
+
+struct Mapped {
+  unsigned char* data = nullptr;
+  std::size_t size = 0;
+  int fd = -1;
+};
+
+Mapped mapFile(const char* name, bool writable) {
+  Mapped m;
+  m.fd = open(name, writable ? O_RDWR : O_RDONLY);
+  if (m.fd < 0) die(name);
+  struct stat st {};
+  if (fstat(m.fd, &st) != 0) die(name);
+  m.size = static_cast<std::size_t>(st.st_size);
+  if (m.size == 0) return m;
+  void* p =
+      mmap(nullptr, m.size, writable ? PROT_READ | PROT_WRITE : PROT_READ, MAP_SHARED, m.fd, 0);
+  if (p == MAP_FAILED) die(name);
+  m.data = static_cast<unsigned char*>(p);
+  return m;
+}
+
+std::int64_t deltaOf(const Mapped& archive) {
+  for (const huevox::WadLump& lump : huevox::readDirectory({archive.data, archive.size})) {
+    if (lump.name == "PLAYA1")
+      return lump.offset - static_cast<std::int64_t>(huevox::kReferenceAnchor);
+  }
+  std::fprintf(stderr, "no PLAYA1\n");
+  std::exit(1);
+}
+
+void putRecord(std::vector<unsigned char>& out, std::int64_t position, int storedColor) {
+  const auto p = static_cast<std::uint32_t>(position);
+  for (int i = 0; i < 4; ++i) out.push_back(static_cast<unsigned char>(p >> (8 * i)));
+  out.push_back(static_cast<unsigned char>(storedColor));
+}
+
+void writeFile(const char* name, const std::vector<unsigned char>& bytes) {
+  std::ofstream out(name, std::ios::binary | std::ios::trunc);
+  out.write(reinterpret_cast<const char*>(bytes.data()),
+            static_cast<std::streamsize>(bytes.size()));
+  if (!out) die(name);
+}
+
+int makeMaps(const char* archiveName, const char* smallName, const char* largeName, long count) {
+  const Mapped archive = mapFile(archiveName, false);
+  const std::int64_t delta = deltaOf(archive);
+  std::vector<unsigned char> small;
+  for (const huevox::PlayerSprite& sprite :
+       huevox::findPlayerSprites({archive.data, archive.size})) {
+    if (sprite.sharesData) continue;
+    for (const huevox::SpritePost& post : sprite.posts) {
+      for (std::int64_t at = post.pixelOffset; at < post.pixelOffset + post.length; ++at) {
+        const int index = archive.data[at];
+        if (index == 255) continue;
+        putRecord(small, at + 1 - delta, index + 1);
+      }
+    }
+  }
+  const std::size_t records = small.size() / 5;
+  if (records == 0) {
+    std::fprintf(stderr, "no player sprite pixels\n");
+    return 1;
+  }
+  std::vector<unsigned char> large;
+  large.reserve(static_cast<std::size_t>(count) * 5);
+  for (long i = 0; i < count; ++i) {
+    const auto* r = small.data() + (static_cast<std::size_t>(i) % records) * 5;
+    large.insert(large.end(), r, r + 5);
+  }
+  writeFile(smallName, small);
+  writeFile(largeName, large);
+  std::printf("%zu\n", records);
+  return 0;
+}
+
+int limitLoop(const char* archiveName, const char* mapName, char coverage, double primary,
+              double secondary) {
+  huevox::RunSettings settings;
+  settings.camouflage = true;
+  settings.coverage = coverage == 'S'   ? huevox::Coverage::Suit
+                      : coverage == 'P' ? huevox::Coverage::Partial
+                                        : huevox::Coverage::All;
+  std::array<bool, 256> fresh{};
+  for (int b = 0; b < 256; ++b)
+    fresh[static_cast<std::size_t>(b)] = huevox::takesNewColor(settings, b);
+  const auto primaryByte = static_cast<unsigned char>(primary);
+  const auto secondaryByte = static_cast<unsigned char>(secondary);
+
+  Mapped archive = mapFile(archiveName, true);
+  const Mapped map = mapFile(mapName, false);
+  const std::int64_t delta = deltaOf(archive);
+  const auto size = static_cast<std::int64_t>(archive.size);
+  bool primaryNext = false;
+  const std::size_t records = map.size / 5;
+  for (std::size_t i = 0; i < records; ++i) {
+    const unsigned char* r = map.data + i * 5;
+    std::int32_t position;
+    std::memcpy(&position, r, 4);  // little-endian host
+    if (position <= 0) continue;
+    const std::int64_t at = position + delta - 1;
+    const unsigned char turn = primaryNext ? primaryByte : secondaryByte;
+    primaryNext = !primaryNext;
+    if (at < 0 || at >= size || r[4] == 0) return 1;
+    const auto base = static_cast<unsigned char>(r[4] - 1);
+    archive.data[at] = fresh[base] ? turn : base;
+  }
+  if (msync(archive.data, archive.size, MS_SYNC) != 0) die("msync");
+  if (fsync(archive.fd) != 0) die("fsync");
+  return 0;
+}
+
+int timeCommand(char** command) {
+  const auto start = std::chrono::steady_clock::now();
+  const pid_t child = fork();
+  if (child < 0) die("fork");
+  if (child == 0) {
+    const int null = open("/dev/null", O_RDWR);
+    if (null < 0 || dup2(null, 0) < 0 || dup2(null, 1) < 0) _exit(127);
+    execv(command[0], command);
+    _exit(127);
+  }
+  int status = 0;
+  struct rusage usage {};
+  if (wait4(child, &status, 0, &usage) < 0) die("wait4");
+  const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - start;
+  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+    std::fprintf(stderr, "%s ended with status %d\n", command[0], status);
+    return 1;
+  }
+  std::printf("%.6f %ld\n", elapsed.count(), usage.ru_maxrss);
+  return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc == 6 && std::strcmp(argv[1], "maps") == 0) {
+    return makeMaps(argv[2], argv[3], argv[4], std::atol(argv[5]));
+  }
+  if (argc == 7 && std::strcmp(argv[1], "limit") == 0) {
+    return limitLoop(argv[2], argv[3], argv[4][0], std::atof(argv[5]), std::atof(argv[6]));
+  }
+  if (argc >= 3 && std::strcmp(argv[1], "time") == 0) return timeCommand(argv + 2);
+  std::fprintf(stderr,
+               "usage: huevox2-bench maps ARCHIVE SMALL LARGE COUNT\n"
+               "       huevox2-bench limit ARCHIVE MAP A|P|S PRIMARY SECONDARY\n"
+               "       huevox2-bench time COMMAND [ARGUMENT...]\n");
+  return 2;
+}
