@@ -42,10 +42,12 @@ lintian --info --display-info --fail-on error,warning \
 root=$work/root
 dpkg-deb -x "$deb" "$root"
 echo "Depends: $(dpkg-deb -f "$deb" Depends)"
+# dh_compress compresses the README once it is larger than 4 kB.
 for file in usr/games/huevox2 usr/games/huevox2-map \
   usr/share/man/man1/huevox2.1.gz usr/share/man/man1/huevox2-map.1.gz \
-  usr/share/doc/huevox2/README.md usr/share/doc/huevox2/copyright; do
-  [[ -f $root/$file ]] || { echo "the package has no /$file" >&2; exit 1; }
+  usr/share/doc/huevox2/README.md* usr/share/doc/huevox2/copyright; do
+  matches=("$root"/$file)
+  [[ -f ${matches[0]} ]] || { echo "the package has no /$file" >&2; exit 1; }
 done
 
 version=$("$root/usr/games/huevox2" --version)
