@@ -1,0 +1,58 @@
+#!/usr/bin/env bash
+# The Debian package: build it from a clean copy of the tree (the files git
+# tracks or would track, as they stand now), check the source and binary
+# packages with lintian (any error or warning fails), unpack the package
+# into a scratch root and run the installed programs from there.
+set -euo pipefail
+for tool in dpkg-buildpackage dpkg-source dpkg-deb dh lintian; do
+  if ! command -v "$tool" >/dev/null; then
+    echo "$tool is missing: install debhelper, dpkg-dev and lintian" >&2
+    exit 1
+  fi
+done
+
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+# dpkg-buildpackage writes the package into the parent of the source tree,
+# hence the tree in a folder of its own.
+mkdir "$work/huevox2"
+git ls-files -z --cached --others --exclude-standard |
+  tar --null -T - --ignore-failed-read -cf - | tar -C "$work/huevox2" -xf -
+
+# The source package first, while the tree is pristine.
+(cd "$work" && dpkg-source -b huevox2) >"$work/source.log" 2>&1 || {
+  cat "$work/source.log"
+  exit 1
+}
+# The unit and end-to-end tests run inside the package build as well: its
+# compiler flags are Debian's, not ours. DEB_BUILD_OPTIONS=nocheck skips them.
+if ! (cd "$work/huevox2" && dpkg-buildpackage -us -uc -b) >"$work/build.log" 2>&1; then
+  tail -n 60 "$work/build.log"
+  echo "dpkg-buildpackage failed" >&2
+  exit 1
+fi
+grep -E '^dpkg-deb: building|tests passed|tests failed' "$work/build.log" || true
+
+deb=$work/huevox2_2.0.0_$(dpkg --print-architecture).deb
+[[ -f $deb ]] || { echo "no ${deb##*/} built" >&2; exit 1; }
+# Informational tags are shown but do not fail the step.
+lintian --info --display-info --fail-on error,warning \
+  "$work"/huevox2_*.dsc "$work"/huevox2_*.changes
+
+root=$work/root
+dpkg-deb -x "$deb" "$root"
+echo "Depends: $(dpkg-deb -f "$deb" Depends)"
+# dh_compress compresses the README once it is larger than 4 kB.
+for file in usr/games/huevox2 usr/games/huevox2-map \
+  usr/share/man/man1/huevox2.1.gz usr/share/man/man1/huevox2-map.1.gz \
+  usr/share/doc/huevox2/README.md* usr/share/doc/huevox2/copyright; do
+  matches=("$root"/$file)
+  [[ -f ${matches[0]} ]] || { echo "the package has no /$file" >&2; exit 1; }
+done
+
+version=$("$root/usr/games/huevox2" --version)
+echo "$version"
+[[ $version == "huevox2 2.0.0" ]] || { echo "unexpected version: $version" >&2; exit 1; }
+help=$("$root/usr/games/huevox2-map" --help)
+echo "$help" | head -n 1
+[[ $help == Usage:\ huevox2-map* ]] || { echo "unexpected help text" >&2; exit 1; }
