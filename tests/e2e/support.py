@@ -152,14 +152,21 @@ class Terminal:
     def __init__(self, command, cwd, width=80, height=25):
         if not have_tmux():
             raise unittest.SkipTest("tmux is not installed; skipping")
-        self.socket = os.path.join(tempfile.mkdtemp(prefix="huevox2-tmux-"), "sock")
+        folder = tempfile.mkdtemp(prefix="huevox2-tmux-")
+        self.socket = os.path.join(folder, "sock")
+        # The pane must outlive a command that ends at once, so the option
+        # comes from the configuration, before the command starts.
+        config = os.path.join(folder, "tmux.conf")
+        with open(config, "w") as f:
+            f.write("set -g remain-on-exit on\n")
+        self.config = config
         self.name = "t"
         self._tmux("new-session", "-d", "-x", str(width), "-y", str(height), "-s", self.name,
                    "-c", cwd, command)
-        self._tmux("set-option", "-t", self.name, "remain-on-exit", "on")
 
     def _tmux(self, *args, check=True):
-        return subprocess.run(["tmux", "-S", self.socket, *args], stdout=subprocess.PIPE,
+        return subprocess.run(["tmux", "-S", self.socket, "-f", self.config, *args],
+                              stdout=subprocess.PIPE,
                               stderr=subprocess.PIPE, check=check, text=True)
 
     def send(self, *keys, literal=False):
@@ -187,9 +194,17 @@ class Terminal:
                          check=False).stdout.strip()
         return out == "1"
 
-    def exit_status(self):
-        return int(self._tmux("display-message", "-p", "-t", self.name,
-                              "#{pane_dead_status}").stdout.strip())
+    def exit_status(self, timeout=10.0):
+        """The dead pane's exit status; tmux may fill it in a moment late."""
+        deadline = time.monotonic() + timeout
+        while True:
+            text = self._tmux("display-message", "-p", "-t", self.name,
+                              "#{pane_dead_status}").stdout.strip()
+            if text:
+                return int(text)
+            if time.monotonic() > deadline:
+                raise AssertionError("tmux gave no exit status for the pane")
+            time.sleep(0.02)
 
     def wait_for(self, predicate, timeout=10.0, what="the expected screen"):
         """Polls the screen until predicate(screen text) holds."""
