@@ -97,6 +97,12 @@ class Probe(unittest.TestCase):
         archive, _ = sprite_archive()
         self.assertFound(self.probe({"doom.wad": None, "doom2.wad": archive}), FOUND_DOOM2)
 
+    def test_fifo_named_like_the_archive_counts_as_absent(self):
+        # Opening a FIFO for reading would wait for a writer for ever.
+        archive, _ = sprite_archive()
+        os.mkfifo(self.scratch.file("doom.wad"))
+        self.assertFound(self.probe({"doom2.wad": archive}), FOUND_DOOM2)
+
     def test_directories_only(self):
         self.assertEnded(self.probe({"doom.wad": None, "DOOM2.WAD": None}), NEITHER)
 

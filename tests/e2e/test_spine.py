@@ -7,6 +7,7 @@ import os
 import re
 import shlex
 import signal
+import subprocess
 import time
 import unittest
 
@@ -176,6 +177,32 @@ class OnTheTerminal(unittest.TestCase):
         os.kill(pid, signal.SIGINT)
         self.assertTrue(self.stays_alive(pid, 0.5), "SIGINT ended the key wait")
         self.assertEqual(self.term.screen(), before)
+        self.term.send("y")
+        self.term.wait_text("Done!")
+        self.assertEqual(self.finished(), 0)
+
+    def test_stop_from_outside_gives_the_terminal_back_until_continued(self):
+        pid = self.wait_for_question()
+        tty = os.readlink(f"/proc/{pid}/fd/0")
+
+        def modes():
+            with open(tty) as terminal:
+                return subprocess.run(["stty", "-a"], stdin=terminal, stdout=subprocess.PIPE,
+                                      text=True, check=True).stdout
+
+        raw = modes()
+        self.assertIn("-icanon", raw)
+        os.kill(pid, signal.SIGTSTP)
+        deadline = time.monotonic() + 10
+        while "-icanon" in modes():
+            self.assertLess(time.monotonic(), deadline, "stopped with the terminal still raw")
+            time.sleep(0.02)
+        self.assertEqual(modes(), self.scratch.read("before").decode())
+        os.kill(pid, signal.SIGCONT)
+        deadline = time.monotonic() + 10
+        while "-icanon" not in modes():
+            self.assertLess(time.monotonic(), deadline, "not raw again after SIGCONT")
+            time.sleep(0.02)
         self.term.send("y")
         self.term.wait_text("Done!")
         self.assertEqual(self.finished(), 0)
