@@ -36,6 +36,12 @@ void onStop(int) {
   int saved = errno;
   restoreTerminal();
   ::signal(SIGTSTP, SIG_DFL);
+  // The signal is blocked while its handler runs; let it through, so the
+  // stop happens here and now.
+  sigset_t stop;
+  sigemptyset(&stop);
+  sigaddset(&stop, SIGTSTP);
+  ::sigprocmask(SIG_UNBLOCK, &stop, nullptr);
   ::raise(SIGTSTP);
   // Continued.
   struct sigaction action {};

@@ -182,7 +182,23 @@ class OnTheTerminal(unittest.TestCase):
         self.assertEqual(self.finished(), 0)
 
     def test_stop_from_outside_gives_the_terminal_back_until_continued(self):
-        pid = self.wait_for_question()
+        # As a shell with job control runs it: in a process group of its
+        # own, in the foreground. (Started straight from the pane's shell its
+        # group would be orphaned, and the kernel would never stop it.)
+        foreground = ("import os, signal, sys; os.setpgid(0, 0); "
+                      "open('pid', 'w').write(str(os.getpid())); "
+                      "signal.signal(signal.SIGTTOU, signal.SIG_IGN); "
+                      "os.tcsetpgrp(os.open('/dev/tty', os.O_RDWR), os.getpgrp()); "
+                      "signal.signal(signal.SIGTTOU, signal.SIG_DFL); "
+                      "os.execv(sys.argv[1], sys.argv[1:])")
+        prepared(self.scratch)
+        program = f"python3 -c {shlex.quote(foreground)} {shlex.quote(HUEVOX2)}"
+        command = (f"stty -a > before; {program}; s=$?; stty -a > after; echo $s > status; "
+                   "exec sleep 600")
+        self.term = Terminal(f"sh -c {shlex.quote(command)}", self.scratch.path)
+        self.addCleanup(self.term.close)
+        pid = self.pid()
+        self.term.wait_text(QUESTION)
         tty = os.readlink(f"/proc/{pid}/fd/0")
 
         def modes():
@@ -205,7 +221,12 @@ class OnTheTerminal(unittest.TestCase):
             time.sleep(0.02)
         self.term.send("y")
         self.term.wait_text("Done!")
-        self.assertEqual(self.finished(), 0)
+        deadline = time.monotonic() + 10
+        while not self.scratch.exists("status") or not self.scratch.read("status").strip():
+            self.assertLess(time.monotonic(), deadline, "the program did not end")
+            time.sleep(0.02)
+        self.assertEqual(int(self.scratch.read("status")), 0)
+        self.assertEqual(self.scratch.read("after"), self.scratch.read("before"))
 
     def test_signals_give_the_terminal_back(self):
         for number in (signal.SIGTERM, signal.SIGHUP, signal.SIGQUIT):
