@@ -8,20 +8,9 @@
 #include "platform/signals.h"
 #include "services/console.h"
 #include "services/run_end.h"
+#include "settings/command_line.h"
 
 namespace {
-
-constexpr const char* kHelpLines[] = {
-    "",
-    "Command line parameters",
-    "",
-    "R                    = Reset to original colors",
-    "C [A|P|S] [nnn nnn]  = Camouflage",
-    "                       [A]ll, [P]artial, or [S]uit coverage",
-    "                       nnn nnn primary and secondary colors",
-    "nnn [A|P|S]          = set [A]ll, [P]artial, or [S]uit to color nnn",
-    "",
-};
 
 // --help, -h and --version, taken only when they stand alone: they answer at
 // once, without touching the screen or looking for an archive.
@@ -29,7 +18,7 @@ bool answerUnixOption(int argc, char** argv) {
   if (argc != 2) return false;
   const char* option = argv[1];
   if (std::strcmp(option, "--help") == 0 || std::strcmp(option, "-h") == 0) {
-    for (const char* line : kHelpLines) std::printf("%s\n", line);
+    for (const char* line : huevox::kParameterHelp) std::printf("%s\n", line);
     return true;
   }
   if (std::strcmp(option, "--version") == 0) {

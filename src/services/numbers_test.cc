@@ -10,22 +10,12 @@
 #include <string>
 
 #include "services/run_end.h"
+#include "test_support.h"
 
 namespace huevox {
 namespace {
 
-// The code of the fatal report that `action` ends the run with, or 0 when it
-// returns.
-template <typename Action>
-ErrorCode fatalCodeOf(Action action) {
-  try {
-    action();
-  } catch (const RunEnded& end) {
-    EXPECT_EQ(end.status, ExitStatus::Fatal);
-    return end.code;
-  }
-  return 0;
-}
+using testing::fatalCodeOf;
 
 struct TextCase {
   std::string text;

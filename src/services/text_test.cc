@@ -6,20 +6,12 @@
 #include <string>
 
 #include "services/run_end.h"
+#include "test_support.h"
 
 namespace huevox {
 namespace {
 
-template <typename Action>
-ErrorCode fatalCodeOf(Action action) {
-  try {
-    action();
-  } catch (const RunEnded& end) {
-    EXPECT_EQ(end.status, ExitStatus::Fatal);
-    return end.code;
-  }
-  return 0;
-}
+using testing::fatalCodeOf;
 
 TEST(ToUpper, RaisesOnlyAsciiLetters) {
   EXPECT_EQ(toUpper("c a 10 z"), "C A 10 Z");

@@ -38,15 +38,7 @@ void readCamouflage(const std::string& text, RunSettings& settings) {
 }
 
 [[noreturn]] void showHelp() {
-  printLine("");
-  printLine("Command line parameters");
-  printLine("");
-  printLine("R                    = Reset to original colors");
-  printLine("C [A|P|S] [nnn nnn]  = Camouflage");
-  printLine("                       [A]ll, [P]artial, or [S]uit coverage");
-  printLine("                       nnn nnn primary and secondary colors");
-  printLine("nnn [A|P|S]          = set [A]ll, [P]artial, or [S]uit to color nnn");
-  printLine("");
+  for (const char* line : kParameterHelp) printLine(line);
   endRun(ExitStatus::Success);
 }
 
