@@ -240,7 +240,11 @@ void applyPixelMap(const RunSettings& settings, const SpriteAnchor& anchor) {
   auto sprites = findPlayerSprites(
       size, [fd](std::int64_t offset, std::size_t count, std::vector<unsigned char>& bytes) {
         bytes.resize(count);
-        return platform::readAt(fd, bytes.data(), count, offset) == static_cast<long>(count);
+        const long got = platform::readAt(fd, bytes.data(), count, offset);
+        // A refused read is a failure of the file, not a lump that is no
+        // picture: it must not turn into "does not fit".
+        if (got < 0) fatalError(errorCodeForErrno(static_cast<int>(-got)));
+        return got == static_cast<long>(count);
       });
   const SpritePixelSet pixels(sprites);
 
