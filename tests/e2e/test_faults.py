@@ -140,7 +140,11 @@ def as_nobody():
     if shutil.which("setpriv") is None:
         raise unittest.SkipTest("running as root without setpriv: cannot drop privileges; skipping")
     user = pwd.getpwnam("nobody")
-    return ["setpriv", f"--reuid={user.pw_uid}", f"--regid={user.pw_gid}", "--clear-groups"]
+    prefix = ["setpriv", f"--reuid={user.pw_uid}", f"--regid={user.pw_gid}", "--clear-groups"]
+    if subprocess.run([*prefix, "true"], stdout=subprocess.DEVNULL,
+                      stderr=subprocess.DEVNULL).returncode != 0:
+        raise unittest.SkipTest("cannot drop privileges here (no real root?); skipping")
+    return prefix
 
 
 def run_as(prefix, scratch, args=(), stdin=b""):
