@@ -12,6 +12,7 @@
 #include <array>
 #include <cstdint>
 #include <cstring>
+#include <functional>
 #include <limits>
 #include <optional>
 #include <string>
@@ -38,18 +39,6 @@ std::int16_t turnCode(const RunSettings& settings, bool primaryTurn) {
 unsigned char colorByte(std::int16_t code) {
   return static_cast<unsigned char>(charFromCode(code)[0]);
 }
-
-struct Misfit {
-  std::uint64_t record = 0;  // 1-based
-  std::int64_t target = 0;
-};
-
-struct CheckResult {
-  std::optional<Misfit> misfit;
-  // The camouflage colours as bytes, where a turn of theirs came; a colour
-  // whose turn never comes is never converted, so it cannot fail.
-  unsigned char primaryByte = 0, secondaryByte = 0;
-};
 
 // The first record from `i` on in a block that is not plainly a pixel of a
 // player sprite (or `count`): a record with a positive position whose colour
@@ -94,59 +83,6 @@ void scanBlock(void* context) {
   }
   scan.found = i;
   if (i < scan.count) std::memcpy(scan.record, scan.bytes + i * kRecordSize, kRecordSize);
-}
-
-// The first sweep. Finds the first record that lands outside the player
-// sprites, if any; ends the run for the first record that cannot be written.
-CheckResult checkMap(const RunSettings& settings, std::int64_t delta,
-                     const SpritePixelSet& pixels) {
-  CheckResult result;
-  PixelMapStream stream(kPixelMapNumber);
-  std::uint64_t recordNumber = 0;
-  // Pixel records met so far, up to the number whose colours had to be
-  // converted: the colours never change, so each converts at its first turn
-  // (the secondary at the first pixel record, the primary at the second).
-  const std::uint64_t conversions = settings.camouflage ? 2 : 1;
-  std::uint64_t pixelRecords = 0;
-  BlockScan scan;
-  scan.delta = delta;
-  scan.pixels = &pixels;
-  for (auto block = stream.nextBlock(); block.count != 0; block = stream.nextBlock()) {
-    scan.bytes = block.bytes;
-    scan.count = block.count;
-    for (scan.from = 0; scan.from < block.count; scan.from = scan.found + 1) {
-      scan.anyPixel = pixelRecords < conversions;
-      if (int error = platform::guardMappedAccess(scanBlock, &scan); error != 0) {
-        fatalError(errorCodeForErrno(error));
-      }
-      if (scan.found == block.count) break;
-      const PixelMapRecord record = decodeRecord(scan.record);
-      const std::int64_t target = record.position + delta;
-      // The tests in the order the writing would meet them.
-      if (target < std::numeric_limits<std::int32_t>::min() ||
-          target > std::numeric_limits<std::int32_t>::max()) {
-        fatalError(errors::kOverflow);
-      }
-      if (record.storedColor == 0) charFromCode(-1);
-      if (pixelRecords < conversions) {
-        if (!settings.camouflage) {
-          colorByte(settings.color);
-        } else if (pixelRecords == 0) {
-          result.secondaryByte = colorByte(turnCode(settings, false));
-        } else {
-          result.primaryByte = colorByte(turnCode(settings, true));
-        }
-        ++pixelRecords;
-      }
-      if (target < 1) fatalError(errors::kBadRecordNumber);
-      if (!pixels.contains(target - 1)) {
-        result.misfit = Misfit{recordNumber + scan.found + 1, target};
-        return result;
-      }
-    }
-    recordNumber += block.count;
-  }
-  return result;
 }
 
 struct WriteSweep {
@@ -208,7 +144,7 @@ void writeBlock(void* context) {
   sweep.primaryNext = primaryNext != 0;
 }
 
-void reportMisfit(const Misfit& misfit, ArchiveKind archive) {
+void reportMisfit(const MapMisfit& misfit, ArchiveKind archive) {
   printLine("");
   printLine(std::string(kPixelMapName) + " does not fit " + archiveDisplayName(archive) + ":");
   printLine("record " + std::to_string(misfit.record) + " targets byte " +
@@ -225,6 +161,58 @@ struct MappingGuard {
 };
 
 }  // namespace
+
+// The first sweep: it writes nothing.
+MapCheck checkPixelMap(const RunSettings& settings, std::int64_t delta,
+                       const SpritePixelSet& pixels,
+                       const std::function<PixelMapStream::Block()>& nextBlock) {
+  MapCheck result;
+  std::uint64_t recordNumber = 0;
+  // Pixel records met so far, up to the number whose colours had to be
+  // converted: the colours never change, so each converts at its first turn
+  // (the secondary at the first pixel record, the primary at the second).
+  const std::uint64_t conversions = settings.camouflage ? 2 : 1;
+  std::uint64_t pixelRecords = 0;
+  BlockScan scan;
+  scan.delta = delta;
+  scan.pixels = &pixels;
+  for (auto block = nextBlock(); block.count != 0; block = nextBlock()) {
+    scan.bytes = block.bytes;
+    scan.count = block.count;
+    for (scan.from = 0; scan.from < block.count; scan.from = scan.found + 1) {
+      scan.anyPixel = pixelRecords < conversions;
+      if (int error = platform::guardMappedAccess(scanBlock, &scan); error != 0) {
+        fatalError(errorCodeForErrno(error));
+      }
+      if (scan.found == block.count) break;
+      const PixelMapRecord record = decodeRecord(scan.record);
+      const std::int64_t target = record.position + delta;
+      // The tests in the order the writing would meet them.
+      if (target < std::numeric_limits<std::int32_t>::min() ||
+          target > std::numeric_limits<std::int32_t>::max()) {
+        fatalError(errors::kOverflow);
+      }
+      if (record.storedColor == 0) charFromCode(-1);
+      if (pixelRecords < conversions) {
+        if (!settings.camouflage) {
+          colorByte(settings.color);
+        } else if (pixelRecords == 0) {
+          result.secondaryByte = colorByte(turnCode(settings, false));
+        } else {
+          result.primaryByte = colorByte(turnCode(settings, true));
+        }
+        ++pixelRecords;
+      }
+      if (target < 1) fatalError(errors::kBadRecordNumber);
+      if (!pixels.contains(target - 1)) {
+        result.misfit = MapMisfit{recordNumber + scan.found + 1, target};
+        return result;
+      }
+    }
+    recordNumber += block.count;
+  }
+  return result;
+}
 
 bool takesNewColor(const RunSettings& settings, int base) {
   switch (settings.coverage) {
@@ -252,11 +240,17 @@ void applyPixelMap(const RunSettings& settings, const SpriteAnchor& anchor) {
   auto sprites = findPlayerSprites(
       size, [fd](std::int64_t offset, std::size_t count, std::vector<unsigned char>& bytes) {
         bytes.resize(count);
-        return platform::readAt(fd, bytes.data(), count, offset) == static_cast<long>(count);
+        const long got = platform::readAt(fd, bytes.data(), count, offset);
+        // A refused read is a failure of the file, not a lump that is no
+        // picture: it must not turn into "does not fit".
+        if (got < 0) fatalError(errorCodeForErrno(static_cast<int>(-got)));
+        return got == static_cast<long>(count);
       });
   const SpritePixelSet pixels(sprites);
 
-  const CheckResult checked = checkMap(settings, delta, pixels);
+  PixelMapStream checkStream(kPixelMapNumber);
+  const MapCheck checked =
+      checkPixelMap(settings, delta, pixels, [&] { return checkStream.nextBlock(); });
   if (checked.misfit) {
     closeFile(kArchiveNumber);
     closeFile(kPixelMapNumber);

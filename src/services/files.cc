@@ -78,8 +78,8 @@ ErrorCode openErrorCode(int error, const std::string& name) {
     case ENXIO:
     case ENODEV:
       return errors::kDeviceUnavailable;
-    default:  // EACCES, EPERM, EISDIR, EMFILE, ENFILE and the rest
-      return errors::kPathFileAccessError;
+    default:  // EACCES, EPERM, EISDIR, EMFILE, ENFILE and the rest, as for a transfer
+      return errorCodeForErrno(error);
   }
 }
 

@@ -209,12 +209,14 @@ double textToNumber(std::string_view text, const std::source_location& where) {
   std::size_t start = 0;
   while (start < text.size() && isLeadingBlank(text[start])) ++start;
   Reader in{text.substr(start, kLookLimit)};
+  double value = 0.0;
   if (in.here() == '&') {
     ++in.pos;
-    return readPrefixed(in, where);
+    value = readPrefixed(in, where);
+  } else {
+    value = readDecimal(in, where);
   }
-  const double value = readDecimal(in, where);
-  // "-0" and a negative underflow give 0, not a negative zero.
+  // "-0", "&-0" and a negative underflow give 0, not a negative zero.
   return value == 0.0 ? 0.0 : value;
 }
 

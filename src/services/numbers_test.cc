@@ -98,7 +98,9 @@ INSTANTIATE_TEST_SUITE_P(
                       TextCase{"\r&HFF", 0},
                       // The digit that would carry past 32 bits ends the number.
                       TextCase{"&H123456789", 0x12345678}, TextCase{"&HFFFFFFFFF", -1},
-                      TextCase{"&HFFFF%", -1}, TextCase{"&HFF#", 255}));
+                      TextCase{"&HFFFF%", -1}, TextCase{"&HFF#", 255},
+                      // A sign before no digit, or before 0, gives no negative zero.
+                      TextCase{"&-", 0}, TextCase{"&H-0", 0}, TextCase{"&-.52", 0}));
 
 INSTANTIATE_TEST_SUITE_P(TypeMarks, TextToNumberValue,
                          ::testing::Values(TextCase{"12%", 12}, TextCase{"12 %", 12},

@@ -1,0 +1,49 @@
+// Shared pieces of the fuzz targets: a console that writes nowhere, a way to
+// see how a piece of the program ended, and a check that reports a finding.
+#pragma once
+
+#include <cstdio>
+#include <cstdlib>
+#include <optional>
+
+#include "services/console.h"
+#include "services/files.h"
+#include "services/run_end.h"
+
+namespace huevox::fuzzing {
+
+// A redirected console whose output goes nowhere: a fatal report costs no
+// more than its formatting.
+inline void startQuietConsole() {
+  ConsoleSetup setup;
+  setup.inputRedirected = true;
+  setup.outputRedirected = true;
+  setup.outputFd = -1;
+  startConsoleForTest(setup);
+}
+
+// Runs `body`; the end of the run it raised, if any. Files it left open are
+// closed, as the end of a run would.
+template <typename Body>
+std::optional<RunEnded> endOf(Body&& body) {
+  try {
+    body();
+  } catch (const RunEnded& end) {
+    closeAllFiles();
+    return end;
+  }
+  return std::nullopt;
+}
+
+// A finding: prints what went wrong and aborts, so libFuzzer keeps the input.
+#define FUZZ_CHECK(condition, ...)                                                       \
+  do {                                                                                   \
+    if (!(condition)) {                                                                  \
+      std::fprintf(stderr, "%s:%d: check failed: %s\n", __FILE__, __LINE__, #condition); \
+      std::fprintf(stderr, "" __VA_ARGS__);                                              \
+      std::fprintf(stderr, "\n");                                                        \
+      std::abort();                                                                      \
+    }                                                                                    \
+  } while (0)
+
+}  // namespace huevox::fuzzing

@@ -1,0 +1,113 @@
+#!/usr/bin/env python3
+"""Writes the seed inputs of the fuzz targets into fuzz/corpus/<target>/:
+small archives and maps built here (no archive from anywhere else), number
+texts and key bytes. Run it again after changing a seed; the files are
+committed."""
+
+import hashlib
+import os
+import shutil
+import struct
+import sys
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+sys.path.insert(0, os.path.join(HERE, "..", "tests", "e2e"))
+import support  # noqa: E402
+
+REFERENCE = support.REFERENCE_ANCHOR
+
+
+def sprite_archive():
+    """An archive with two player sprites and a palette; returns the bytes
+    and the 0-based offsets of the pixel bytes of PLAYA1."""
+    columns = [[(0, [112, 113, 114])], [(1, [50, 120]), (5, [127])], [(0, [130])]]
+    lumps = [("PLAYPAL", bytes(range(48))), ("PLAYA1", support.picture(columns)),
+             ("PLAYB1", support.picture([[(0, [110, 111])]])), ("TROOA1", b"\0" * 12)]
+    data, offsets = support.wad(lumps)
+    return data, offsets, support.pixel_offsets(offsets["PLAYA1"], columns)
+
+
+def numbers():
+    texts = ["", "   ", "abc", "-", "E5", "12abc", " 1 2 3 ", "1,000", "1.2.3", "-3.7e1x",
+             "1E", "255", "&HFF", "&hff", "&HFFFF", "&HFFFF&", "&O17", "&17", "&18", "&H",
+             "& HF", "&H-1", "&HFFFFFFFFF", "1E308", "1E309", "1E-400", "1E-310", "12%",
+             "1.5%", "40000%", "1E2&", "12 %", "2.5!", "3.5#", "32767.5", "-32768.5",
+             "1E39", "255.5", "-0.5", "1234567890123456789012345", "0.000000000000000000001",
+             "4.9406564584124654E-324", "1.7976931348623158E308", "2147483647.5&",
+             "-2147483648&", "1D+5", "\t\n 7\r8"]
+    raw = [struct.pack("<d", v) for v in (float("nan"), float("inf"), -float("inf"), 32767.5,
+                                           -32768.5, 2.5, -0.0, 3.4028235677973366e38,
+                                           3.402823669209385e38, 2147483647.5, 1e-310)]
+    return [t.encode("latin-1") for t in texts] + raw
+
+
+def probe():
+    data, offsets, _ = sprite_archive()
+    count, directory = struct.unpack("<ii", data[4:12])
+    return [
+        data,
+        support.wad([("PLAYPAL", b"x" * 8)])[0],          # no PLAYA1
+        data[:11],                                         # a short header
+        support.raw_wad(3, 2147483647),                    # the directory offset wraps
+        support.raw_wad(3, -16),
+        support.raw_wad(1000, 12, b"\0" * 8 + b"PLAYA1\0\0"),
+        support.raw_wad(2, 12, b"\1\0\0\0\0\0\0\0PLAYA1"),  # an entry cut short
+        data[:directory + 20],                             # a directory cut short
+    ]
+
+
+def sprite_check():
+    data, offsets, pixels = sprite_archive()
+    delta = offsets["PLAYA1"] + 8 - REFERENCE  # records made for this archive
+
+    def seed(flags, color, primary, secondary, records, archive=data, shift=0):
+        head = struct.pack("<BhhhiH", flags, color, primary, secondary, shift, len(archive))
+        return head + archive + support.pixel_map(records)
+
+    on_pixels = [(p + 1, 113) for p in pixels]
+    shifted = [(p + 1 - delta, c) for p, c in on_pixels]
+    return [
+        seed(0, 4, 0, 0, on_pixels),                       # all, one colour
+        seed(4 | 1, 0, 10, 41, on_pixels),                 # camouflage, partial
+        seed(4 | 2, 0, 511, 18, on_pixels),                # a colour of 255.5
+        seed(8, 300, 0, 0, on_pixels),                     # reset, colour out of range
+        seed(0, 4, 0, 0, on_pixels + [(1, 5)]),            # a misfit: the header
+        seed(0, 4, 0, 0, [(pixels[0] + 1, 0)]),            # stored colour 0
+        seed(0, 4, 0, 0, [(-5, 1), (0, 1)] + on_pixels),   # records that are skipped
+        seed(0, 4, 0, 0, shifted, shift=delta),            # through the shift
+        seed(0, 4, 0, 0, [(2147483647, 9)], shift=5),      # a target beyond 32 bits
+        seed(0, 4, 0, 0, on_pixels[:2])[:-2],              # a record cut short
+    ]
+
+
+def key_decoder():
+    keys = ["a", "\x1b", "\x1b[A", "\x1bOP", "\x1b[1;5C", "\x1b[15~", "\x1b[24;2~",
+            "\x1b[[A", "\x1b[[Z", "\x1bx", "\x1b\x1b", "\x1b[Z", "\x7f", "\x00", "\x03",
+            "\x1b[3;5~", "\x1b[200~text\x1b[201~", "\x1b[1;3P", "\x1bO", "\x1b[12;;;9X",
+            "12\x1b[D\x1b[D3\r"]
+    return [k.encode("latin-1") for k in keys]
+
+
+def line_editor():
+    keys = ["12\r", "abc\x08\x08d\r", "\x1b[D\x1b[Dx\x1b[2~y\r", "\x1b[H1\x1b[F2\r",
+            "\x1b[3~\x1b[3~\r", "\x1b[1;5D\x1b[1;5C\x1b[1;5F\r", "x" * 300 + "\r",
+            "\x03", "\t\t\r", "\x1b\r", "\x1b[2~" + "z" * 260 + "\r"]
+    return [k.encode("latin-1") for k in keys]
+
+
+def write(target, seeds):
+    folder = os.path.join(HERE, "corpus", target)
+    shutil.rmtree(folder, ignore_errors=True)
+    os.makedirs(folder)
+    for seed in seeds:
+        name = hashlib.sha1(seed).hexdigest()[:16]
+        with open(os.path.join(folder, name), "wb") as f:
+            f.write(seed)
+
+
+if __name__ == "__main__":
+    write("numbers_fuzz", numbers())
+    write("probe_fuzz", probe())
+    write("sprite_check_fuzz", sprite_check())
+    write("key_decoder_fuzz", key_decoder())
+    write("line_editor_fuzz", line_editor())

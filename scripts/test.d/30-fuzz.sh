@@ -1,0 +1,43 @@
+#!/usr/bin/env bash
+# The fuzz targets (libFuzzer, with address and undefined-behaviour
+# sanitizers): built in build-fuzz with clang++, each run for FUZZ_SECONDS
+# (10 when unset) from its seeds in fuzz/corpus. Any finding (a crash, a
+# sanitizer report, a result that differs from the target's model, a hang)
+# fails the step; the input that caused it is kept in build-fuzz/findings.
+set -euo pipefail
+seconds="${FUZZ_SECONDS:-10}"
+if ! command -v clang++ >/dev/null; then
+  echo "clang++ is not installed; skipping the fuzz targets"
+  exit 0
+fi
+cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ \
+  -DHUEVOX2_FUZZ=ON -DHUEVOX2_TESTS=OFF >/dev/null
+ninja -C build-fuzz
+mkdir -p build-fuzz/findings
+status=0
+for seeds in fuzz/corpus/*/; do
+  target=$(basename "$seeds")
+  program="build-fuzz/fuzz/$target"
+  if [ ! -x "$program" ]; then
+    echo "*** $target: seeds but no target"
+    status=1
+    continue
+  fi
+  work="build-fuzz/corpus/$target"
+  mkdir -p "$work"
+  log="build-fuzz/findings/$target.log"
+  if "$program" -max_total_time="$seconds" -timeout=10 -print_final_stats=1 \
+      -artifact_prefix="build-fuzz/findings/$target-" "$work" "$seeds" >"$log" 2>&1; then
+    runs=$(grep -o 'stat::number_of_executed_units: *[0-9]*' "$log" | grep -o '[0-9]*$' || echo "?")
+    cover=$(grep -o 'cov: [0-9]*' "$log" | tail -1 | grep -o '[0-9]*' || echo "?")
+    echo "$target: $runs executions in ${seconds}s, coverage $cover, no finding"
+  else
+    echo "*** $target: finding (log: $log)"
+    grep -E 'check failed|ERROR|runtime error|SUMMARY|program|model' "$log" | head -20 || true
+    status=1
+  fi
+done
+for program in build-fuzz/fuzz/*_fuzz; do
+  [ -d "fuzz/corpus/$(basename "$program")" ] || { echo "*** $(basename "$program"): no seeds"; status=1; }
+done
+exit $status

@@ -1,0 +1,332 @@
+"""Injected file faults, in the manner of SQLite's anomaly tests: every call
+of the file layer in a small full run fails in turn, with each of three
+errors, and the run must end with the report for that error, exit status 2,
+only bytes that the map targets changed, and a reset run that gives the
+archive back. Then the faults of a real system: a read-only archive, a
+read-only file system, a "play.dat" that cannot be read, a full disk, an
+archive cut or replaced while the program waits at a question, and a second
+writer."""
+
+import errno
+import fcntl
+import os
+import pwd
+import shlex
+import shutil
+import subprocess
+import tempfile
+import time
+import unittest
+
+import support
+from pass_fixture import SpriteArchive, fatal_screen
+from support import Scratch, run
+
+MESSAGES = {errno.EIO: "Device I/O error", errno.ENOSPC: "Disk full",
+            errno.EACCES: "Path/File access error"}
+
+
+def only_targets_changed(before, after, targets):
+    if len(before) != len(after):
+        return False
+    return all(a == b or i in targets for i, (a, b) in enumerate(zip(before, after)))
+
+
+class InjectedFaults(unittest.TestCase):
+    """A full run: probe, command line "C A 10 20", the pass over a map of
+    3000 records on 200 sprite pixels."""
+
+    def setUp(self):
+        self.scratch = Scratch()
+        self.addCleanup(self.scratch.close)
+        self.archive = SpriteArchive(200, art=[(i * 7) % 250 for i in range(200)])
+        self.map = support.pixel_map(self.archive.records(
+            [(i * 11) % 250 for i in range(3000)]))
+        # The base indexes of the map are not the art's, so the reset run
+        # writes the bytes of the map; the original is what "R" gives.
+        self.targets = set(self.archive.pixels)
+
+    def fresh(self):
+        self.scratch.write("doom.wad", self.archive.data)
+        self.scratch.write("play.dat", self.map)
+        run(self.scratch, ["R"])
+        return self.scratch.read("doom.wad")
+
+    def test_every_call_fails_in_turn(self):
+        original = self.fresh()
+        count_file = self.scratch.file("calls")
+        result = run(self.scratch, ["C", "A", "10", "20"], env={"HUEVOX2_FAULT_COUNT": count_file})
+        self.assertEqual(result.returncode, 0, result.stdout)
+        with open(count_file) as f:
+            calls = int(f.read())
+        self.assertGreater(calls, 5)
+        tried = 0
+        for n in range(1, calls + 1):
+            for number, message in MESSAGES.items():
+                with self.subTest(call=n, error=errno.errorcode[number]):
+                    self.scratch.write("doom.wad", original)
+                    result = run(self.scratch, ["C", "A", "10", "20"],
+                                 env={"HUEVOX2_FAULT": f"{n}:{number}"})
+                    tried += 1
+                    after = self.scratch.read("doom.wad")
+                    if n == 1:
+                        # The first call is the presence test's open of
+                        # doom.wad: by rule a file that cannot be opened is
+                        # absent, and Doom2.wad is not there either.
+                        self.assertEqual(result.returncode, 1, result.stdout)
+                        self.assertIn(b"Cannot find Doom.Wad or Doom2.Wad", result.stdout)
+                        self.assertEqual(after, original)
+                    elif n == 2:
+                        # The presence test's close of a descriptor it only
+                        # opened to see the file is there: the answer stands
+                        # and the run goes on as without a fault.
+                        self.assertEqual(result.returncode, 0, result.stdout)
+                        self.assertIn(b"Done!", result.stdout)
+                    else:
+                        self.assertEqual(result.returncode, 2, result.stdout)
+                        self.assertIn(fatal_screen(message), result.stdout)
+                        self.assertNotIn(b"Done!", result.stdout)
+                        self.assertTrue(only_targets_changed(original, after, self.targets),
+                                        "a byte outside the map's targets changed")
+                    reset = run(self.scratch, ["R"])
+                    self.assertEqual(reset.returncode, 0, reset.stdout)
+                    self.assertEqual(self.scratch.read("doom.wad"), original,
+                                     "the reset run did not give the archive back")
+        print(f"\n{tried} fault points tried ({calls} calls x {len(MESSAGES)} errors)")
+
+
+    def test_reports_on_the_terminal_give_it_back(self):
+        """A few fault points on a real terminal: the report, the closing
+        key wait, then the terminal as it was, cursor shown."""
+        original = self.fresh()
+        for n, number, status in ((1, errno.EIO, 1), (3, errno.EACCES, 2), (12, errno.EIO, 2),
+                                  (16, errno.ENOSPC, 2)):
+            with self.subTest(call=n, error=errno.errorcode[number]):
+                self.scratch.write("doom.wad", original)
+                for name in ("before", "after", "status"):
+                    if self.scratch.exists(name):
+                        os.remove(self.scratch.file(name))
+                command = (f"stty -a > before; HUEVOX2_FAULT={n}:{number} "
+                           f"{shlex.quote(support.HUEVOX2)} C A 10 20; echo $? > status; "
+                           "stty -a > after; echo END-OF-RUN; exec cat")
+                term = support.Terminal(f"sh -c {shlex.quote(command)}", self.scratch.path)
+                try:
+                    if status == 2:
+                        term.wait_text(MESSAGES[number] + " in module HUEVOX2X")
+                        term.wait_text("Hit any key to return to system")
+                        # Keys typed before the wait begins are dropped: press
+                        # one until the run ends.
+                        deadline = time.monotonic() + 10
+                        while "END-OF-RUN" not in term.screen():
+                            self.assertLess(time.monotonic(), deadline, term.screen())
+                            term.send("x")
+                            time.sleep(0.1)
+                    term.wait_text("END-OF-RUN")
+                    self.assertEqual(int(self.scratch.read("status")), status)
+                    self.assertEqual(self.scratch.read("after"), self.scratch.read("before"),
+                                     "stty -a differs after the run")
+                    self.assertTrue(term.cursor()[0], "the cursor is hidden after the run")
+                finally:
+                    term.close()
+                self.assertTrue(only_targets_changed(original, self.scratch.read("doom.wad"),
+                                                     self.targets))
+
+
+def as_nobody():
+    """The command prefix that runs a program as an unprivileged user, or
+    None when this process is no root (mode bits then stop it already)."""
+    if os.geteuid() != 0:
+        return []
+    if shutil.which("setpriv") is None:
+        raise unittest.SkipTest("running as root without setpriv: cannot drop privileges; skipping")
+    user = pwd.getpwnam("nobody")
+    prefix = ["setpriv", f"--reuid={user.pw_uid}", f"--regid={user.pw_gid}", "--clear-groups"]
+    if subprocess.run([*prefix, "true"], stdout=subprocess.DEVNULL,
+                      stderr=subprocess.DEVNULL).returncode != 0:
+        raise unittest.SkipTest("cannot drop privileges here (no real root?); skipping")
+    return prefix
+
+
+def run_as(prefix, scratch, args=(), stdin=b""):
+    return subprocess.run([*prefix, support.HUEVOX2, *args], cwd=scratch.path, input=stdin,
+                          stdout=subprocess.PIPE, stderr=subprocess.PIPE, timeout=60,
+                          start_new_session=True)
+
+
+class Mounted:
+    """A small tmpfs mounted by the test (root only), or skip."""
+
+    def __init__(self, size="2m"):
+        if os.geteuid() != 0 or shutil.which("mount") is None:
+            raise unittest.SkipTest("mounting a tmpfs needs root; skipping")
+        self.path = tempfile.mkdtemp(prefix="huevox2-mount-")
+        result = subprocess.run(["mount", "-t", "tmpfs", "-o", f"size={size}", "tmpfs",
+                                 self.path], stdout=subprocess.PIPE, stderr=subprocess.PIPE)
+        if result.returncode != 0:
+            os.rmdir(self.path)
+            raise unittest.SkipTest("cannot mount a tmpfs here (" +
+                                    result.stderr.decode().strip() + "); skipping")
+
+    def remount(self, options):
+        subprocess.run(["mount", "-o", f"remount,{options}", self.path], check=True)
+
+    def close(self):
+        subprocess.run(["umount", "-l", self.path], stdout=subprocess.PIPE,
+                       stderr=subprocess.PIPE)
+        os.rmdir(self.path)
+
+
+class InFolder(Scratch):
+    """A Scratch in a given folder (a mount point)."""
+
+    def __init__(self, path):
+        self.path = path
+
+    def close(self):
+        pass
+
+
+class SystemFaults(unittest.TestCase):
+    def setUp(self):
+        self.scratch = Scratch()
+        self.addCleanup(self.scratch.close)
+        self.archive = SpriteArchive(120, art=[(i * 3) % 200 for i in range(120)])
+        self.map = support.pixel_map(self.archive.records([9] * 500))
+
+    def place(self, scratch):
+        scratch.write("doom.wad", self.archive.data)
+        scratch.write("play.dat", self.map)
+
+    def test_archive_read_only_for_the_user(self):
+        prefix = as_nobody()
+        self.place(self.scratch)
+        os.chmod(self.scratch.path, 0o755)
+        os.chmod(self.scratch.file("doom.wad"), 0o444)
+        os.chmod(self.scratch.file("play.dat"), 0o444)
+        result = run_as(prefix, self.scratch, ["100"])
+        self.assertEqual(result.returncode, 2, result.stdout)
+        self.assertIn(b"WORKING...", result.stdout)
+        self.assertIn(fatal_screen("Path/File access error"), result.stdout)
+        self.assertEqual(self.scratch.read("doom.wad"), self.archive.data)
+
+    def test_read_only_file_system(self):
+        mount = Mounted()
+        self.addCleanup(mount.close)
+        folder = InFolder(mount.path)
+        self.place(folder)
+        mount.remount("ro")
+        result = run(folder, ["100"])
+        self.assertEqual(result.returncode, 2, result.stdout)
+        self.assertIn(fatal_screen("Permission denied"), result.stdout)
+        self.assertEqual(folder.read("doom.wad"), self.archive.data)
+
+    def test_map_that_cannot_be_read(self):
+        cases = [("a directory", None), ("unreadable", 0o000)]
+        for what, mode in cases:
+            with self.subTest(play_dat=what):
+                scratch = Scratch()
+                self.addCleanup(scratch.close)
+                self.place(scratch)
+                prefix = []
+                if mode is None:
+                    os.remove(scratch.file("play.dat"))
+                    os.mkdir(scratch.file("play.dat"))
+                else:
+                    prefix = as_nobody()
+                    os.chmod(scratch.path, 0o777)
+                    os.chmod(scratch.file("doom.wad"), 0o666)
+                    os.chmod(scratch.file("play.dat"), mode)
+                result = run_as(prefix, scratch, ["100"])
+                self.assertEqual(result.returncode, 2, result.stdout)
+                self.assertIn(b"WORKING...", result.stdout)
+                self.assertIn(fatal_screen("Path/File access error"), result.stdout)
+                self.assertEqual(scratch.read("doom.wad"), self.archive.data)
+
+    def test_full_disk(self):
+        # The pass writes in place through a shared mapping of pages that the
+        # file already has, so a full disk may show only when the pages are
+        # made durable, or not at all. Whatever happens, "Done!" stands only
+        # over an archive that holds every byte of the pass.
+        expected_scratch = Scratch()
+        self.addCleanup(expected_scratch.close)
+        self.place(expected_scratch)
+        self.assertEqual(run(expected_scratch, ["100"]).returncode, 0)
+        expected = expected_scratch.read("doom.wad")
+
+        mount = Mounted(size="1m")
+        self.addCleanup(mount.close)
+        folder = InFolder(mount.path)
+        self.place(folder)
+        with open(os.path.join(mount.path, "filler"), "wb") as filler:
+            try:
+                while True:
+                    filler.write(b"\xAA" * 65536)
+                    filler.flush()
+            except OSError as e:
+                self.assertEqual(e.errno, errno.ENOSPC)
+        result = run(folder, ["100"])
+        after = folder.read("doom.wad")
+        if b"Done!" in result.stdout:
+            self.assertEqual(result.returncode, 0)
+            self.assertEqual(after, expected, '"Done!" although a byte was not stored')
+        else:
+            self.assertEqual(result.returncode, 2, result.stdout)
+            self.assertIn(fatal_screen("Disk full"), result.stdout)
+            targets = set(self.archive.pixels)
+            self.assertTrue(only_targets_changed(self.archive.data, after, targets))
+
+    def test_archive_changed_while_a_question_waits(self):
+        other = SpriteArchive(120, lead=b"\x00" * 333)
+        cases = [("cut to 100 bytes", lambda path: os.truncate(path, 100)),
+                 ("cut to nothing", lambda path: os.truncate(path, 0)),
+                 ("replaced by another edition", lambda path: replace(path, other.data))]
+        for what, change in cases:
+            with self.subTest(archive=what):
+                scratch = Scratch()
+                self.addCleanup(scratch.close)
+                self.place(scratch)
+                process = subprocess.Popen([support.HUEVOX2], cwd=scratch.path,
+                                           stdin=subprocess.PIPE, stdout=subprocess.PIPE,
+                                           stderr=subprocess.PIPE, start_new_session=True)
+                seen = b""
+                deadline = time.monotonic() + 20
+                while b"reset colors?" not in seen:
+                    self.assertLess(time.monotonic(), deadline, seen)
+                    chunk = os.read(process.stdout.fileno(), 4096)
+                    self.assertTrue(chunk, seen)
+                    seen += chunk
+                # The program waits at the first question; change the archive.
+                change(scratch.file("doom.wad"))
+                changed = scratch.read("doom.wad")
+                out, _ = process.communicate(b"y", timeout=30)
+                out = seen + out
+                self.assertGreater(process.returncode, 0, "ended by a signal: " + repr(out))
+                self.assertNotIn(b"Done!", out)
+                self.assertIn(b"does not fit Doom.Wad", out)
+                self.assertEqual(process.returncode, 1)
+                self.assertEqual(scratch.read("doom.wad"), changed)
+
+    def test_second_writer_is_refused(self):
+        self.place(self.scratch)
+        with open(self.scratch.file("doom.wad"), "rb") as held:
+            fcntl.flock(held, fcntl.LOCK_EX)
+            result = run(self.scratch, ["100"])
+            fcntl.flock(held, fcntl.LOCK_UN)
+        self.assertEqual(result.returncode, 2, result.stdout)
+        self.assertIn(b"WORKING...", result.stdout)
+        self.assertIn(fatal_screen("Permission denied"), result.stdout)
+        self.assertEqual(self.scratch.read("doom.wad"), self.archive.data)
+        # With the lock given back, the same run writes.
+        self.assertEqual(run(self.scratch, ["100"]).returncode, 0)
+
+
+def replace(path, data):
+    """Puts a new file in the archive's place, as a copy tool would."""
+    new = path + ".new"
+    with open(new, "wb") as f:
+        f.write(data)
+    os.replace(new, path)
+
+
+if __name__ == "__main__":
+    unittest.main()

@@ -1,0 +1,178 @@
+"""Interrupted runs: a pass over a map of 5,000,000 records killed with
+SIGKILL at random moments leaves only bytes that the map targets changed,
+and a reset run then gives the archive back byte for byte; SIGTERM and
+SIGHUP at a question and during a pass end the run with the terminal as it
+was and a status that is not 0."""
+
+import os
+import random
+import shlex
+import signal
+import subprocess
+import time
+import unittest
+
+import support
+from reliability_fixture import LargeMap
+from support import Scratch, run
+
+KILLS = 20
+
+
+def open_for_writing(pid, name):
+    """True when process `pid` has `name` open for reading and writing."""
+    try:
+        for fd in os.listdir(f"/proc/{pid}/fd"):
+            try:
+                if os.readlink(f"/proc/{pid}/fd/{fd}").endswith("/" + name):
+                    with open(f"/proc/{pid}/fdinfo/{fd}") as info:
+                        for line in info:
+                            if line.startswith("flags:") and int(line.split()[1], 8) & 3 == 2:
+                                return True
+            except OSError:
+                pass
+    except OSError:
+        pass
+    return False
+
+
+def start_pass(scratch, args):
+    """Starts a run and waits until its pass has the archive open for
+    writing (the probe opens it for reading only). Returns the process, or
+    None when it ended first."""
+    process = subprocess.Popen([support.HUEVOX2, *args], cwd=scratch.path,
+                               stdin=subprocess.DEVNULL, stdout=subprocess.PIPE,
+                               stderr=subprocess.PIPE, start_new_session=True)
+    while process.poll() is None:
+        if open_for_writing(process.pid, "doom.wad"):
+            return process
+    return process
+
+
+class KilledPass(unittest.TestCase):
+    def setUp(self):
+        self.scratch = Scratch()
+        self.addCleanup(self.scratch.close)
+        self.big = LargeMap(self.scratch)
+
+    def test_sigkill_at_random_moments(self):
+        args = ["C", "A", "10", "20"]
+        # How long a pass takes, from the archive's opening for writing to
+        # the end of the process; the kills are spread over that time.
+        durations = []
+        for _ in range(3):
+            process = start_pass(self.scratch, args)
+            began = time.monotonic()
+            process.communicate(timeout=120)
+            durations.append(time.monotonic() - began)
+            self.assertEqual(process.returncode, 0)
+            self.assertEqual(run(self.scratch, ["R"]).returncode, 0)
+        self.assertEqual(self.scratch.read("doom.wad"), self.big.original)
+        duration = sorted(durations)[1]
+
+        rng = random.Random(8)
+        mid_pass = partial = 0
+        for kill in range(KILLS):
+            with self.subTest(kill=kill):
+                delay = rng.uniform(0, duration)
+                process = start_pass(self.scratch, args)
+                time.sleep(delay)
+                if process.poll() is None:
+                    process.send_signal(signal.SIGKILL)
+                out, _ = process.communicate(timeout=120)
+                if process.returncode == -signal.SIGKILL:
+                    mid_pass += 1
+                else:
+                    self.assertEqual(process.returncode, 0, out[-200:])
+                data = self.scratch.read("doom.wad")
+                self.assertEqual(self.big.changed_outside_targets(data), [],
+                                 "bytes outside the map's targets changed")
+                changed = self.big.changed_targets(data)
+                if 0 < changed < len(self.big.targets):
+                    partial += 1
+                reset = run(self.scratch, ["R"])
+                self.assertEqual(reset.returncode, 0, reset.stdout[-200:])
+                self.assertEqual(self.scratch.read("doom.wad"), self.big.original,
+                                 "the reset run did not give the archive back")
+        print(f"\n{KILLS} kills over a pass of {duration * 1000:.0f} ms on {self.big.source}"
+              f" ({self.big.records} records): {mid_pass} killed during the pass, "
+              f"{partial} left it partly written")
+        self.assertGreater(mid_pass, 0, "no kill landed during a pass")
+
+
+class SignalsOnTheTerminal(unittest.TestCase):
+    """SIGTERM and SIGHUP end a run at a question and during a pass with the
+    terminal as it was: `stty -a` the same before and after, the cursor
+    shown, and a status that is not 0."""
+
+    def setUp(self):
+        self.scratch = Scratch()
+        self.addCleanup(self.scratch.close)
+
+    def start(self, args):
+        for name in ("before", "after", "status", "pid"):
+            if self.scratch.exists(name):
+                os.remove(self.scratch.file(name))
+        program = " ".join(shlex.quote(a) for a in [support.HUEVOX2, *args])
+        child = "sh -c " + shlex.quote("echo $$ > pid; exec " + program)
+        command = (f"ulimit -c 0; stty -a > before; {child}; echo $? > status; "
+                   "stty -a > after; echo END-OF-RUN; exec cat")
+        term = support.Terminal(f"sh -c {shlex.quote(command)}", self.scratch.path)
+        self.addCleanup(term.close)
+        deadline = time.monotonic() + 10
+        while not (self.scratch.exists("pid") and self.scratch.read("pid").strip()):
+            self.assertLess(time.monotonic(), deadline, "the program's PID never showed")
+            time.sleep(0.01)
+        return term, int(self.scratch.read("pid"))
+
+    def ended(self, term, number):
+        term.wait_text("END-OF-RUN")
+        status = int(self.scratch.read("status"))
+        self.assertEqual(status, 128 + number)
+        self.assertEqual(self.scratch.read("after"), self.scratch.read("before"),
+                         "stty -a differs after the run")
+        self.assertTrue(term.cursor()[0], "the cursor is hidden after the run")
+
+    def test_at_a_question(self):
+        big = LargeMap(self.scratch, records=1000)
+        for number in (signal.SIGTERM, signal.SIGHUP):
+            with self.subTest(signal=number.name):
+                term, pid = self.start([])
+                term.wait_text("Do you want to reset colors? (Y/N)")
+                os.kill(pid, number)
+                self.ended(term, number)
+                self.assertEqual(self.scratch.read("doom.wad"), big.original)
+                term.close()
+
+    def test_during_a_pass(self):
+        big = LargeMap(self.scratch)
+        for number in (signal.SIGTERM, signal.SIGHUP):
+            with self.subTest(signal=number.name):
+                # The signal goes as soon as the pass has the archive open for
+                # writing; a pass that was over first is tried again.
+                for attempt in range(20):
+                    term, pid = self.start(["100"])
+                    while (os.path.exists(f"/proc/{pid}")
+                           and not open_for_writing(pid, "doom.wad")):
+                        pass
+                    try:
+                        os.kill(pid, number)
+                    except ProcessLookupError:
+                        pass
+                    term.wait_text("END-OF-RUN")
+                    if int(self.scratch.read("status")) != 0:
+                        break
+                    term.close()
+                    run(self.scratch, ["R"])
+                self.ended(term, number)
+                self.assertNotIn("Done!", term.screen())
+                self.assertIn("WORKING...", term.screen())
+                data = self.scratch.read("doom.wad")
+                self.assertEqual(big.changed_outside_targets(data), [])
+                run(self.scratch, ["R"])
+                self.assertEqual(self.scratch.read("doom.wad"), big.original)
+                term.close()
+
+
+if __name__ == "__main__":
+    unittest.main()
