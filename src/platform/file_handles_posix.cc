@@ -103,12 +103,17 @@ OpenResult openExisting(const std::string& name, bool forWriting) {
   return {fd, 0};
 }
 
-long readAt(int fd, void* target, std::size_t count, std::int64_t offset) {
+namespace {
+
+// Moves `count` bytes at `offset` with pread or pwrite, going on after a
+// partial transfer or a signal; the count moved (short only at the end of
+// the file), or -errno.
+template <typename Bytes, typename Transfer>
+long transferAll(int fd, Bytes* bytes, std::size_t count, std::int64_t offset, Transfer transfer) {
   if (injectedFault()) return -errno;
-  auto* bytes = static_cast<unsigned char*>(target);
   std::size_t done = 0;
   while (done < count) {
-    ssize_t n = ::pread(fd, bytes + done, count - done, static_cast<off_t>(offset + done));
+    ssize_t n = transfer(fd, bytes + done, count - done, static_cast<off_t>(offset + done));
     if (n < 0) {
       if (errno == EINTR) continue;
       return -errno;
@@ -119,20 +124,14 @@ long readAt(int fd, void* target, std::size_t count, std::int64_t offset) {
   return static_cast<long>(done);
 }
 
+}  // namespace
+
+long readAt(int fd, void* target, std::size_t count, std::int64_t offset) {
+  return transferAll(fd, static_cast<unsigned char*>(target), count, offset, ::pread);
+}
+
 long writeAt(int fd, const void* source, std::size_t count, std::int64_t offset) {
-  if (injectedFault()) return -errno;
-  const auto* bytes = static_cast<const unsigned char*>(source);
-  std::size_t done = 0;
-  while (done < count) {
-    ssize_t n = ::pwrite(fd, bytes + done, count - done, static_cast<off_t>(offset + done));
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return -errno;
-    }
-    if (n == 0) break;
-    done += static_cast<std::size_t>(n);
-  }
-  return static_cast<long>(done);
+  return transferAll(fd, static_cast<const unsigned char*>(source), count, offset, ::pwrite);
 }
 
 int lockExclusive(int fd) {
