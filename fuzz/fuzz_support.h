@@ -22,6 +22,15 @@ inline void startQuietConsole() {
   startConsoleForTest(setup);
 }
 
+// The quiet console, started once for the whole fuzzing run.
+inline void startQuietConsoleOnce() {
+  static const bool started = [] {
+    startQuietConsole();
+    return true;
+  }();
+  (void)started;
+}
+
 // Runs `body`; the end of the run it raised, if any. Files it left open are
 // closed, as the end of a run would.
 template <typename Body>

@@ -216,11 +216,7 @@ void checkRealRules(double x, std::string_view input) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  static bool started = [] {
-    huevox::fuzzing::startQuietConsole();
-    return true;
-  }();
-  (void)started;
+  huevox::fuzzing::startQuietConsoleOnce();
   const std::string_view text(reinterpret_cast<const char*>(data), size);
 
   const Outcome read = observe([&] { return textToNumber(text); });

@@ -78,11 +78,7 @@ Verdict modelCheck(const RunSettings& settings, int primaryHalves, int secondary
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  static bool started = [] {
-    huevox::fuzzing::startQuietConsole();
-    return true;
-  }();
-  (void)started;
+  huevox::fuzzing::startQuietConsoleOnce();
   if (size < kHead) return 0;
 
   RunSettings settings;

@@ -61,26 +61,14 @@ bool directoryOfNameExists(const std::string& name) {
   return ::access(dir.c_str(), F_OK) == 0;
 }
 
+// An open has two messages of its own; every other refusal reads as it
+// would for a transfer.
 ErrorCode openErrorCode(int error, const std::string& name) {
-  switch (error) {
-    case ENOENT:
-      return directoryOfNameExists(name) ? errors::kFileNotFound : errors::kPathNotFound;
-    case ENOTDIR:
-      return errors::kPathNotFound;
-    case ENAMETOOLONG:
-    case ELOOP:
-      return errors::kBadFileName;
-    case EROFS:
-    case EWOULDBLOCK:
-      return errors::kPermissionDenied;
-    case EIO:
-      return errors::kDeviceIoError;
-    case ENXIO:
-    case ENODEV:
-      return errors::kDeviceUnavailable;
-    default:  // EACCES, EPERM, EISDIR, EMFILE, ENFILE and the rest, as for a transfer
-      return errorCodeForErrno(error);
+  if (error == ENOENT) {
+    return directoryOfNameExists(name) ? errors::kFileNotFound : errors::kPathNotFound;
   }
+  if (error == ELOOP) return errors::kBadFileName;
+  return errorCodeForErrno(error);
 }
 
 void open(int number, std::string_view name, FileAccess access, const Where& where) {
