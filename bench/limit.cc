@@ -32,7 +32,7 @@
 
 #include "archive/probe.h"
 #include "archive/sprites.h"
-#include "driver/run_settings.h"
+#include "recolour/run_settings.h"
 #include "recolour/pass.h"
 
 namespace {

@@ -2,12 +2,14 @@
 // its directory, giving the shift that lands the pixel map on this archive.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 
-#include "driver/run_settings.h"
-
 namespace huevox {
+
+// Which archive the probe found (also the name the pass opens).
+enum class ArchiveKind : std::int16_t { NoArchive = 0, DoomWad = 1, Doom2Wad = 2 };
 
 // The data position of "PLAYA1" in the archive that pixel maps are
 // recorded against.

@@ -2,7 +2,7 @@
 #include "driver/main_sequence.h"
 
 #include "archive/probe.h"
-#include "driver/run_settings.h"
+#include "recolour/run_settings.h"
 #include "recolour/pass.h"
 #include "services/console.h"
 #include "services/run_end.h"

@@ -9,7 +9,7 @@
 
 #include "archive/probe.h"
 #include "archive/sprites.h"
-#include "driver/run_settings.h"
+#include "recolour/run_settings.h"
 #include "recolour/pixel_map.h"
 
 namespace huevox {

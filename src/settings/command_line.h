@@ -4,7 +4,7 @@
 #include <array>
 #include <string_view>
 
-#include "driver/run_settings.h"
+#include "recolour/run_settings.h"
 
 namespace huevox {
 

@@ -2,7 +2,7 @@
 // tail is empty.
 #pragma once
 
-#include "driver/run_settings.h"
+#include "recolour/run_settings.h"
 
 namespace huevox {
 

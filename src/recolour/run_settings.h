@@ -8,8 +8,6 @@ namespace huevox {
 
 enum class Coverage : std::int16_t { All = 0, Partial = 1, Suit = 2 };
 
-enum class ArchiveKind : std::int16_t { NoArchive = 0, DoomWad = 1, Doom2Wad = 2 };
-
 struct RunSettings {
   bool reset = false;
   Coverage coverage = Coverage::All;
