@@ -2,7 +2,9 @@
 the spot, runs of the built programs in scratch folders, and a real terminal
 (tmux) to drive them as a person would."""
 
+import atexit
 import os
+import shlex
 import shutil
 import struct
 import subprocess
@@ -12,8 +14,39 @@ import unittest
 
 BUILD = os.environ.get("HUEVOX2_BUILD") or os.path.join(
     os.path.dirname(__file__), "..", "..", "build")
-HUEVOX2 = os.path.abspath(os.path.join(BUILD, "huevox2"))
-HUEVOX2_MAP = os.path.abspath(os.path.join(BUILD, "huevox2-map"))
+# A build for another system names a command that runs its programs
+# (HUEVOX2_PROGRAM_PREFIX, e.g. scripts/wine-run) and their suffix (.exe).
+# Each program then gets a small launcher, so a test runs it by one path,
+# from a list of arguments and from a shell command line alike.
+PROGRAM_PREFIX = os.environ.get("HUEVOX2_PROGRAM_PREFIX", "")
+PROGRAM_SUFFIX = os.environ.get("HUEVOX2_PROGRAM_SUFFIX", "")
+EMULATED = bool(PROGRAM_PREFIX)
+
+
+def _program(name):
+    path = os.path.abspath(os.path.join(BUILD, name + PROGRAM_SUFFIX))
+    if not EMULATED:
+        return path
+    launcher = os.path.join(_LAUNCHERS, name)
+    with open(launcher, "w") as f:
+        f.write(f"#!/bin/sh\nexec {shlex.quote(PROGRAM_PREFIX)} {shlex.quote(path)} \"$@\"\n")
+    os.chmod(launcher, 0o755)
+    return launcher
+
+
+if EMULATED:
+    _LAUNCHERS = tempfile.mkdtemp(prefix="huevox2-launchers-")
+    atexit.register(shutil.rmtree, _LAUNCHERS, True)
+
+
+def skip_if_emulated(reason):
+    """Marks a case that cannot hold for a program run through the emulator
+    (a Windows program under Wine), with the reason."""
+    return unittest.skipIf(EMULATED, f"not under {os.path.basename(PROGRAM_PREFIX)}: {reason}")
+
+
+HUEVOX2 = _program("huevox2")
+HUEVOX2_MAP = _program("huevox2-map")
 FREEDOOM_DIR = "/usr/share/games/doom"
 REFERENCE_ANCHOR = 5699524
 
