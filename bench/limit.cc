@@ -32,8 +32,8 @@
 
 #include "archive/probe.h"
 #include "archive/sprites.h"
-#include "recolour/run_settings.h"
 #include "recolour/pass.h"
+#include "recolour/run_settings.h"
 
 namespace {
 
