@@ -93,7 +93,8 @@ TEST(ConsoleKeys, GiveThePcKeysThatATerminalsBytesGive) {
 }
 
 TEST(ConsoleKeys, ModifierKeysAloneAreNoKeyPress) {
-  for (unsigned short key : {0x10, 0x11, 0x12, 0x14, 0x90, 0x91, 0xA0, 0xA5, 0x5B, 0}) {
+  for (int code : {0x10, 0x11, 0x12, 0x14, 0x90, 0x91, 0xA0, 0xA5, 0x5B, 0}) {
+    const auto key = static_cast<unsigned short>(code);
     EXPECT_FALSE(pcKey(press(key, 0)).has_value()) << key;
     EXPECT_FALSE(pcKey(press(key, 0, Ctrl)).has_value()) << key;
   }
