@@ -8,13 +8,13 @@ namespace {
 
 // Virtual-key codes.
 namespace vk {
-constexpr unsigned short kBack = 0x08, kTab = 0x09, kReturn = 0x0D, kShift = 0x10,
-                         kControl = 0x11, kMenu = 0x12, kPause = 0x13, kCapital = 0x14,
-                         kEscape = 0x1B, kSpace = 0x20, kPrior = 0x21, kNext = 0x22, kEnd = 0x23,
-                         kHome = 0x24, kLeft = 0x25, kUp = 0x26, kRight = 0x27, kDown = 0x28,
-                         kInsert = 0x2D, kDelete = 0x2E, kDigit2 = 0x32, kLeftWindows = 0x5B,
-                         kRightWindows = 0x5C, kApps = 0x5D, kF1 = 0x70, kF12 = 0x7B,
-                         kNumLock = 0x90, kScroll = 0x91, kLeftShift = 0xA0, kRightMenu = 0xA5;
+constexpr unsigned short kBack = 0x08, kTab = 0x09, kReturn = 0x0D, kShift = 0x10, kControl = 0x11,
+                         kMenu = 0x12, kPause = 0x13, kCapital = 0x14, kEscape = 0x1B,
+                         kSpace = 0x20, kPrior = 0x21, kNext = 0x22, kEnd = 0x23, kHome = 0x24,
+                         kLeft = 0x25, kUp = 0x26, kRight = 0x27, kDown = 0x28, kInsert = 0x2D,
+                         kDelete = 0x2E, kDigit2 = 0x32, kLeftWindows = 0x5B, kRightWindows = 0x5C,
+                         kApps = 0x5D, kF1 = 0x70, kF12 = 0x7B, kNumLock = 0x90, kScroll = 0x91,
+                         kLeftShift = 0xA0, kRightMenu = 0xA5;
 }  // namespace vk
 
 std::string extended(unsigned char scanCode) {

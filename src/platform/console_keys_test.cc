@@ -69,7 +69,9 @@ TEST(ConsoleKeys, GiveThePcKeysThatATerminalsBytesGive) {
       {press(0x7B, 0, Alt), ext(0x8C), "\x1b[24;3~"},
       {press(0x70, 0, CtrlShift), "", "\x1b[1;6P"},
       {press('X', 'x', Alt), ext(0x2D), "\x1bx"},
-      {press('1', '1', Alt), ext(0x78), "\x1b" "1"},
+      {press('1', '1', Alt), ext(0x78),
+       "\x1b"
+       "1"},
       {press(0xBB, '=', Alt), ext(0x83), "\x1b="},
       {press(0xBC, ',', Alt), "", "\x1b,"},
       {press(0x32, 0, Ctrl), ext(0x03), std::string(1, '\0')},
@@ -87,8 +89,8 @@ TEST(ConsoleKeys, GiveThePcKeysThatATerminalsBytesGive) {
     EXPECT_EQ(*key, c.key) << "virtual key " << c.press.virtualKey;
     if (c.xterm.empty()) continue;
     const DecodedKey decoded = decodeKey(c.xterm, true);
-    EXPECT_EQ(decoded.text, c.key) << "virtual key " << c.press.virtualKey
-                                   << " against the xterm bytes";
+    EXPECT_EQ(decoded.text, c.key)
+        << "virtual key " << c.press.virtualKey << " against the xterm bytes";
   }
 }
 

@@ -16,11 +16,10 @@ namespace windows {
 
 std::wstring wideName(std::string_view name) {
   if (name.empty()) return {};
-  const int length = ::MultiByteToWideChar(CP_ACP, 0, name.data(), static_cast<int>(name.size()),
-                                           nullptr, 0);
+  const int length =
+      ::MultiByteToWideChar(CP_ACP, 0, name.data(), static_cast<int>(name.size()), nullptr, 0);
   std::wstring wide(static_cast<std::size_t>(length), L'\0');
-  ::MultiByteToWideChar(CP_ACP, 0, name.data(), static_cast<int>(name.size()), wide.data(),
-                        length);
+  ::MultiByteToWideChar(CP_ACP, 0, name.data(), static_cast<int>(name.size()), wide.data(), length);
   return wide;
 }
 
@@ -218,8 +217,7 @@ OVERLAPPED at(std::int64_t offset) {
 
 }  // namespace
 
-TransferResult readAtOffset(FileHandle file, void* target, std::size_t count,
-                            std::int64_t offset) {
+TransferResult readAtOffset(FileHandle file, void* target, std::size_t count, std::int64_t offset) {
   TransferResult result;
   if (injectedFault(&result.status)) return result;
   auto* bytes = static_cast<unsigned char*>(target);

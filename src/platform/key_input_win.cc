@@ -34,9 +34,8 @@ bool displayCharacter(wchar_t unicode, unsigned char* character) {
   }
   char narrow = 0;
   BOOL lost = FALSE;
-  const int n =
-      ::WideCharToMultiByte(::GetOEMCP(), WC_NO_BEST_FIT_CHARS, &unicode, 1, &narrow, 1,
-                            nullptr, &lost);
+  const int n = ::WideCharToMultiByte(::GetOEMCP(), WC_NO_BEST_FIT_CHARS, &unicode, 1, &narrow, 1,
+                                      nullptr, &lost);
   if (n != 1 || lost) return false;
   *character = static_cast<unsigned char>(narrow);
   return true;
@@ -92,7 +91,8 @@ KeyEvent readTerminalKey() {
 KeyEvent readStandardInput() {
   if (g_keys.inputStart < g_keys.inputEnd) {
     if (windows::takeBreak()) return {KeyEvent::Break, {}};
-    return {KeyEvent::Key, std::string(1, static_cast<char>(g_keys.inputBuffer[g_keys.inputStart++]))};
+    return {KeyEvent::Key,
+            std::string(1, static_cast<char>(g_keys.inputBuffer[g_keys.inputStart++]))};
   }
   if (g_keys.inputEnded) return {KeyEvent::EndOfInput, {}};
   const HANDLE input = ::GetStdHandle(STD_INPUT_HANDLE);

@@ -147,7 +147,8 @@ bool openTerminal() {
   }
   g_state.windowBottom = g_state.rows;
   // Quick edit (selecting with the mouse) stays as the user set it.
-  const DWORD raw = ENABLE_EXTENDED_FLAGS | (inputMode & (ENABLE_QUICK_EDIT_MODE | ENABLE_INSERT_MODE));
+  const DWORD raw =
+      ENABLE_EXTENDED_FLAGS | (inputMode & (ENABLE_QUICK_EDIT_MODE | ENABLE_INSERT_MODE));
   const bool inputSet = ::SetConsoleMode(input, raw) != 0;
   const bool outputSet = ::SetConsoleMode(output, ENABLE_PROCESSED_OUTPUT) != 0;
   g_modesChanged = inputSet || outputSet;
@@ -220,8 +221,8 @@ void newLine() {
     ::ScrollConsoleScreenBuffer(g_output, &moved, &window, {g_state.left, g_state.top}, &blank);
   } else {
     DWORD written = 0;
-    ::FillConsoleOutputCharacterW(g_output, L' ', static_cast<DWORD>(g_state.columns),
-                                  cell(1, 1), &written);
+    ::FillConsoleOutputCharacterW(g_output, L' ', static_cast<DWORD>(g_state.columns), cell(1, 1),
+                                  &written);
   }
 }
 
@@ -229,10 +230,10 @@ void eraseScreen() {
   if (g_output == INVALID_HANDLE_VALUE) return;
   for (int row = 1; row <= g_state.rows; ++row) {
     DWORD written = 0;
-    ::FillConsoleOutputCharacterW(g_output, L' ', static_cast<DWORD>(g_state.columns),
-                                  cell(row, 1), &written);
-    ::FillConsoleOutputAttribute(g_output, g_state.attributes,
-                                 static_cast<DWORD>(g_state.columns), cell(row, 1), &written);
+    ::FillConsoleOutputCharacterW(g_output, L' ', static_cast<DWORD>(g_state.columns), cell(row, 1),
+                                  &written);
+    ::FillConsoleOutputAttribute(g_output, g_state.attributes, static_cast<DWORD>(g_state.columns),
+                                 cell(row, 1), &written);
   }
 }
 
