@@ -62,6 +62,8 @@ std::string pollKey();
 
 // The command tail: leading blanks dropped, "a" to "z" raised.
 std::string commandTail();
+// The same rule over any arguments joined by one blank.
+std::string commandTailOf(std::string_view arguments);
 
 // --- Lower-level pieces for the line entry and the ends of a run ---------
 
