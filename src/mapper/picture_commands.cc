@@ -70,6 +70,8 @@ int runPalette(const Options& options) {
     complain("palette writes a picture (-o) or draws in the terminal (--terminal), not both");
     return kFailed;
   }
+  const std::optional<std::string> output = pictureName(options, "palette.png");
+  if (!output) return kFailed;
   Archive archive;
   if (auto status = loadArchive(options, archive)) return *status;
   const std::optional<Palette> palette = requirePalette(archive);
@@ -78,8 +80,6 @@ int runPalette(const Options& options) {
     std::fputs(terminalPaletteChart(*palette).c_str(), stdout);
     return kSuccess;
   }
-  const std::optional<std::string> output = pictureName(options, "palette.png");
-  if (!output) return kFailed;
   const PaletteChart chart = drawPaletteChart(*palette);
   if (int status = writePicture(*output, chart.rgba, chart.width, chart.height, options.force);
       status != kSuccess) {
@@ -94,15 +94,12 @@ int runPalette(const Options& options) {
 }
 
 int runShow(const Options& options) {
+  const std::optional<std::string> output = pictureName(options, "sprites.png");
+  if (!output) return kFailed;
   Archive archive;
   if (auto status = loadArchive(options, archive)) return *status;
   const std::optional<Palette> palette = requirePalette(archive);
   if (!palette) return kRefused;
-  std::optional<std::string> output;
-  if (!options.terminal) {
-    output = pictureName(options, "sprites.png");
-    if (!output) return kFailed;
-  }
   std::vector<const PlayerSprite*> chosen;
   const std::optional<std::string> wanted = options.sprite ? options.sprite
                                             : options.terminal
