@@ -407,6 +407,11 @@ class Demo(unittest.TestCase):
         self.assertNotEqual(first[2], second[2])
         self.assertIn(b"Done!", result.stdout)
         self.assertRegex(result.stdout, rb"play\.dat fits doom2\.wad")
+        self.assertIn(b"palette.png: 640 x ", result.stdout)
+        self.assertIn(b"The preview and the picture after the run are the same", result.stdout)
+        preview = re.search(rb"preview of the run: +(\S+)", result.stdout)[1].decode()
+        with open(preview, "rb") as f:
+            self.assertEqual(decode_png(f.read()), second)
         return result.stdout
 
     def test_without_freedoom(self):
@@ -419,7 +424,7 @@ class Demo(unittest.TestCase):
         self.assertIn(b"a copy of " + FREEDOOM_DIR.encode() + b"/freedoom2.wad", out)
         with open(os.path.join(FREEDOOM_DIR, "freedoom2.wad"), "rb") as f:
             pixels = len(player_pixels(f.read()))
-        self.assertIn(f"Pixels: {pixels} records".encode(), out)
+        self.assertIn(f"Made play.dat: {pixels} pixels".encode(), out)
 
 
 if __name__ == "__main__":
