@@ -93,7 +93,11 @@ bool recolourAsRun(const RunSettings& settings, std::span<const unsigned char> m
 }
 
 std::optional<int> leaveAsRun(const Options& options, Archive& archive) {
-  if (!options.as) return std::nullopt;
+  if (!options.as) {
+    if (!options.map) return std::nullopt;
+    complain("--map names the map for --as, and no --as is given; nothing drawn or written");
+    return kFailed;
+  }
   std::string refusal;
   const std::optional<RunSettings> settings = readRunWords(*options.as, refusal);
   if (!settings) {

@@ -18,14 +18,15 @@ namespace {
 constexpr OptionRow kOptions[] = {
     {'o', "-o", "--output", "FILE", "where to write", &Options::output},
     {'a', nullptr, "--as", "'WORDS'",
-     "draw or write the sprites as 'huevox2 WORDS' would leave them (show, pwad)", &Options::as},
+     "draw or write the sprites as 'huevox2 WORDS'\nwould leave them (show, pwad)", &Options::as},
     {'m', nullptr, "--map", "MAP", "the map for --as, instead of play.dat (show, pwad)",
      &Options::map},
     {'f', "-f", "--force", nullptr,
-     "replace a file that exists (make, palette, show, pwad, demo-wad)", nullptr, &Options::force},
+     "replace a file that exists (make, palette,\nshow, pwad, demo-wad)", nullptr, &Options::force},
     {'r', nullptr, "--accept-recoloured", nullptr,
-     "let make --force replace a map although the archive is recoloured, taking its present "
-     "colours as the original ones (only for a map that is lost)",
+     "with make --force: replace the map of a\n"
+     "recoloured archive, taking its present colours\n"
+     "as the original ones (for a map that is lost)",
      nullptr, &Options::acceptRecoloured},
     {'s', "-s", "--sprite", "NAME", "draw only this sprite (show)", &Options::sprite},
     {'t', "-t", "--terminal", nullptr, "draw in the terminal (palette, show)", nullptr,
@@ -36,7 +37,7 @@ constexpr OptionRow kOptions[] = {
 
 constexpr CommandRow kCommands[] = {
     {"init", "", 0, 1, "", "[ARCHIVE]",
-     "copy ARCHIVE (Freedoom 2, else Freedoom 1) here as doom2.wad or doom.wad\n"
+     "copy ARCHIVE (Freedoom 2, else 1) here as doom2.wad or doom.wad\n"
      "and make its map, so that huevox2 can run here\n",
      runInit},
     {"make", "ofr", 0, 1, "", "[ARCHIVE] [-o FILE] [--force [--accept-recoloured]]",

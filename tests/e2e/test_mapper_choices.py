@@ -336,6 +336,8 @@ class AsRun(Folder):
         self.assertEqual(over_archive.returncode, 2)
         self.assertTrue(self.scratch.read("doom2.wad") == self.original)
         self.assertEqual(mapper(self.scratch, "pwad").returncode, 2)
+        self.assertEqual(mapper(self.scratch, "pwad", "-o", "x.wad", "--map", "play.dat")
+                         .returncode, 2)  # a map with no --as to use it
         forced = mapper(self.scratch, "pwad", "-o", "marine.wad", "--force")
         self.assertEqual(forced.returncode, 0, forced.stderr)
         self.assertEqual(self.scratch.read("marine.wad")[:4], b"PWAD")
