@@ -37,7 +37,10 @@ std::string rangesOf(Test test) {
     while (last + 1 < 256 && test(last + 1)) ++last;
     if (!text.empty()) text += ",";
     text += std::to_string(i);
-    if (last != i) text += "-" + std::to_string(last);
+    if (last != i) {
+      text += '-';
+      text += std::to_string(last);
+    }
     i = last;
   }
   return text;
