@@ -5,6 +5,7 @@
 #include "demo_wad.h"
 #include "pixel_map_maker.h"
 #include "recolour/pixel_map.h"
+#include "test_support.h"
 
 namespace huevox::mapper {
 namespace {
@@ -40,7 +41,11 @@ TEST(AsRun, WordsAreReadAsHuevox2ReadsItsCommandTail) {
   }
 }
 
+// The settings and the pass report on the console as they end a run; in a
+// test binary it may hold another test's output, so each refusal test gets
+// one of its own.
 TEST(AsRun, WordsHuevox2RefusesAreRefusedWithItsMessage) {
+  huevox::testing::CapturedConsole console;
   const std::pair<const char*, const char*> cases[] = {
       {"40000", "Overflow"},      {"1E400", "Overflow"},          {"C A 1E39 2", "Overflow"},
       {"1.5%", "Type mismatch"},  {"?", "help screen"},           {"?anything", "help screen"},
@@ -111,6 +116,7 @@ TEST(AsRun, EachPixelGetsItsBaseOrTheColourOfItsTurn) {
 }
 
 TEST(AsRun, WhatThePassRefusesLeavesTheArchiveAlone) {
+  huevox::testing::CapturedConsole console;
   Fixture f;
   std::vector<unsigned char> shifted = f.made.bytes;
   shifted[0] ^= 0x40;  // the first record far off its pixel
