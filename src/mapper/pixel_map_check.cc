@@ -40,7 +40,7 @@ MapCheck checkPixelMap(std::span<const unsigned char> file,
     if (target > std::numeric_limits<std::int32_t>::max()) {
       fail("which lies beyond the reach of a record");
     } else if (record.storedColor == 0) {
-      fail("but holds the stored colour 0, which names no base index");
+      fail("but holds the colour byte 0, which stands for no original colour");
     } else if (target < 1) {
       fail("which lies before the start of the archive");
     } else if (!pixels.contains(target - 1)) {
