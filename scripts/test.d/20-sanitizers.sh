@@ -2,7 +2,8 @@
 # The same tests against a build with address and undefined-behaviour
 # sanitizers.
 set -euo pipefail
-cmake -S . -B build-sanitize -G Ninja -DCMAKE_BUILD_TYPE=Debug -DHUEVOX2_SANITIZE=ON >/dev/null
+cmake -S . -B build-sanitize -G Ninja -DCMAKE_BUILD_TYPE=Debug -DHUEVOX2_SANITIZE=ON \
+  -DHUEVOX2_WERROR=ON >/dev/null
 ninja -C build-sanitize
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=0
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1

@@ -1,0 +1,28 @@
+#!/usr/bin/env bash
+# Every CMake build type builds the programs and the tests with g++ and with
+# clang++ (warnings are errors here). Release with g++ and RelWithDebInfo
+# with clang++ are the builds of the steps before; the others are built
+# here, each in a folder of its own under build-types that later runs reuse.
+set -euo pipefail
+compilers=(g++)
+if command -v clang++ >/dev/null; then
+  compilers+=(clang++)
+else
+  echo "clang++ is not installed; building with g++ only"
+fi
+status=0
+for compiler in "${compilers[@]}"; do
+  for type in Debug Release RelWithDebInfo MinSizeRel; do
+    case "$compiler-$type" in g++-Release | clang++-RelWithDebInfo) continue ;; esac
+    dir="build-types/$compiler-$type"
+    if cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE="$type" -DCMAKE_CXX_COMPILER="$compiler" \
+        -DHUEVOX2_WERROR=ON >/dev/null && ninja -C "$dir" >"$dir.log" 2>&1; then
+      echo "$compiler $type: built"
+    else
+      echo "*** $compiler $type: the build failed (log: $dir.log)"
+      tail -n 30 "$dir.log" 2>/dev/null || true
+      status=1
+    fi
+  done
+done
+exit $status
