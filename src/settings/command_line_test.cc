@@ -9,6 +9,7 @@
 #include <ostream>
 #include <string>
 
+#include "case_names.h"
 #include "services/console.h"
 #include "services/run_end.h"
 #include "test_support.h"
@@ -59,7 +60,7 @@ struct TailCase {
 };
 
 void PrintTo(const TailCase& c, std::ostream* os) {
-  *os << '\'' << c.tail << '\'';
+  *os << testing::quotedInput(c.tail);
 }
 
 class CommandLineFromStart : public ::testing::TestWithParam<TailCase> {};
