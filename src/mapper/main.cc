@@ -122,12 +122,7 @@ int runMake(const Options& options) {
               s.sharedSprites);
   std::printf("Pixels: %llu records written to %s\n", static_cast<unsigned long long>(s.records),
               output.c_str());
-  std::printf("  suit 112-127 (Suit recolours them): %llu\n",
-              static_cast<unsigned long long>(s.suit));
-  std::printf("  partial-kept 110-130 (Partial keeps them): %llu\n",
-              static_cast<unsigned long long>(s.partialKept));
-  std::printf("  other (outside 110-130): %llu\n",
-              static_cast<unsigned long long>(s.records - s.partialKept));
+  for (const std::string& line : rangeSummaryLines(s)) std::printf("%s\n", line.c_str());
   std::printf("Left out (index 255, which a record cannot hold): %llu\n",
               static_cast<unsigned long long>(s.leftOut));
   return kSuccess;
