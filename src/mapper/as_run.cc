@@ -52,10 +52,10 @@ bool recolourAsRun(const RunSettings& settings, std::span<const unsigned char> m
   const std::size_t count = records.size() / kRecordSize;
   const SpritePixelSet pixels(sprites);
 
-  MapCheck checked;
+  WriteCheck checked;
   try {
     bool handedOut = false;
-    checked = checkPixelMap(settings, delta, pixels, [&] {
+    checked = checkBeforeWriting(settings, delta, pixels, [&] {
       const PixelMapStream::Block block{records.data(), handedOut ? 0 : count};
       handedOut = true;
       return block;
@@ -106,7 +106,7 @@ std::optional<int> leaveAsRun(const Options& options, Archive& archive) {
   }
   std::vector<unsigned char> map;
   std::string mapName;
-  if (options.map || pathExists(defaultMapName())) {
+  if (options.map || canOpenForReading(defaultMapName())) {
     mapName = options.map ? resolveUserName(*options.map) : defaultMapName();
     std::string error;
     if (!readWholeFile(mapName, map, error)) {

@@ -86,7 +86,7 @@ std::vector<unsigned char> recoloured(const Fixture& f, const char* words) {
 
 TEST(AsRun, EachPixelGetsItsBaseOrTheColourOfItsTurn) {
   Fixture f;
-  ASSERT_GT(f.made.summary.suit, 0u);
+  ASSERT_GT(recordsInRange(f.made.summary, Coverage::Suit), 0u);
   const auto pixels = f.pixels();
   const auto suit = [](int base) { return base >= 112 && base <= 127; };
   const auto kept = [](int base) { return base >= 110 && base <= 130; };

@@ -81,7 +81,7 @@ int runInit(const Options& options) {
     const char* dir = std::getenv("HUEVOX2_FREEDOOM_DIR");
     const std::string folder = dir != nullptr && *dir != '\0' ? dir : kFreedoomDir;
     for (const char* name : {"freedoom2.wad", "freedoom1.wad"}) {
-      if (pathExists(folder + "/" + name)) {
+      if (canOpenForReading(folder + "/" + name)) {
         source = folder + "/" + name;
         break;
       }
@@ -121,7 +121,7 @@ int runInit(const Options& options) {
   bool archiveHere = false;
   for (const char* name : {"doom.wad", "doom2.wad"}) {
     const std::string present = resolveUserName(name);
-    if (!pathExists(present)) continue;
+    if (!canOpenForReading(present)) continue;
     std::vector<unsigned char> bytes;
     const bool same = std::string(name) == target && readWholeFile(present, bytes, error) &&
                       bytes == archive.bytes;
@@ -133,7 +133,7 @@ int runInit(const Options& options) {
     archiveHere = true;
   }
   const std::string mapName = defaultMapName();
-  const bool mapHere = pathExists(mapName);
+  const bool mapHere = canOpenForReading(mapName);
   if (archiveHere && mapHere) {
     std::printf("Nothing to do: %s and %s are already here.\n", target, mapName.c_str());
     printNextSteps(target);
@@ -201,7 +201,7 @@ int runMake(const Options& options) {
   }
   // A map made from a recoloured archive would record the new colours as
   // the original ones, and the map it replaces is the only record of those.
-  if (options.force && !options.acceptRecoloured && pathExists(output)) {
+  if (options.force && !options.acceptRecoloured && canOpenForReading(output)) {
     std::uint64_t recoloured = 0;
     if (auto status = countRecoloured(archive, output, recoloured)) return *status;
     if (recoloured != 0) {
@@ -224,9 +224,7 @@ int runMake(const Options& options) {
   std::printf("Player sprites: %zu (%zu sharing the picture of an earlier one)\n", s.sprites,
               s.sharedSprites);
   std::printf("Pixels: %llu records written to %s\n", wide(s.records), output.c_str());
-  std::printf("  suit 112-127 (Suit recolours them): %llu\n", wide(s.suit));
-  std::printf("  partial-kept 110-130 (Partial keeps them): %llu\n", wide(s.partialKept));
-  std::printf("  other (outside 110-130): %llu\n", wide(s.records - s.partialKept));
+  for (const std::string& line : rangeSummaryLines(s)) std::printf("%s\n", line.c_str());
   std::printf("Left out (index 255, which a record cannot hold): %llu\n", wide(s.leftOut));
   return kSuccess;
 }

@@ -1,10 +1,10 @@
 #include "palette_chart.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "bitmap_font.h"
-#include "recolour/pass.h"
-#include "recolour/run_settings.h"
+#include "recolour/coverage.h"
 
 namespace huevox::mapper {
 namespace {
@@ -15,35 +15,17 @@ constexpr Rgb kBackground = {24, 24, 24};
 constexpr Rgb kBlack = {0, 0, 0};
 constexpr Rgb kWhite = {255, 255, 255};
 
-bool suitRecolours(int index) {
-  RunSettings suit;
-  suit.coverage = Coverage::Suit;
-  return takesNewColor(suit, index);
-}
-
-bool partialKeeps(int index) {
-  RunSettings partial;
-  partial.coverage = Coverage::Partial;
-  return !takesNewColor(partial, index);
-}
-
-// "112-127", or several such runs joined by commas.
-template <typename Test>
-std::string rangesOf(Test test) {
-  std::string text;
-  for (int i = 0; i < 256; ++i) {
-    if (!test(i)) continue;
-    int last = i;
-    while (last + 1 < 256 && test(last + 1)) ++last;
-    if (!text.empty()) text += ",";
-    text += std::to_string(i);
-    if (last != i) {
-      text += '-';
-      text += std::to_string(last);
-    }
-    i = last;
+// The coverages with a range of their own (those huevox2-map's summary
+// names), innermost first.
+std::vector<const CoverageRule*> rangedCoverages() {
+  std::vector<const CoverageRule*> ranged;
+  for (const CoverageRule& rule : kCoverages) {
+    if (!rule.rangeWord.empty()) ranged.push_back(&rule);
   }
-  return text;
+  std::stable_sort(ranged.begin(), ranged.end(), [](const CoverageRule* a, const CoverageRule* b) {
+    return a->high - a->low < b->high - b->low;
+  });
+  return ranged;
 }
 
 // Black on light colours, white on dark ones.
@@ -72,14 +54,33 @@ std::string colorCode(const Rgb& color, bool background) {
 }  // namespace
 
 char paletteMark(int index) {
-  if (suitRecolours(index)) return 'S';
-  if (partialKeeps(index)) return 'P';
+  for (const CoverageRule* rule : rangedCoverages()) {
+    if (inCoverageRange(*rule, index)) return rule->letter;
+  }
   return ' ';
 }
 
 std::string paletteLegend() {
-  return "S: Suit recolours " + rangesOf(suitRecolours) + ".  S and P: Partial keeps " +
-         rangesOf(partialKeeps) + ".";
+  const std::vector<const CoverageRule*> ranged = rangedCoverages();
+  std::string legend;
+  for (const CoverageRule* rule : ranged) {
+    // The marks of the range: its own and those of the ranges inside it.
+    std::string marks;
+    for (const CoverageRule* inner : ranged) {
+      if (inner->low < rule->low || inner->high > rule->high) continue;
+      if (!marks.empty()) marks += " and ";
+      marks += inner->letter;
+    }
+    if (!legend.empty()) legend += "  ";
+    legend += marks + ": ";
+    legend += rule->name;
+    legend += rule->recolourInside ? " recolours " : " keeps ";
+    legend += std::to_string(rule->low);
+    legend += '-';
+    legend += std::to_string(rule->high);
+    legend += '.';
+  }
+  return legend;
 }
 
 PaletteChart drawPaletteChart(const Palette& palette) {

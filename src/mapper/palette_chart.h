@@ -1,7 +1,7 @@
 // The archive's palette as a chart of 16 x 16 cells, index 0 at the top left
 // and 16 to a row, each cell filled with its colour and carrying its number;
-// the indexes that the coverages treat apart are marked: "S" where Suit
-// recolours, "P" where Partial keeps the colour otherwise.
+// the indexes in the coverages' ranges are marked with their letters, as
+// the coverage table gives them.
 #pragma once
 
 #include <string>
@@ -22,7 +22,8 @@ struct PaletteChart {
   std::vector<unsigned char> rgba;
 };
 
-// The mark of an index: 'S', 'P' or ' ', by the coverages' own rule.
+// The mark of an index: the letter of the innermost coverage range that
+// holds it ('S' for 112-127, 'P' for the rest of 110-130), or ' '.
 char paletteMark(int index);
 
 // "S: Suit recolours 112-127.  S and P: Partial keeps 110-130."
