@@ -79,13 +79,14 @@ std::optional<int> loadArchive(const Options& options, Archive& archive) {
 
 int writeOutput(const std::string& name, const std::vector<unsigned char>& bytes, bool replace,
                 const char* hint) {
-  const int error = writeFileAtomically(name, bytes, replace);
-  if (error == EEXIST && !replace) {
+  std::string error;
+  const WholeWrite written = writeFileAtomically(name, bytes, replace, error);
+  if (written == WholeWrite::NameTaken) {
     complain(name + " exists; " + hint);
     return kRefused;
   }
-  if (error != 0) {
-    complain("cannot write " + name + ": " + std::strerror(error));
+  if (written == WholeWrite::Failed) {
+    complain("cannot write " + name + ": " + error);
     return kFailed;
   }
   return kSuccess;
