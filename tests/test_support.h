@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "services/console.h"
 #include "services/run_end.h"
 
 namespace huevox::testing {
@@ -36,6 +37,8 @@ class CapturedConsole {
  public:
   explicit CapturedConsole(bool outputRedirected = true, bool withScreen = false, int rows = 25,
                            int columns = 80, std::string arguments = "");
+  // Any other test console; its output is captured here.
+  explicit CapturedConsole(ConsoleSetup setup);
   ~CapturedConsole();
   CapturedConsole(const CapturedConsole&) = delete;
   CapturedConsole& operator=(const CapturedConsole&) = delete;
@@ -45,7 +48,7 @@ class CapturedConsole {
   std::string screenRow(int row) const;
 
  private:
-  int fd_ = -1;
+  std::string output_;
 };
 
 // The code of the fatal report that `action` ends the run with, or 0 when it
