@@ -32,8 +32,9 @@
 
 #include "archive/probe.h"
 #include "archive/sprites.h"
-#include "recolour/run_settings.h"
+#include "recolour/coverage.h"
 #include "recolour/pass.h"
+#include "recolour/run_settings.h"
 
 namespace {
 
@@ -121,9 +122,10 @@ int limitLoop(const char* archiveName, const char* mapName, char coverage, doubl
               double secondary) {
   huevox::RunSettings settings;
   settings.camouflage = true;
-  settings.coverage = coverage == 'S'   ? huevox::Coverage::Suit
-                      : coverage == 'P' ? huevox::Coverage::Partial
-                                        : huevox::Coverage::All;
+  // A letter that names no coverage means the whole body.
+  if (const huevox::CoverageRule* rule = huevox::coverageOfLetter(coverage)) {
+    settings.coverage = rule->value;
+  }
   std::array<bool, 256> fresh{};
   for (int b = 0; b < 256; ++b)
     fresh[static_cast<std::size_t>(b)] = huevox::takesNewColor(settings, b);

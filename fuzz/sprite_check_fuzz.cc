@@ -82,7 +82,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (size < kHead) return 0;
 
   RunSettings settings;
-  settings.coverage = static_cast<Coverage>(data[0] % 3);
+  settings.coverage = kCoverages[data[0] % kCoverages.size()].value;
   settings.camouflage = (data[0] & 4) != 0;
   settings.reset = (data[0] & 8) != 0;
   settings.color = le16(data + 1);

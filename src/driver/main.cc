@@ -2,6 +2,7 @@
 #include <cstdio>
 #include <cstring>
 #include <new>
+#include <string>
 
 #include "driver/main_sequence.h"
 #include "platform/file_handles.h"
@@ -17,7 +18,7 @@ bool answerUnixOption(int argc, char** argv) {
   if (argc != 2) return false;
   const char* option = argv[1];
   if (std::strcmp(option, "--help") == 0 || std::strcmp(option, "-h") == 0) {
-    for (const char* line : huevox::kParameterHelp) std::printf("%s\n", line);
+    for (const std::string& line : huevox::parameterHelp()) std::printf("%s\n", line.c_str());
     return true;
   }
   if (std::strcmp(option, "--version") == 0) {

@@ -19,6 +19,7 @@
 
 #include "archive/sprites.h"
 #include "platform/file_handles.h"
+#include "recolour/coverage.h"
 #include "recolour/pixel_map.h"
 #include "services/console.h"
 #include "services/files.h"
@@ -215,15 +216,8 @@ MapCheck checkPixelMap(const RunSettings& settings, std::int64_t delta,
 }
 
 bool takesNewColor(const RunSettings& settings, int base) {
-  switch (settings.coverage) {
-    case Coverage::All:
-      return !settings.reset;
-    case Coverage::Partial:
-      return !(base > 109 && base < 131);
-    case Coverage::Suit:
-      return base > 111 && base < 128;
-  }
-  return false;
+  const CoverageRule* rule = findCoverage(settings.coverage);
+  return rule != nullptr && ruleTakesNewColor(*rule, settings.reset, base);
 }
 
 void applyPixelMap(const RunSettings& settings, const SpriteAnchor& anchor) {

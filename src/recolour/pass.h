@@ -9,8 +9,8 @@
 
 #include "archive/probe.h"
 #include "archive/sprites.h"
-#include "recolour/run_settings.h"
 #include "recolour/pixel_map.h"
+#include "recolour/run_settings.h"
 
 namespace huevox {
 

@@ -7,6 +7,7 @@
 
 #include <string>
 
+#include "case_names.h"
 #include "services/screen.h"
 #include "test_support.h"
 
@@ -203,7 +204,7 @@ struct TailCase {
 };
 
 void PrintTo(const TailCase& c, std::ostream* os) {
-  *os << '\'' << c.arguments << '\'';
+  *os << testing::quotedInput(c.arguments);
 }
 
 class CommandTail : public ::testing::TestWithParam<TailCase> {};
