@@ -5,7 +5,7 @@
 #include <system_error>
 
 #include "map_files.h"
-#include "platform/terminal.h"
+#include "services/console.h"
 
 namespace huevox::mapper {
 
@@ -63,7 +63,7 @@ bool namesPng(const std::string& name) {
 }
 
 Progress::Progress(std::string what, std::size_t total)
-    : what_(std::move(what)), total_(total), shown_(platform::isTerminal(2)) {}
+    : what_(std::move(what)), total_(total), shown_(standardErrorIsConsole()) {}
 
 Progress::~Progress() {
   if (shown_ && drawn_) std::fputs("\r\x1b[K", stderr);
