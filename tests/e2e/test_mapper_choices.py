@@ -232,6 +232,8 @@ class AsRun(Folder):
             previews[words] = decode_png(self.scratch.read("preview.png"))
             terminal = mapper(self.scratch, "show", "--terminal", "--as", words).stdout
             previews[words + " terminal"] = terminal
+            for line in re.sub(rb"\x1b\[[0-9;]*m", b"", terminal).split(b"\n"):
+                self.assertEqual(line, line.rstrip(b" "), "a trailing blank")
         self.assertEqual(sorted(os.listdir(self.scratch.path)),
                          ["doom2.wad", "play.dat", "preview.png"])
         for words in choices:
