@@ -179,7 +179,8 @@ int runInit(const Options& options) {
 int runMake(const Options& options) {
   Archive archive;
   if (auto status = loadArchive(options, archive)) return *status;
-  const std::string output = options.output ? *options.output : defaultMapName();
+  // Found ignoring case, as huevox2 finds its files: "-o PLAY.DAT" is play.dat.
+  const std::string output = options.output ? resolveUserName(*options.output) : defaultMapName();
   if (sameFile(output, archive.name)) {
     complain(output + " is the archive itself; nothing written");
     return kFailed;

@@ -9,6 +9,7 @@
 #include "command_support.h"
 #include "commands.h"
 #include "demo_wad.h"
+#include "map_files.h"
 #include "palette_chart.h"
 #include "png_writer.h"
 #include "sprite_pwad.h"
@@ -44,7 +45,7 @@ std::optional<std::string> pictureName(const Options& options, const char* fallb
              options.command + " writes; nothing written");
     return std::nullopt;
   }
-  return options.output;
+  return resolveUserName(*options.output);
 }
 
 int writePicture(const std::string& name, const std::vector<unsigned char>& rgba, int width,
@@ -157,10 +158,11 @@ int runPwad(const Options& options) {
     std::fputs("Try 'huevox2-map --help' for more information.\n", stderr);
     return kFailed;
   }
+  const std::string output = resolveUserName(*options.output);
   Archive archive;
   if (auto status = loadArchive(options, archive)) return *status;
-  if (sameFile(*options.output, archive.name)) {
-    complain(*options.output + " is the archive itself; nothing written");
+  if (sameFile(output, archive.name)) {
+    complain(output + " is the archive itself; nothing written");
     return kFailed;
   }
   if (archive.sprites.empty()) {
@@ -168,16 +170,16 @@ int runPwad(const Options& options) {
     return kRefused;
   }
   if (auto status = leaveAsRun(options, archive)) return *status;
-  if (int status = writeOutput(*options.output, makeSpritePwad(archive.bytes, archive.sprites),
+  if (int status = writeOutput(output, makeSpritePwad(archive.bytes, archive.sprites),
                                options.force, "use --force to replace it (nothing written)");
       status != kSuccess) {
     return status;
   }
-  std::printf("%s: %s of %s%s\n", options.output->c_str(),
+  std::printf("%s: %s of %s%s\n", output.c_str(),
               countOf(archive.sprites.size(), "player sprite").c_str(), archive.name.c_str(),
               asRunNote(options).c_str());
-  std::printf("A source port shows them with -file %s; %s is left as it is.\n",
-              options.output->c_str(), archive.name.c_str());
+  std::printf("A source port shows them with -file %s; %s is left as it is.\n", output.c_str(),
+              archive.name.c_str());
   return kSuccess;
 }
 

@@ -334,7 +334,7 @@ class AsRun(Folder):
         self.assertEqual(refused.returncode, 1)
         self.assertIn(b"--force", refused.stderr)
         self.assertEqual(self.scratch.read("marine.wad"), b"mine")
-        over_archive = mapper(self.scratch, "pwad", "-o", "doom2.wad", "--force")
+        over_archive = mapper(self.scratch, "pwad", "-o", "Doom2.Wad", "--force")
         self.assertEqual(over_archive.returncode, 2)
         self.assertTrue(self.scratch.read("doom2.wad") == self.original)
         self.assertEqual(mapper(self.scratch, "pwad").returncode, 2)
@@ -379,6 +379,13 @@ class NoSilentLoss(Folder):
         self.assertEqual(accepted.returncode, 0, accepted.stderr)
         self.assertFalse(self.scratch.read("play.dat") == self.map)
         self.assertEqual(mapper(self.scratch, "make", "--accept-recoloured").returncode, 1)
+
+    def test_make_never_writes_over_the_archive(self):
+        original = self.scratch.read("doom2.wad")
+        refused = mapper(self.scratch, "make", "-o", "DOOM2.WAD", "--force")
+        self.assertEqual(refused.returncode, 2, refused.stderr)
+        self.assertIn(b"is the archive itself", refused.stderr)
+        self.assertTrue(self.scratch.read("doom2.wad") == original)
 
     def test_check_warns_about_a_map_cut_short(self):
         checked = mapper(self.scratch, "check")
