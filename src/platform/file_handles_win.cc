@@ -190,6 +190,16 @@ OpenResult openExisting(const std::string& name, bool forWriting) {
     const DWORD attributes = ::GetFileAttributesW(wide.c_str());
     if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY)) {
       result.status = {FileError::IsADirectory, 0};
+    } else if (result.status.kind == FileError::NotFound) {
+      // The system tells a missing folder and a file in the folder's place
+      // alike; the latter is a part of the path that is no directory.
+      const auto end = wide.find_last_of(L"/\\");
+      if (end != std::wstring::npos && end > 0) {
+        const DWORD folder = ::GetFileAttributesW(wide.substr(0, end).c_str());
+        if (folder != INVALID_FILE_ATTRIBUTES && !(folder & FILE_ATTRIBUTE_DIRECTORY)) {
+          result.status.kind = FileError::NotADirectory;
+        }
+      }
     }
     return result;
   }

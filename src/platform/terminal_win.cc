@@ -43,6 +43,7 @@ struct ConsoleState {
   int row = 1;  // the program's cursor, 1-based
   int column = 1;
   int windowBottom = 25;  // the last row that scrolls
+  CursorLook look = CursorLook::Block;
 };
 ConsoleState g_state;
 
@@ -252,6 +253,7 @@ void setCursorLook(CursorLook look) {
       break;
   }
   if (::SetConsoleCursorInfo(g_output, &cursor)) g_cursorChanged = true;
+  g_state.look = look;
 }
 
 void ringBell() {
@@ -264,6 +266,15 @@ void ringBell() {
 void flushTerminal() {
   if (g_output == INVALID_HANDLE_VALUE) return;
   ::SetConsoleCursorPosition(g_output, cell(g_state.row, g_state.column));
+  // Some console hosts (Wine's on a terminal) stop placing a hidden cursor
+  // after a fill or a scroll until it is shown again: show it for a moment,
+  // so that it is where the program put it.
+  if (g_state.look == CursorLook::Hidden) {
+    CONSOLE_CURSOR_INFO cursor{g_savedCursor.dwSize, TRUE};
+    ::SetConsoleCursorInfo(g_output, &cursor);
+    cursor.bVisible = FALSE;
+    ::SetConsoleCursorInfo(g_output, &cursor);
+  }
 }
 
 void restoreTerminal() {

@@ -203,6 +203,11 @@ def have_tmux():
     return shutil.which("tmux") is not None
 
 
+# Under Wine, tmux's Home and End (ESC [ 1 ~, ESC [ 4 ~) reach a Windows
+# program as no key; the xterm forms that Wine reads are sent instead.
+_EMULATED_KEYS = {"Home": "\x1b[H", "End": "\x1b[F"}
+
+
 class Terminal:
     """A tmux session of 80 by 25 running a shell command in a folder. Use
     wait_for() to poll the screen; never sleep a fixed time."""
@@ -228,6 +233,13 @@ class Terminal:
                               stderr=subprocess.PIPE, check=check, text=True)
 
     def send(self, *keys, literal=False):
+        if EMULATED and not literal and any(k in _EMULATED_KEYS for k in keys):
+            for key in keys:
+                if key in _EMULATED_KEYS:
+                    self._tmux("send-keys", "-t", self.name, "-l", _EMULATED_KEYS[key])
+                else:
+                    self._tmux("send-keys", "-t", self.name, key)
+            return
         args = ["send-keys", "-t", self.name]
         if literal:
             args.append("-l")
@@ -328,6 +340,10 @@ class TerminalRun(Terminal):
         if not have_tmux():
             raise unittest.SkipTest("tmux is not installed; skipping")
         self.records = tempfile.mkdtemp(prefix="huevox2-run-")
+        # Wine leaves the terminal's ISIG on and takes a typed Ctrl-C as
+        # SIGINT, which the terminal sends to its whole foreground group:
+        # the program gets a group of its own, so the shell around it stays.
+        foreground = foreground or EMULATED
         q = shlex.quote
         argv = ["env", *(f"{k}={v}" for k, v in (env or {}).items()), program or HUEVOX2, *args]
         if foreground:
@@ -346,6 +362,21 @@ class TerminalRun(Terminal):
         except BaseException:
             shutil.rmtree(self.records, ignore_errors=True)
             raise
+        if EMULATED:
+            self._wait_for_emulator()
+
+    def _wait_for_emulator(self, timeout=10.0):
+        """Wine takes the terminal (echo off) only a while after the start;
+        keys typed before would be echoed by the terminal itself. Waits
+        until it has, or the program has ended."""
+        deadline = time.monotonic() + timeout
+        while time.monotonic() < deadline and self.ended() is None:
+            try:
+                if " -echo " in f" {self.modes('-a')} ".replace("\n", " "):
+                    return
+            except (OSError, subprocess.CalledProcessError):
+                pass
+            time.sleep(0.02)
 
     def _record(self, name):
         return os.path.join(self.records, name)

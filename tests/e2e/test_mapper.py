@@ -9,6 +9,7 @@ import subprocess
 import unittest
 import zlib
 
+import support
 from support import (BUILD, FREEDOOM_DIR, HUEVOX2_MAP, Scratch, freedoom, picture,
                      pixel_map, pixel_offsets, run, wad)
 
@@ -388,6 +389,7 @@ def current_umask():
 
 # --- the demo command -----------------------------------------------------
 
+@support.skip_if_emulated("scripts/demo builds and runs the programs of this system")
 class Demo(unittest.TestCase):
     def run_demo(self, freedoom_dir):
         env = dict(os.environ, HUEVOX2_BUILD=BUILD, HUEVOX2_FREEDOOM_DIR=freedoom_dir)
