@@ -21,7 +21,7 @@ if ((${#missing[@]} > 0)); then
   exit 0
 fi
 
-./scripts/build-windows
+./scripts/build-windows -DHUEVOX2_WERROR=ON
 
 work=$(mktemp -d)
 export WINEPREFIX=$work/prefix WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
@@ -33,13 +33,17 @@ trap finish EXIT
 mkdir -p "$WINEPREFIX"
 wineboot -i >/dev/null 2>&1
 wineserver -w
-# One server for the whole run, so that a program starts in a moment.
+# One server for the whole run, so that a program starts in a moment; the
+# first program starts Wine's own background processes, which would keep a
+# pipe of the first test open: they start here, on no pipe.
 wineserver -p
+wine build-windows/huevox2.exe --version </dev/null >/dev/null 2>&1
 
 status=0
-run_ctest build-windows || status=$?
-# Each skipped case names the reason in the test's output, which the JUnit
-# file keeps for passed tests too.
-skipped=$(grep -o "skipped .not under wine-run" build-windows/Testing/junit.xml | wc -l || true)
+# The whole output of each test, so that the JUnit file keeps every skip.
+run_ctest build-windows --test-output-size-passed 1048576 || status=$?
+# Each skipped case names the reason in its test's output.
+skipped=$(grep -oE "skipped (&apos;|&quot;|'|\")not under wine-run" build-windows/Testing/junit.xml |
+  wc -l || true)
 ((skipped == 0)) || note "$skipped end-to-end cases skipped under Wine"
 exit "$status"

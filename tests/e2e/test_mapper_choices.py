@@ -9,6 +9,7 @@ import struct
 import subprocess
 import unittest
 
+import support
 from support import HUEVOX2_MAP, Scratch, Terminal, freedoom, picture, pixel_map, run, wad
 from test_mapper import decode_png, directory, mapper, player_pixels, records
 
@@ -186,6 +187,11 @@ class Palette(Folder):
         for line in lines:
             self.assertEqual(line, line.rstrip(" "), "a trailing blank")
 
+        if support.EMULATED:
+            with self.subTest(on="a terminal"):
+                self.skipTest("not under wine-run: Wine's console shows a terminal's colour "
+                              "sequences as text (Windows 10 and later read them)")
+            return
         terminal = Terminal(f"{HUEVOX2_MAP} palette --terminal", self.scratch.path)
         self.addCleanup(terminal.close)
         self.assertEqual(terminal.wait_exit(), 0)
