@@ -10,7 +10,7 @@ import subprocess
 import unittest
 
 import support
-from support import HUEVOX2_MAP, Scratch, Terminal, freedoom, picture, pixel_map, run, wad
+from support import HUEVOX2_MAP, Scratch, TerminalRun, freedoom, picture, pixel_map, run, wad
 from test_mapper import decode_png, directory, mapper, player_pixels, records
 
 DEUTEX = shutil.which("deutex") or "/usr/games/deutex"
@@ -192,7 +192,7 @@ class Palette(Folder):
                 self.skipTest("not under wine-run: Wine's console shows a terminal's colour "
                               "sequences as text (Windows 10 and later read them)")
             return
-        terminal = Terminal(f"{HUEVOX2_MAP} palette --terminal", self.scratch.path)
+        terminal = TerminalRun(["palette", "--terminal"], self.scratch.path, program=HUEVOX2_MAP)
         self.addCleanup(terminal.close)
         self.assertEqual(terminal.wait_exit(), 0)
         shown = terminal.rows()
