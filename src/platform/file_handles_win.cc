@@ -271,10 +271,14 @@ TransferResult writeAtOffset(FileHandle file, const void* source, std::size_t co
 FileStatus lockExclusive(FileHandle file) {
   FileStatus status;
   if (injectedFault(&status)) return status;
-  // The whole of any file, beyond its end too.
-  OVERLAPPED whole{};
-  if (!::LockFileEx(handleOf(file), LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0,
-                    MAXDWORD, MAXDWORD, &whole)) {
+  // Advisory, as the POSIX lock is: one byte far beyond the end of any
+  // archive, so that it keeps a second writer that asks for it away while
+  // readers (a game, another handle of this process) read the bytes as
+  // ever. A lock on the bytes themselves would shut every other handle out.
+  OVERLAPPED beyond{};
+  beyond.OffsetHigh = 0x40000000;  // 2^62
+  if (!::LockFileEx(handleOf(file), LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0, 1, 0,
+                    &beyond)) {
     return lastStatus();
   }
   return status;

@@ -1,9 +1,11 @@
 // Key input over the Windows console: key events from ReadConsoleInputW,
 // turned into PC keys by console_keys.cc, and the bytes of a redirected
-// standard input from ReadFile. Both waits end early for a break.
+// standard input from ReadFile (on a thread of their own). Both waits end
+// early for a break.
 #include <windows.h>
 
 #include <algorithm>
+#include <cstring>
 #include <deque>
 #include <optional>
 #include <string>
@@ -24,6 +26,39 @@ struct KeyInputState {
   bool inputEnded = false;
 };
 KeyInputState g_keys;
+
+// A pipe cannot be waited on together with the break, so a thread of its
+// own reads the redirected standard input, one block at a time, and hands
+// each over through two events. The events order the accesses to the block.
+struct StandardInputReader {
+  HANDLE thread = nullptr;
+  HANDLE ready = nullptr;  // a block (or the end) waits in `block`
+  HANDLE taken = nullptr;  // the block was taken: read the next
+  unsigned char block[4096];
+  DWORD length = 0;  // 0: the end of the input
+};
+StandardInputReader g_reader;
+
+DWORD WINAPI readStandardInputBlocks(void*) {
+  const HANDLE input = ::GetStdHandle(STD_INPUT_HANDLE);
+  for (;;) {
+    DWORD n = 0;
+    if (!::ReadFile(input, g_reader.block, sizeof g_reader.block, &n, nullptr)) n = 0;
+    g_reader.length = n;
+    ::SetEvent(g_reader.ready);
+    if (n == 0) return 0;
+    ::WaitForSingleObject(g_reader.taken, INFINITE);
+  }
+}
+
+bool startReader() {
+  if (g_reader.thread != nullptr) return true;
+  g_reader.ready = ::CreateEventW(nullptr, FALSE, FALSE, nullptr);
+  g_reader.taken = ::CreateEventW(nullptr, FALSE, FALSE, nullptr);
+  if (g_reader.ready == nullptr || g_reader.taken == nullptr) return false;
+  g_reader.thread = ::CreateThread(nullptr, 0, readStandardInputBlocks, nullptr, 0, nullptr);
+  return g_reader.thread != nullptr;
+}
 
 // The character of a key in the display's code page (the OEM one, as the
 // PC's), 0 for none; false for a character that the code page lacks.
@@ -95,21 +130,25 @@ KeyEvent readStandardInput() {
             std::string(1, static_cast<char>(g_keys.inputBuffer[g_keys.inputStart++]))};
   }
   if (g_keys.inputEnded) return {KeyEvent::EndOfInput, {}};
-  const HANDLE input = ::GetStdHandle(STD_INPUT_HANDLE);
-  for (;;) {
-    if (windows::takeBreak()) return {KeyEvent::Break, {}};
-    // A break cancels the read (signals_win.cc).
-    DWORD n = 0;
-    const bool read =
-        ::ReadFile(input, g_keys.inputBuffer, sizeof g_keys.inputBuffer, &n, nullptr) != 0;
-    if (read && n > 0) {
-      g_keys.inputStart = 1;
-      g_keys.inputEnd = n;
-      return {KeyEvent::Key, std::string(1, static_cast<char>(g_keys.inputBuffer[0]))};
-    }
-    if (!read && ::GetLastError() == ERROR_OPERATION_ABORTED) continue;
+  if (!startReader()) {
     g_keys.inputEnded = true;
     return {KeyEvent::EndOfInput, {}};
+  }
+  for (;;) {
+    if (windows::takeBreak()) return {KeyEvent::Break, {}};
+    HANDLE waits[2] = {g_reader.ready, windows::breakEvent()};
+    const DWORD count = waits[1] != nullptr ? 2 : 1;
+    const DWORD ready = ::WaitForMultipleObjects(count, waits, FALSE, INFINITE);
+    if (ready == WAIT_OBJECT_0 + 1) continue;  // the break, taken above
+    if (ready != WAIT_OBJECT_0 || g_reader.length == 0) {
+      g_keys.inputEnded = true;
+      return {KeyEvent::EndOfInput, {}};
+    }
+    std::memcpy(g_keys.inputBuffer, g_reader.block, g_reader.length);
+    g_keys.inputStart = 1;
+    g_keys.inputEnd = g_reader.length;
+    ::SetEvent(g_reader.taken);
+    return {KeyEvent::Key, std::string(1, static_cast<char>(g_keys.inputBuffer[0]))};
   }
 }
 

@@ -18,24 +18,15 @@ namespace {
 // Shared with the control handler's thread: set once before the handler is
 // installed, or atomic.
 HANDLE g_breakEvent = nullptr;  // manual reset: set while breaks are pending
-HANDLE g_mainThread = nullptr;  // whose blocking read a break cancels
 std::atomic<int> g_pendingBreaks{0};
 
 BOOL WINAPI onControl(DWORD event) {
   switch (event) {
     case CTRL_C_EVENT:
-    case CTRL_BREAK_EVENT: {
-      const int before = g_pendingBreaks.fetch_add(1);
+    case CTRL_BREAK_EVENT:
+      g_pendingBreaks.fetch_add(1);
       ::SetEvent(g_breakEvent);
-      // A read of a redirected standard input waits in ReadFile: cancel it
-      // until the break is taken (the read may not have begun yet), for at
-      // most a second.
-      for (int i = 0; i < 100 && g_pendingBreaks.load() > before; ++i) {
-        ::CancelSynchronousIo(g_mainThread);
-        ::Sleep(10);
-      }
       return TRUE;
-    }
     default:
       // The process ends when this returns.
       restoreTerminal();
@@ -79,11 +70,7 @@ bool takeBreak() {
 }  // namespace windows
 
 void installSignalHandlers() {
-  if (g_breakEvent == nullptr) {
-    g_breakEvent = ::CreateEventW(nullptr, TRUE, FALSE, nullptr);
-    ::DuplicateHandle(::GetCurrentProcess(), ::GetCurrentThread(), ::GetCurrentProcess(),
-                      &g_mainThread, 0, FALSE, DUPLICATE_SAME_ACCESS);
-  }
+  if (g_breakEvent == nullptr) g_breakEvent = ::CreateEventW(nullptr, TRUE, FALSE, nullptr);
   ::SetConsoleCtrlHandler(onControl, TRUE);
   ::SetUnhandledExceptionFilter(onCrash);
   std::set_terminate(onTerminate);
