@@ -101,6 +101,8 @@ TEST_F(WindowsFiles, OpensOnlyExistingRegularFiles) {
       {"there.wad", FileError::None},
       {"missing.wad", FileError::NotFound},
       {"nowhere\\missing.wad", FileError::NotFound},
+      {"there.wad\\inside.wad", FileError::NotADirectory},
+      {"there.wad/inside.wad", FileError::NotADirectory},
       {"folder", FileError::IsADirectory},
       {"NUL", FileError::NoDevice},
   };
