@@ -1,0 +1,186 @@
+// Programs and scratch folders on POSIX: fork, then in the child only calls
+// that are safe between fork and exec (dup2, chdir, sigaction, execve,
+// write, _exit); a close-on-exec pipe tells the parent whether the exec
+// itself failed, so a program that cannot start is told apart from one
+// that starts and fails.
+#include "platform/process.h"
+
+#include <fcntl.h>
+#include <ftw.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <csignal>
+#include <cstdlib>
+#include <cstring>
+
+namespace huevox::platform {
+namespace {
+
+std::vector<char*> pointersTo(const std::string* first, const std::vector<std::string>& rest) {
+  std::vector<char*> pointers;
+  if (first != nullptr) pointers.push_back(const_cast<char*>(first->c_str()));
+  for (const std::string& item : rest) pointers.push_back(const_cast<char*>(item.c_str()));
+  pointers.push_back(nullptr);
+  return pointers;
+}
+
+void closeQuietly(int fd) {
+  if (fd >= 0) ::close(fd);
+}
+
+// Only reached in the child: tells the parent why and ends.
+[[noreturn]] void failChild(int reportFd) {
+  const int error = errno;
+  while (::write(reportFd, &error, sizeof error) < 0 && errno == EINTR) {
+  }
+  ::_exit(127);
+}
+
+int firstRemoveError = 0;
+
+int removeEntry(const char* path, const struct stat*, int, struct FTW*) {
+  if (::remove(path) != 0 && firstRemoveError == 0) firstRemoveError = errno;
+  return 0;  // go on: remove as much as can be removed
+}
+
+}  // namespace
+
+std::optional<std::string> environmentValue(const std::string& name) {
+  const char* value = std::getenv(name.c_str());
+  if (value == nullptr) return std::nullopt;
+  return std::string(value);
+}
+
+std::optional<std::string> findExecutable(std::string_view name, std::string_view searchPath) {
+  if (name.empty() || name.find('/') != std::string_view::npos) return std::nullopt;
+  std::size_t start = 0;
+  while (start <= searchPath.size()) {
+    std::size_t end = searchPath.find(':', start);
+    if (end == std::string_view::npos) end = searchPath.size();
+    std::string directory(searchPath.substr(start, end - start));
+    if (directory.empty()) directory = ".";
+    const std::string candidate = directory + "/" + std::string(name);
+    struct stat status {};
+    if (::stat(candidate.c_str(), &status) == 0 && S_ISREG(status.st_mode) &&
+        ::access(candidate.c_str(), X_OK) == 0) {
+      return candidate;
+    }
+    start = end + 1;
+  }
+  return std::nullopt;
+}
+
+std::optional<std::string> absolutePath(const std::string& name, int& error) {
+  char* resolved = ::realpath(name.c_str(), nullptr);
+  if (resolved == nullptr) {
+    error = errno;
+    return std::nullopt;
+  }
+  std::string result(resolved);
+  std::free(resolved);
+  return result;
+}
+
+std::string describeSignal(int signal) {
+  const char* words = ::strsignal(signal);
+  return words != nullptr ? words : "signal " + std::to_string(signal);
+}
+
+ProgramEnd runProgram(const ProgramRun& run) {
+  ProgramEnd end;
+  const int input = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
+  const int output =
+      ::open(run.outputFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0600);
+  int report[2] = {-1, -1};
+  if (input < 0 || output < 0 || ::pipe2(report, O_CLOEXEC) != 0) {
+    end.error = errno;
+    closeQuietly(input);
+    closeQuietly(output);
+    return end;
+  }
+  // Everything the child needs is built before the fork.
+  std::vector<char*> argv = pointersTo(&run.program, run.arguments);
+  std::vector<char*> envp = pointersTo(nullptr, run.environment);
+  const char* directory = run.workingDirectory.c_str();
+
+  const pid_t child = ::fork();
+  if (child == 0) {
+    ::close(report[0]);
+    if (::dup2(input, 0) < 0 || ::dup2(output, 1) < 0 || ::dup2(output, 2) < 0) {
+      failChild(report[1]);
+    }
+    if (::chdir(directory) != 0) failChild(report[1]);
+    // Our own dispositions and mask are no business of the program's.
+    struct sigaction byDefault {};
+    byDefault.sa_handler = SIG_DFL;
+    sigemptyset(&byDefault.sa_mask);
+    for (int signal : {SIGPIPE, SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGTSTP, SIGCHLD}) {
+      ::sigaction(signal, &byDefault, nullptr);
+    }
+    sigset_t none;
+    sigemptyset(&none);
+    ::sigprocmask(SIG_SETMASK, &none, nullptr);
+    ::execve(run.program.c_str(), argv.data(), envp.data());
+    failChild(report[1]);
+  }
+  const int forkError = child < 0 ? errno : 0;
+  ::close(report[1]);
+  closeQuietly(input);
+  closeQuietly(output);
+  if (child < 0) {
+    ::close(report[0]);
+    end.error = forkError;
+    return end;
+  }
+
+  int childError = 0;
+  ssize_t got = 0;
+  do {
+    got = ::read(report[0], &childError, sizeof childError);
+  } while (got < 0 && errno == EINTR);
+  ::close(report[0]);
+
+  int status = 0;
+  pid_t waited = 0;
+  do {
+    waited = ::waitpid(child, &status, 0);
+  } while (waited < 0 && errno == EINTR);
+  if (got == static_cast<ssize_t>(sizeof childError)) {
+    end.error = childError;
+    return end;
+  }
+  if (waited < 0) {
+    end.error = errno;
+    return end;
+  }
+  if (WIFEXITED(status)) {
+    end.exited = true;
+    end.exitStatus = WEXITSTATUS(status);
+  } else if (WIFSIGNALED(status)) {
+    end.signal = WTERMSIG(status);
+  }
+  return end;
+}
+
+std::optional<std::string> makeScratchDirectory(const std::string& parent,
+                                                const std::string& prefix, int& error) {
+  std::string pattern = parent + "/" + prefix + "XXXXXX";
+  if (::mkdtemp(pattern.data()) == nullptr) {  // made with mode 0700
+    error = errno;
+    return std::nullopt;
+  }
+  return pattern;
+}
+
+int removeTree(const std::string& directory) {
+  firstRemoveError = 0;
+  if (::nftw(directory.c_str(), removeEntry, 16, FTW_DEPTH | FTW_PHYS) != 0) {
+    return errno != 0 ? errno : EIO;
+  }
+  return firstRemoveError;
+}
+
+}  // namespace huevox::platform
