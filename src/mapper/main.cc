@@ -10,7 +10,6 @@
 
 #include "archive/sprites.h"
 #include "demo_wad.h"
-#include "in_game.h"
 #include "map_files.h"
 #include "pixel_map_check.h"
 #include "pixel_map_maker.h"
@@ -76,9 +75,7 @@ struct Options {
   std::vector<std::string> operands;
   std::optional<std::string> output;
   std::optional<std::string> sprite;
-  std::optional<std::string> frames;
   bool force = false;
-  bool inGame = false;
   bool terminal = false;
 };
 
@@ -86,7 +83,7 @@ struct Options {
 const char* optionsOf(const std::string& command) {
   if (command == "make") return "of";
   if (command == "check") return "";
-  if (command == "show") return "ostgFf";
+  if (command == "show") return "ost";
   if (command == "demo-wad") return "f";
   return nullptr;
 }
@@ -136,15 +133,13 @@ std::optional<int> parseArguments(int argc, char** argv, Options& options) {
     if (arg == "-f" || arg == "--force") option = 'f';
     if (arg == "-s" || arg == "--sprite") option = 's';
     if (arg == "-t" || arg == "--terminal") option = 't';
-    if (arg == "--in-game") option = 'g';
-    if (arg == "--frames") option = 'F';
     if (option == 0) return usageError("unknown option '" + arg + "'");
     if (!takes(option)) {
       return usageError("'" + options.command + "' takes no option '" + arg + "'");
     }
-    if (option == 'f' || option == 't' || option == 'g') {
+    if (option == 'f' || option == 't') {
       if (attached) return usageError("option '" + arg + "' takes no value");
-      (option == 'f' ? options.force : option == 't' ? options.terminal : options.inGame) = true;
+      (option == 'f' ? options.force : options.terminal) = true;
       continue;
     }
     std::string value;
@@ -156,7 +151,7 @@ std::optional<int> parseArguments(int argc, char** argv, Options& options) {
       return usageError("option '" + arg + "' needs a value");
     }
     if (value.empty()) return usageError("option '" + arg + "' needs a value");
-    (option == 'o' ? options.output : option == 's' ? options.sprite : options.frames) = value;
+    (option == 'o' ? options.output : options.sprite) = value;
   }
   if (options.operands.size() > maxOperands(options.command)) {
     return usageError("too many operands for '" + options.command + "'");
@@ -317,24 +312,7 @@ bool sameNameIgnoringCase(const std::string& a, const std::string& b) {
   return true;
 }
 
-int runShowInGame(const Options& options) {
-  InGameRequest request;
-  if (!options.operands.empty()) {
-    request.archive = resolveUserName(options.operands[0]);
-  } else if (auto found = defaultArchiveName()) {
-    request.archive = *found;
-  } else {
-    complain("no doom.wad or doom2.wad in the current directory (name an archive)");
-    return kRefused;
-  }
-  request.output = options.output ? *options.output : "in-game.png";
-  request.replace = options.force;
-  request.framesOutput = options.frames;
-  return showInGame(request);
-}
-
 int runShow(const Options& options) {
-  if (options.inGame) return runShowInGame(options);
   Archive archive;
   if (auto status = loadArchive(options, archive)) return *status;
   const auto palette = findPalette(archive.bytes, readDirectory(archive.bytes));
