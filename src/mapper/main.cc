@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "archive/sprites.h"
+#include "command_table.h"
 #include "demo_wad.h"
 #include "map_files.h"
 #include "pixel_map_check.h"
@@ -20,146 +21,12 @@
 namespace huevox::mapper {
 namespace {
 
-enum Exit : int {
-  kSuccess = 0,
-  kRefused = 1,  // the job cannot be done for a reason printed (no PLAYA1, a misfit, ...)
-  kFailed = 2,   // a bad command line or a file operation that failed
-};
-
-constexpr const char* kUsage =
-    "Usage: huevox2-map COMMAND [OPTION]... [FILE]...\n"
-    "Makes pixel maps (play.dat) for huevox2, checks them and draws the player sprites.\n"
-    "\n"
-    "Commands:\n"
-    "  make [ARCHIVE] [-o FILE] [--force]\n"
-    "        write the pixel map of ARCHIVE to FILE (play.dat)\n"
-    "  check [ARCHIVE] [MAP]\n"
-    "        tell whether MAP (play.dat) fits ARCHIVE, as huevox2 checks it\n"
-    "  show [ARCHIVE] [-o FILE.png] [--sprite NAME] [--terminal]\n"
-    "        draw the player sprites as a PNG sheet (sprites.png), or one frame\n"
-    "        (PLAYA1) in the terminal\n"
-    "  demo-wad FILE [--force]\n"
-    "        write a small archive of our own with a figure in a green suit\n"
-    "\n"
-    "ARCHIVE is the one huevox2 would patch when left out: doom.wad, else\n"
-    "doom2.wad, in the current directory, in any letter case.\n"
-    "\n"
-    "Options:\n"
-    "  -o, --output FILE   where to write\n"
-    "  -f, --force         replace an existing map (make) or archive (demo-wad)\n"
-    "  -s, --sprite NAME   draw only this sprite (show)\n"
-    "  -t, --terminal      draw one frame in the terminal (show)\n"
-    "  -h, --help          show this help and exit\n"
-    "      --version       show the version and exit\n"
-    "\n"
-    "Exit status: 0 on success, 1 when the job cannot be done (no PLAYA1, a map\n"
-    "that does not fit, a map that exists), 2 on a bad command line or a file\n"
-    "error.\n";
-
 // Far beyond any real sheet (Freedoom's is 464 x 406), but a bound on the
 // memory that a hostile archive's picture sizes can ask for.
 constexpr double kMostSheetPixels = 64.0 * 1024 * 1024;
 
 void complain(const std::string& message) {
   std::fprintf(stderr, "huevox2-map: %s\n", message.c_str());
-}
-
-int usageError(const std::string& message) {
-  complain(message);
-  std::fputs("Try 'huevox2-map --help' for more information.\n", stderr);
-  return kFailed;
-}
-
-struct Options {
-  std::string command;
-  std::vector<std::string> operands;
-  std::optional<std::string> output;
-  std::optional<std::string> sprite;
-  bool force = false;
-  bool terminal = false;
-};
-
-// Which options each command takes: o (output), f (force), s (sprite), t (terminal).
-const char* optionsOf(const std::string& command) {
-  if (command == "make") return "of";
-  if (command == "check") return "";
-  if (command == "show") return "ost";
-  if (command == "demo-wad") return "f";
-  return nullptr;
-}
-
-std::size_t maxOperands(const std::string& command) {
-  return command == "check" ? 2 : 1;
-}
-
-// Returns an exit status when the command line is answered or refused here.
-std::optional<int> parseArguments(int argc, char** argv, Options& options) {
-  std::vector<std::string> args(argv + 1, argv + argc);
-  for (const std::string& arg : args) {
-    if (arg == "--") break;
-    if (arg == "-h" || arg == "--help") {
-      std::fputs(kUsage, stdout);
-      return kSuccess;
-    }
-    if (arg == "--version") {
-      std::printf("huevox2-map %s\n", HUEVOX2_VERSION);
-      return kSuccess;
-    }
-  }
-  if (args.empty()) return usageError("no command given");
-  options.command = args[0];
-  const char* allowed = optionsOf(options.command);
-  if (allowed == nullptr) return usageError("unknown command '" + options.command + "'");
-  const auto takes = [&](char option) { return std::strchr(allowed, option) != nullptr; };
-
-  bool operandsOnly = false;
-  for (std::size_t i = 1; i < args.size(); ++i) {
-    std::string arg = args[i];
-    if (operandsOnly || arg.empty() || arg[0] != '-' || arg == "-") {
-      options.operands.push_back(arg);
-      continue;
-    }
-    if (arg == "--") {
-      operandsOnly = true;
-      continue;
-    }
-    std::optional<std::string> attached;
-    if (const auto equals = arg.find('='); arg.rfind("--", 0) == 0 && equals != std::string::npos) {
-      attached = arg.substr(equals + 1);
-      arg.resize(equals);
-    }
-    char option = 0;
-    if (arg == "-o" || arg == "--output") option = 'o';
-    if (arg == "-f" || arg == "--force") option = 'f';
-    if (arg == "-s" || arg == "--sprite") option = 's';
-    if (arg == "-t" || arg == "--terminal") option = 't';
-    if (option == 0) return usageError("unknown option '" + arg + "'");
-    if (!takes(option)) {
-      return usageError("'" + options.command + "' takes no option '" + arg + "'");
-    }
-    if (option == 'f' || option == 't') {
-      if (attached) return usageError("option '" + arg + "' takes no value");
-      (option == 'f' ? options.force : options.terminal) = true;
-      continue;
-    }
-    std::string value;
-    if (attached) {
-      value = *attached;
-    } else if (i + 1 < args.size()) {
-      value = args[++i];
-    } else {
-      return usageError("option '" + arg + "' needs a value");
-    }
-    if (value.empty()) return usageError("option '" + arg + "' needs a value");
-    (option == 'o' ? options.output : options.sprite) = value;
-  }
-  if (options.operands.size() > maxOperands(options.command)) {
-    return usageError("too many operands for '" + options.command + "'");
-  }
-  if (options.command == "demo-wad" && options.operands.empty()) {
-    return usageError("demo-wad needs the name of the archive to write");
-  }
-  return std::nullopt;
 }
 
 // A line on standard error that counts through long work; only for a
@@ -382,13 +249,46 @@ int runDemoWad(const Options& options) {
   return kSuccess;
 }
 
+constexpr OptionRow kOptions[] = {
+    {'o', "-o", "--output", "FILE", "where to write", &Options::output},
+    {'f', "-f", "--force", nullptr, "replace an existing map (make) or archive (demo-wad)", nullptr,
+     &Options::force},
+    {'s', "-s", "--sprite", "NAME", "draw only this sprite (show)", &Options::sprite},
+    {'t', "-t", "--terminal", nullptr, "draw one frame in the terminal (show)", nullptr,
+     &Options::terminal},
+    {'h', "-h", "--help", nullptr, "show this help and exit"},
+    {'V', nullptr, "--version", nullptr, "show the version and exit"},
+};
+
+constexpr CommandRow kCommands[] = {
+    {"make", "of", 0, 1, "", "[ARCHIVE] [-o FILE] [--force]",
+     "write the pixel map of ARCHIVE to FILE (play.dat)\n", runMake},
+    {"check", "", 0, 2, "", "[ARCHIVE] [MAP]",
+     "tell whether MAP (play.dat) fits ARCHIVE, as huevox2 checks it\n", runCheck},
+    {"show", "ost", 0, 1, "", "[ARCHIVE] [-o FILE.png] [--sprite NAME] [--terminal]",
+     "draw the player sprites as a PNG sheet (sprites.png), or one frame\n"
+     "(PLAYA1) in the terminal\n",
+     runShow},
+    {"demo-wad", "f", 1, 1, "the name of the archive to write", "FILE [--force]",
+     "write a small archive of our own with a figure in a green suit\n", runDemoWad},
+};
+
+constexpr Tables kTables = {
+    kCommands,
+    kOptions,
+    "Makes pixel maps (play.dat) for huevox2, checks them and draws the player sprites.\n",
+    "\n"
+    "ARCHIVE is the one huevox2 would patch when left out: doom.wad, else\n"
+    "doom2.wad, in the current directory, in any letter case.\n",
+};
+
 int run(int argc, char** argv) {
-  Options options;
-  if (auto status = parseArguments(argc, argv, options)) return *status;
-  if (options.command == "make") return runMake(options);
-  if (options.command == "check") return runCheck(options);
-  if (options.command == "show") return runShow(options);
-  return runDemoWad(options);
+  Parsed parsed =
+      parseArguments(std::vector<std::string>(argv + 1, argv + argc), kTables, HUEVOX2_VERSION);
+  std::fputs(parsed.out.c_str(), stdout);
+  std::fputs(parsed.error.c_str(), stderr);
+  if (parsed.status) return *parsed.status;
+  return parsed.command->run(parsed.options);
 }
 
 }  // namespace

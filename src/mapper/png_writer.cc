@@ -1,34 +1,23 @@
-// libpng reports errors by longjmp, so everything that owns memory is made
-// before setjmp and the code between setjmp and the end only calls libpng.
+// The encoder is stb_image_write (a header of Debian's libstb-dev), compiled
+// here with internal linkage and without its file functions, so both
+// platforms build the same code and the programs link no image library.
 #include "png_writer.h"
 
-#include <png.h>
+#include <cstddef>
 
-#include <csetjmp>
-#include <cstdio>
+#define STB_IMAGE_WRITE_IMPLEMENTATION
+#define STB_IMAGE_WRITE_STATIC
+#define STBI_WRITE_NO_STDIO
+#include <stb_image_write.h>
 
 namespace huevox::mapper {
 namespace {
 
-struct Sink {
-  std::vector<unsigned char>* bytes;
-  char message[256];
-};
-
-void appendBytes(png_structp png, png_bytep data, png_size_t length) {
-  auto* sink = static_cast<Sink*>(png_get_io_ptr(png));
-  sink->bytes->insert(sink->bytes->end(), data, data + length);
+void appendBytes(void* context, void* data, int length) {
+  auto* bytes = static_cast<std::vector<unsigned char>*>(context);
+  const auto* first = static_cast<const unsigned char*>(data);
+  bytes->insert(bytes->end(), first, first + length);
 }
-
-void flushNothing(png_structp) {}
-
-void keepError(png_structp png, png_const_charp message) {
-  auto* sink = static_cast<Sink*>(png_get_error_ptr(png));
-  std::snprintf(sink->message, sizeof sink->message, "%s", message);
-  png_longjmp(png, 1);
-}
-
-void ignoreWarning(png_structp, png_const_charp) {}
 
 }  // namespace
 
@@ -39,33 +28,19 @@ bool encodePng(const std::vector<unsigned char>& rgba, int width, int height,
     error = "nothing to draw";
     return false;
   }
-  png.clear();
-  Sink sink{&png, {}};
-  std::vector<png_bytep> rows(static_cast<std::size_t>(height));
-  for (int y = 0; y < height; ++y) {
-    rows[static_cast<std::size_t>(y)] =
-        const_cast<png_bytep>(rgba.data() + static_cast<std::size_t>(y) * width * 4);
+  // The encoder sizes its filtered copy, (4 * width + 1) * height bytes, in an int.
+  constexpr long long kLargest = 0x7fffffff;
+  if ((4LL * width + 1) * height > kLargest) {
+    error = "picture too large";
+    return false;
   }
-  png_structp writer =
-      png_create_write_struct(PNG_LIBPNG_VER_STRING, &sink, keepError, ignoreWarning);
-  if (writer == nullptr) {
+  png.clear();
+  // The encoder fails only when it cannot allocate its buffers.
+  if (stbi_write_png_to_func(appendBytes, &png, width, height, 4, rgba.data(), width * 4) == 0) {
+    png.clear();
     error = "out of memory";
     return false;
   }
-  png_infop info = png_create_info_struct(writer);
-  if (info == nullptr || setjmp(png_jmpbuf(writer))) {
-    png_destroy_write_struct(&writer, &info);
-    error = sink.message[0] != '\0' ? sink.message : "out of memory";
-    return false;
-  }
-  png_set_write_fn(writer, &sink, appendBytes, flushNothing);
-  png_set_IHDR(writer, info, static_cast<png_uint_32>(width), static_cast<png_uint_32>(height), 8,
-               PNG_COLOR_TYPE_RGBA, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
-               PNG_FILTER_TYPE_DEFAULT);
-  png_write_info(writer, info);
-  png_write_image(writer, rows.data());
-  png_write_end(writer, nullptr);
-  png_destroy_write_struct(&writer, &info);
   return true;
 }
 

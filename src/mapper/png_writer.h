@@ -1,4 +1,4 @@
-// PNG encoding of an RGBA picture, through libpng, into memory.
+// PNG encoding of an RGBA picture into memory.
 #pragma once
 
 #include <string>
@@ -6,7 +6,7 @@
 
 namespace huevox::mapper {
 
-// Returns false (and sets `error`) when libpng refuses.
+// Returns false (and sets `error`) when the picture cannot be encoded.
 bool encodePng(const std::vector<unsigned char>& rgba, int width, int height,
                std::vector<unsigned char>& png, std::string& error);
 

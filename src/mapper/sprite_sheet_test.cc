@@ -1,35 +1,71 @@
 #include "sprite_sheet.h"
 
-#include <png.h>
-
 #include <gtest/gtest.h>
 
 #include "demo_wad.h"
 #include "png_writer.h"
 
+// The decoder of the same collection, a separate reader of its own.
+#define STB_IMAGE_IMPLEMENTATION
+#define STB_IMAGE_STATIC
+#define STBI_ONLY_PNG
+#define STBI_NO_STDIO
+#include <stb_image.h>
+
 namespace huevox::mapper {
 namespace {
 
 struct Decoded {
-  png_uint_32 width = 0, height = 0;
+  int width = 0, height = 0;
   std::vector<unsigned char> rgba;
 };
 
-// Decodes a PNG in memory to RGBA with libpng's simplified reader.
+// Decodes a PNG in memory to RGBA; empty where it is not a PNG.
 Decoded decodePng(const std::vector<unsigned char>& png) {
-  png_image image{};
-  image.version = PNG_IMAGE_VERSION;
   Decoded out;
-  if (!png_image_begin_read_from_memory(&image, png.data(), png.size())) return out;
-  image.format = PNG_FORMAT_RGBA;
-  out.rgba.resize(PNG_IMAGE_SIZE(image));
-  if (!png_image_finish_read(&image, nullptr, out.rgba.data(), 0, nullptr)) {
-    png_image_free(&image);
-    return {};
-  }
-  out.width = image.width;
-  out.height = image.height;
+  int channels = 0;
+  unsigned char* pixels = stbi_load_from_memory(png.data(), static_cast<int>(png.size()),
+                                                &out.width, &out.height, &channels, 4);
+  if (pixels == nullptr) return {};
+  out.rgba.assign(pixels, pixels + static_cast<std::size_t>(out.width) * out.height * 4);
+  stbi_image_free(pixels);
   return out;
+}
+
+TEST(PngWriter, EveryPixelAndItsAlphaReadsBack) {
+  const int width = 37, height = 11;
+  std::vector<unsigned char> rgba(static_cast<std::size_t>(width) * height * 4);
+  for (std::size_t i = 0; i < rgba.size(); ++i)
+    rgba[i] = static_cast<unsigned char>((i * 151 + i / 7) & 0xFF);
+  std::vector<unsigned char> png;
+  std::string error;
+  ASSERT_TRUE(encodePng(rgba, width, height, png, error)) << error;
+  ASSERT_GE(png.size(), 8u);
+  EXPECT_EQ(std::string(png.begin(), png.begin() + 8), "\x89PNG\r\n\x1a\n");
+  const Decoded decoded = decodePng(png);
+  EXPECT_EQ(decoded.width, width);
+  EXPECT_EQ(decoded.height, height);
+  EXPECT_EQ(decoded.rgba, rgba);
+}
+
+TEST(PngWriter, RefusesPicturesItCannotDraw) {
+  struct Case {
+    int width, height;
+    std::size_t bytes;
+    const char* error;
+  };
+  const Case cases[] = {
+      {0, 5, 0, "nothing to draw"},
+      {5, 0, 0, "nothing to draw"},
+      {2, 2, 15, "nothing to draw"},
+  };
+  for (const Case& c : cases) {
+    std::vector<unsigned char> png{1, 2, 3};
+    std::string error;
+    EXPECT_FALSE(encodePng(std::vector<unsigned char>(c.bytes), c.width, c.height, png, error))
+        << c.width << "x" << c.height;
+    EXPECT_EQ(error, c.error);
+  }
 }
 
 TEST(SpriteSheet, EncodedPicturesReadBackPixelForPixel) {
@@ -80,8 +116,8 @@ TEST(SpriteSheet, ThePngHoldsThePaletteColoursOfThePixels) {
       encodePng(drawSheet(images, layout, *palette), layout.width, layout.height, png, error))
       << error;
   const Decoded decoded = decodePng(png);
-  ASSERT_EQ(decoded.width, static_cast<png_uint_32>(layout.width));
-  ASSERT_EQ(decoded.height, static_cast<png_uint_32>(layout.height));
+  ASSERT_EQ(decoded.width, layout.width);
+  ASSERT_EQ(decoded.height, layout.height);
   const auto at = [&](int x, int y) {
     return &decoded.rgba[(static_cast<std::size_t>(y) * decoded.width + x) * 4];
   };

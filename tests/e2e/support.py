@@ -3,6 +3,7 @@ the spot, runs of the built programs in scratch folders, and a real terminal
 (tmux) to drive them as a person would."""
 
 import os
+import shlex
 import shutil
 import struct
 import subprocess
@@ -89,6 +90,31 @@ def pixel_offsets(lump_offset, columns):
 def pixel_map(records):
     """play.dat bytes from (position, storedColor) pairs."""
     return b"".join(struct.pack("<iB", p, c) for p, c in records)
+
+
+# --- the coverage rule ----------------------------------------------------
+
+# Which base indexes take the new colour, by coverage (its letter; the
+# names "All", "Partial" and "Suit" are taken by their first letter).
+# Partial keeps the 21 indexes 110 to 130; Suit recolours only the 16
+# indexes 112 to 127.
+COVERAGES = {
+    "A": lambda base: True,
+    "P": lambda base: not 110 <= base <= 130,
+    "S": lambda base: 112 <= base <= 127,
+}
+
+
+def takes_new_color(coverage, base):
+    return COVERAGES[coverage[0].upper()](base)
+
+
+def byte_written(coverage, base, new, reset=False):
+    """The byte that a pixel of base index `base` gets, `new` being the
+    colour of its turn; reset counts only under All."""
+    if reset and coverage[0].upper() == "A":
+        return base
+    return new if takes_new_color(coverage, base) else base
 
 
 # --- runs -----------------------------------------------------------------
@@ -232,3 +258,140 @@ class Terminal:
     def close(self):
         self._tmux("kill-server", check=False)
         shutil.rmtree(os.path.dirname(self.socket), ignore_errors=True)
+
+
+# Puts the program in a process group of its own, in the terminal's
+# foreground, as a shell with job control does, then becomes the program.
+_FOREGROUND = ("import os, signal, sys; os.setpgid(0, 0); "
+               "open(sys.argv[1], 'w').write(str(os.getpid())); "
+               "signal.signal(signal.SIGTTOU, signal.SIG_IGN); "
+               "os.tcsetpgrp(os.open('/dev/tty', os.O_RDWR), os.getpgrp()); "
+               "signal.signal(signal.SIGTTOU, signal.SIG_DFL); "
+               "os.execv(sys.argv[2], sys.argv[2:])")
+
+
+# Sets the pane's title once the run is over: tmux has then taken in all
+# that the program wrote, so the screen is final.
+_END_TITLE = "huevox2-run-ended"
+_TITLE_AT_END = r"printf '\033]2;%s\033\\' " + _END_TITLE
+
+
+class TerminalRun(Terminal):
+    """One run of a program on a tmux terminal (80 by 25, a private socket),
+    in the folder `cwd`. A small shell around it writes down, in a folder of
+    the run's own, the terminal modes (`stty -g`) before and after, the
+    program's process id and its exit status, and then keeps the pane open,
+    so nothing scrolls the program's last screen (tmux's own pane status is
+    at times never filled in).
+
+    `env` adds variables for the program alone; `redirect` is shell text
+    after the program (such as " > out.txt"); `before` is shell text run
+    first, on the terminal; `foreground` starts the program in a process
+    group of its own in the foreground, as a job-control shell does (a
+    program started straight from the pane's shell is in an orphaned group,
+    which the kernel never stops)."""
+
+    def __init__(self, args=(), cwd=".", program=None, env=None, redirect="", before="",
+                 foreground=False, width=80, height=25):
+        if not have_tmux():
+            raise unittest.SkipTest("tmux is not installed; skipping")
+        self.records = tempfile.mkdtemp(prefix="huevox2-run-")
+        q = shlex.quote
+        argv = ["env", *(f"{k}={v}" for k, v in (env or {}).items()), program or HUEVOX2, *args]
+        if foreground:
+            launch = " ".join(q(a) for a in ["python3", "-c", _FOREGROUND, self._record("pid"),
+                                             "/usr/bin/env", *argv[1:]]) + redirect
+        else:
+            inner = f"echo $$ > {q(self._record('pid'))}; exec " + " ".join(map(q, argv)) + redirect
+            launch = f"sh -c {q(inner)}"
+        command = (f"ulimit -c 0; {before} stty -g > {q(self._record('before'))}; {launch}; "
+                   f"s=$?; stty -g > {q(self._record('after'))}; "
+                   f"echo $s > {q(self._record('status.part'))}; "
+                   f"mv {q(self._record('status.part'))} {q(self._record('status'))}; "
+                   + _TITLE_AT_END + "; exec sleep 600")
+        try:
+            super().__init__(f"sh -c {q(command)}", cwd, width, height)
+        except BaseException:
+            shutil.rmtree(self.records, ignore_errors=True)
+            raise
+
+    def _record(self, name):
+        return os.path.join(self.records, name)
+
+    def _read(self, name):
+        try:
+            with open(self._record(name)) as f:
+                return f.read()
+        except FileNotFoundError:
+            return None
+
+    def pid(self, timeout=10.0):
+        """The program's process id, once it has started."""
+        deadline = time.monotonic() + timeout
+        while True:
+            text = self._read("pid")
+            if text and text.strip():
+                return int(text)
+            if time.monotonic() > deadline:
+                raise AssertionError("the program's process id never showed; screen:\n"
+                                     + self.screen())
+            time.sleep(0.01)
+
+    def ended(self):
+        """The exit status once the program has ended (and the modes after
+        it are written down), else None."""
+        text = self._read("status")
+        if text is None:
+            return None
+        title = self._tmux("display-message", "-p", "-t", self.name, "#{pane_title}").stdout
+        return int(text) if title.strip() == _END_TITLE else None
+
+    def dead(self):
+        return self.ended() is not None
+
+    def wait_exit(self, timeout=10.0):
+        """Waits for the program to end; returns its exit status."""
+        deadline = time.monotonic() + timeout
+        while (status := self.ended()) is None:
+            if time.monotonic() > deadline:
+                raise AssertionError("timed out waiting for the program to end; screen:\n"
+                                     + self.screen())
+            time.sleep(0.02)
+        return status
+
+    def exit_status(self, timeout=10.0):
+        return self.wait_exit(timeout)
+
+    def modes_before(self):
+        return self._read("before")
+
+    def modes_after(self):
+        return self._read("after")
+
+    def tty(self):
+        """The path of the pane's terminal."""
+        return self._tmux("display-message", "-p", "-t", self.name, "#{pane_tty}").stdout.strip()
+
+    def modes(self, flag="-g"):
+        """The terminal's modes now (`stty -g`, or `stty -a` with flag "-a")."""
+        with open(self.tty()) as terminal:
+            return subprocess.run(["stty", flag], stdin=terminal, stdout=subprocess.PIPE,
+                                  text=True, check=True).stdout
+
+    def close(self):
+        super().close()
+        shutil.rmtree(self.records, ignore_errors=True)
+
+
+class TerminalRunCase(unittest.TestCase):
+    """Checks for the tests that run a program with TerminalRun."""
+
+    def assertTerminalGivenBack(self, term, timeout=10.0):
+        """Waits for the end of the run; returns its exit status, having
+        checked that the terminal's modes are as they were before it and the
+        cursor is shown."""
+        status = term.wait_exit(timeout)
+        self.assertIsNotNone(term.modes_before())
+        self.assertEqual(term.modes_after(), term.modes_before(), "stty -g differs after the run")
+        self.assertTrue(term.cursor()[0], "the cursor is hidden after the run")
+        return status

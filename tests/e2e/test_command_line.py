@@ -30,21 +30,13 @@ def reset():
 
 
 def colour(value, coverage):
-    return [value if recoloured(coverage, b) else b for b in BASES]
+    return [value if support.takes_new_color(coverage, b) else b for b in BASES]
 
 
 def camouflage(coverage, primary, secondary):
     # The first pixel takes the secondary colour; every pixel uses a turn.
     turns = [secondary if i % 2 == 0 else primary for i in range(len(BASES))]
-    return [t if recoloured(coverage, b) else b for t, b in zip(turns, BASES)]
-
-
-def recoloured(coverage, base):
-    if coverage == "All":
-        return True
-    if coverage == "Partial":
-        return not 110 <= base <= 130
-    return 112 <= base <= 127
+    return [t if support.takes_new_color(coverage, b) else b for t, b in zip(turns, BASES)]
 
 
 # (command tail, the pixel bytes afterwards, or the fatal message)

@@ -4,9 +4,7 @@ into a real terminal (the screen after each answer, the editor's keys, the
 cursor, the break)."""
 
 import os
-import shutil
 import signal
-import tempfile
 import time
 import unittest
 
@@ -46,13 +44,7 @@ def patched(original, pixels, coverage="A", reset=False, color=4, camouflage=Non
             primary_next = not primary_next
         else:
             new = color
-        if coverage == "A":
-            byte = base if reset else new
-        elif coverage == "P":
-            byte = base if 110 <= base <= 130 else new
-        else:
-            byte = new if 112 <= base <= 127 else base
-        result[offset] = byte
+        result[offset] = support.byte_written(coverage, base, new, reset)
     return bytes(result)
 
 
@@ -197,50 +189,6 @@ class PipedDialogue(unittest.TestCase):
         self.assertArchive(self.original)
 
 
-class Session(support.Terminal):
-    """A terminal running the program under a shell that writes down its
-    exit status (tmux's own pane_dead_status is at times never filled in)
-    and then keeps the pane open, so that no "Pane is dead" line scrolls
-    the program's last screen."""
-
-    def __init__(self, cwd, redirect=""):
-        self.status_dir = tempfile.mkdtemp(prefix="huevox2-status-")
-        self.status_file = os.path.join(self.status_dir, "status")
-        super().__init__(f"{support.HUEVOX2}{redirect}; echo $? > {self.status_file}; exec sleep 600",
-                         cwd)
-
-    def program_pid(self):
-        """The program's process id: the one child of the pane's shell."""
-        shell = int(self._tmux("display-message", "-p", "-t", self.name,
-                               "#{pane_pid}").stdout.strip())
-        with open(f"/proc/{shell}/task/{shell}/children") as f:
-            return int(f.read().split()[0])
-
-    def ended(self):
-        try:
-            with open(self.status_file) as f:
-                text = f.read()
-        except FileNotFoundError:
-            return None
-        return int(text) if text.endswith("\n") else None
-
-    def dead(self):
-        return self.ended() is not None
-
-    def wait_exit(self, timeout=10.0):
-        deadline = time.monotonic() + timeout
-        while (status := self.ended()) is None:
-            if time.monotonic() > deadline:
-                raise AssertionError("timed out waiting for the program to end; screen:\n"
-                                     + self.screen())
-            time.sleep(0.02)
-        return status
-
-    def close(self):
-        super().close()
-        shutil.rmtree(self.status_dir, ignore_errors=True)
-
-
 class TypedDialogue(unittest.TestCase):
     """The same dialogue typed into a terminal of 80 by 25."""
 
@@ -250,7 +198,7 @@ class TypedDialogue(unittest.TestCase):
         self.original, self.pixels = build_job(self.scratch)
 
     def start(self, redirect=""):
-        self.term = Session(self.scratch.path, redirect)
+        self.term = support.TerminalRun(cwd=self.scratch.path, redirect=redirect)
         self.addCleanup(self.term.close)
         return self.term
 
@@ -394,7 +342,7 @@ class TypedDialogue(unittest.TestCase):
 
     def test_sigint_from_outside_during_an_entry(self):
         def interrupt(t):
-            os.kill(t.program_pid(), signal.SIGINT)
+            os.kill(t.pid(), signal.SIGINT)
         self.check_break(interrupt)
 
     def test_ctrl_c_at_a_key_wait_answers_no(self):

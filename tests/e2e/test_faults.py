@@ -11,7 +11,6 @@ import errno
 import fcntl
 import os
 import pwd
-import shlex
 import shutil
 import subprocess
 import tempfile
@@ -32,7 +31,7 @@ def only_targets_changed(before, after, targets):
     return all(a == b or i in targets for i, (a, b) in enumerate(zip(before, after)))
 
 
-class InjectedFaults(unittest.TestCase):
+class InjectedFaults(support.TerminalRunCase):
     """A full run: probe, command line "C A 10 20", the pass over a map of
     3000 records on 200 sprite pixels."""
 
@@ -103,13 +102,8 @@ class InjectedFaults(unittest.TestCase):
                                   (16, errno.ENOSPC, 2)):
             with self.subTest(call=n, error=errno.errorcode[number]):
                 self.scratch.write("doom.wad", original)
-                for name in ("before", "after", "status"):
-                    if self.scratch.exists(name):
-                        os.remove(self.scratch.file(name))
-                command = (f"stty -a > before; HUEVOX2_FAULT={n}:{number} "
-                           f"{shlex.quote(support.HUEVOX2)} C A 10 20; echo $? > status; "
-                           "stty -a > after; echo END-OF-RUN; exec cat")
-                term = support.Terminal(f"sh -c {shlex.quote(command)}", self.scratch.path)
+                term = support.TerminalRun(["C", "A", "10", "20"], self.scratch.path,
+                                           env={"HUEVOX2_FAULT": f"{n}:{number}"})
                 try:
                     if status == 2:
                         term.wait_text(MESSAGES[number] + " in module HUEVOX2X")
@@ -117,15 +111,11 @@ class InjectedFaults(unittest.TestCase):
                         # Keys typed before the wait begins are dropped: press
                         # one until the run ends.
                         deadline = time.monotonic() + 10
-                        while "END-OF-RUN" not in term.screen():
+                        while not term.dead():
                             self.assertLess(time.monotonic(), deadline, term.screen())
                             term.send("x")
                             time.sleep(0.1)
-                    term.wait_text("END-OF-RUN")
-                    self.assertEqual(int(self.scratch.read("status")), status)
-                    self.assertEqual(self.scratch.read("after"), self.scratch.read("before"),
-                                     "stty -a differs after the run")
-                    self.assertTrue(term.cursor()[0], "the cursor is hidden after the run")
+                    self.assertEqual(self.assertTerminalGivenBack(term), status)
                 finally:
                     term.close()
                 self.assertTrue(only_targets_changed(original, self.scratch.read("doom.wad"),

@@ -6,7 +6,6 @@ was and a status that is not 0."""
 
 import os
 import random
-import shlex
 import signal
 import subprocess
 import time
@@ -100,9 +99,9 @@ class KilledPass(unittest.TestCase):
         self.assertGreater(mid_pass, 0, "no kill landed during a pass")
 
 
-class SignalsOnTheTerminal(unittest.TestCase):
+class SignalsOnTheTerminal(support.TerminalRunCase):
     """SIGTERM and SIGHUP end a run at a question and during a pass with the
-    terminal as it was: `stty -a` the same before and after, the cursor
+    terminal as it was: its modes the same before and after, the cursor
     shown, and a status that is not 0."""
 
     def setUp(self):
@@ -110,28 +109,12 @@ class SignalsOnTheTerminal(unittest.TestCase):
         self.addCleanup(self.scratch.close)
 
     def start(self, args):
-        for name in ("before", "after", "status", "pid"):
-            if self.scratch.exists(name):
-                os.remove(self.scratch.file(name))
-        program = " ".join(shlex.quote(a) for a in [support.HUEVOX2, *args])
-        child = "sh -c " + shlex.quote("echo $$ > pid; exec " + program)
-        command = (f"ulimit -c 0; stty -a > before; {child}; echo $? > status; "
-                   "stty -a > after; echo END-OF-RUN; exec cat")
-        term = support.Terminal(f"sh -c {shlex.quote(command)}", self.scratch.path)
+        term = support.TerminalRun(args, self.scratch.path)
         self.addCleanup(term.close)
-        deadline = time.monotonic() + 10
-        while not (self.scratch.exists("pid") and self.scratch.read("pid").strip()):
-            self.assertLess(time.monotonic(), deadline, "the program's PID never showed")
-            time.sleep(0.01)
-        return term, int(self.scratch.read("pid"))
+        return term, term.pid()
 
     def ended(self, term, number):
-        term.wait_text("END-OF-RUN")
-        status = int(self.scratch.read("status"))
-        self.assertEqual(status, 128 + number)
-        self.assertEqual(self.scratch.read("after"), self.scratch.read("before"),
-                         "stty -a differs after the run")
-        self.assertTrue(term.cursor()[0], "the cursor is hidden after the run")
+        self.assertEqual(self.assertTerminalGivenBack(term), 128 + number)
 
     def test_at_a_question(self):
         big = LargeMap(self.scratch, records=1000)
@@ -159,8 +142,7 @@ class SignalsOnTheTerminal(unittest.TestCase):
                         os.kill(pid, number)
                     except ProcessLookupError:
                         pass
-                    term.wait_text("END-OF-RUN")
-                    if int(self.scratch.read("status")) != 0:
+                    if term.wait_exit() != 0:
                         break
                     term.close()
                     run(self.scratch, ["R"])

@@ -5,13 +5,12 @@ was (also after a signal), and a key wait that uses no processor time."""
 
 import os
 import re
-import shlex
 import signal
-import subprocess
 import time
 import unittest
 
-from support import HUEVOX2, Scratch, Terminal, crlf, run
+import support
+from support import Scratch, TerminalRun, crlf, run
 from spine_fixtures import map_bytes, map_for, sprite_archive
 
 REPORT = rb"in module HUEVOX2X at address [0-9A-F]{4}:[0-9A-F]{4}"
@@ -60,44 +59,25 @@ class ThroughAPipe(unittest.TestCase):
             self.assertEqual(run(scratch, ["10"]).stdout, first)
 
 
-class OnTheTerminal(unittest.TestCase):
-    """Runs under tmux at 80x25. The shell command saves `stty -a` before
-    and after the run and the exit status, so the terminal can be compared."""
+class OnTheTerminal(support.TerminalRunCase):
+    """Runs under tmux at 80x25, with the terminal's modes written down
+    before and after the run, so the terminal can be compared."""
 
     def setUp(self):
         self.scratch = Scratch()
         self.addCleanup(self.scratch.close)
 
-    def start(self, args=(), before="", via_child=False):
-        program = shlex.quote(HUEVOX2) + "".join(" " + shlex.quote(a) for a in args)
-        if via_child:
-            # The program's own PID in "pid", for signals and /proc.
-            program = "sh -c " + shlex.quote("echo $$ > pid; exec " + program)
-        command = (f"ulimit -c 0; {before} stty -a > before; {program}; echo $? > status; "
-                   "stty -a > after; echo END-OF-RUN; exec cat")
-        self.term = Terminal(f"sh -c {shlex.quote(command)}", self.scratch.path)
+    def start(self, args=(), before="", foreground=False):
+        self.term = TerminalRun(args, self.scratch.path, before=before, foreground=foreground)
         self.addCleanup(self.term.close)
 
     def pid(self):
-        deadline = time.monotonic() + 10
-        while time.monotonic() < deadline:
-            if self.scratch.exists("pid"):
-                text = self.scratch.read("pid").strip()
-                if text:
-                    return int(text)
-            time.sleep(0.02)
-        self.fail("the program's PID never showed")
+        return self.term.pid()
 
     def finished(self):
-        """Waits for the shell command to end; returns the program's exit
-        status, having checked the terminal is as it was."""
-        self.term.wait_text("END-OF-RUN")
-        status = int(self.scratch.read("status"))
-        self.assertEqual(self.scratch.read("after").decode(), self.scratch.read("before").decode(),
-                         "stty -a differs after the run")
-        visible, _, _ = self.term.cursor()
-        self.assertTrue(visible, "the cursor is hidden after the run")
-        return status
+        """Waits for the run to end; returns the program's exit status,
+        having checked the terminal is as it was."""
+        return self.assertTerminalGivenBack(self.term)
 
     def stays_alive(self, pid, seconds):
         """True when the process is still there after `seconds`."""
@@ -121,7 +101,7 @@ class OnTheTerminal(unittest.TestCase):
 
     def test_fatal_report_waits_for_a_key_then_exits_with_status_two(self):
         prepared(self.scratch, with_map=False)
-        self.start(["10"], via_child=True)
+        self.start(["10"])
         pid = self.pid()
         screen = self.term.wait_text("Hit any key to return to system")
         rows = [r.rstrip() for r in screen.split("\n")]
@@ -132,7 +112,7 @@ class OnTheTerminal(unittest.TestCase):
         self.assertRegex(rows[at - 2].encode(), rb"\AFile not found " + REPORT + rb"\Z")
         self.assertEqual(rows[at - 3], "WORKING...")
         self.assertTrue(self.stays_alive(pid, 0.5), "the program did not wait for a key")
-        self.assertNotIn("END-OF-RUN", self.term.screen())
+        self.assertIsNone(self.term.ended(), "the run ended without a key")
         os.kill(pid, signal.SIGINT)  # no key either
         self.assertTrue(self.stays_alive(pid, 0.5), "SIGINT ended the closing wait")
         self.term.send("x")
@@ -147,7 +127,7 @@ class OnTheTerminal(unittest.TestCase):
 
     def wait_for_question(self):
         prepared(self.scratch)
-        self.start([], via_child=True)
+        self.start([])
         pid = self.pid()
         self.term.wait_text(QUESTION)
         return pid
@@ -183,50 +163,30 @@ class OnTheTerminal(unittest.TestCase):
 
     def test_stop_from_outside_gives_the_terminal_back_until_continued(self):
         # As a shell with job control runs it: in a process group of its
-        # own, in the foreground. (Started straight from the pane's shell its
-        # group would be orphaned, and the kernel would never stop it.)
-        foreground = ("import os, signal, sys; os.setpgid(0, 0); "
-                      "open('pid', 'w').write(str(os.getpid())); "
-                      "signal.signal(signal.SIGTTOU, signal.SIG_IGN); "
-                      "os.tcsetpgrp(os.open('/dev/tty', os.O_RDWR), os.getpgrp()); "
-                      "signal.signal(signal.SIGTTOU, signal.SIG_DFL); "
-                      "os.execv(sys.argv[1], sys.argv[1:])")
+        # own, in the foreground.
         prepared(self.scratch)
-        program = f"python3 -c {shlex.quote(foreground)} {shlex.quote(HUEVOX2)}"
-        command = (f"stty -a > before; {program}; s=$?; stty -a > after; echo $s > status; "
-                   "exec sleep 600")
-        self.term = Terminal(f"sh -c {shlex.quote(command)}", self.scratch.path)
-        self.addCleanup(self.term.close)
+        self.start([], foreground=True)
         pid = self.pid()
         self.term.wait_text(QUESTION)
-        tty = os.readlink(f"/proc/{pid}/fd/0")
 
-        def modes():
-            with open(tty) as terminal:
-                return subprocess.run(["stty", "-a"], stdin=terminal, stdout=subprocess.PIPE,
-                                      text=True, check=True).stdout
+        def raw():
+            return "-icanon" in self.term.modes("-a")
 
-        raw = modes()
-        self.assertIn("-icanon", raw)
+        self.assertTrue(raw())
         os.kill(pid, signal.SIGTSTP)
         deadline = time.monotonic() + 10
-        while "-icanon" in modes():
+        while raw():
             self.assertLess(time.monotonic(), deadline, "stopped with the terminal still raw")
             time.sleep(0.02)
-        self.assertEqual(modes(), self.scratch.read("before").decode())
+        self.assertEqual(self.term.modes(), self.term.modes_before())
         os.kill(pid, signal.SIGCONT)
         deadline = time.monotonic() + 10
-        while "-icanon" not in modes():
+        while not raw():
             self.assertLess(time.monotonic(), deadline, "not raw again after SIGCONT")
             time.sleep(0.02)
         self.term.send("y")
         self.term.wait_text("Done!")
-        deadline = time.monotonic() + 10
-        while not self.scratch.exists("status") or not self.scratch.read("status").strip():
-            self.assertLess(time.monotonic(), deadline, "the program did not end")
-            time.sleep(0.02)
-        self.assertEqual(int(self.scratch.read("status")), 0)
-        self.assertEqual(self.scratch.read("after"), self.scratch.read("before"))
+        self.assertEqual(self.finished(), 0)
 
     def test_signals_give_the_terminal_back(self):
         for number in (signal.SIGTERM, signal.SIGHUP, signal.SIGQUIT):

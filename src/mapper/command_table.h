@@ -1,0 +1,78 @@
+// huevox2-map's command line as tables: one row per option and one per
+// command, read alike by the usage text, the option parsing, the operand
+// counts and the dispatch. A new command is one row of the command table; a
+// new option is one row of the option table and one field of `Options`.
+#pragma once
+
+#include <optional>
+#include <span>
+#include <string>
+#include <vector>
+
+namespace huevox::mapper {
+
+// What the command line asked for: the command's operands and the options
+// given, each in its own field.
+struct Options {
+  std::string command;
+  std::vector<std::string> operands;
+  std::optional<std::string> output;
+  std::optional<std::string> sprite;
+  std::optional<std::string> as;   // the words of a huevox2 run to draw or write
+  std::optional<std::string> map;  // the pixel map to use instead of play.dat
+  bool force = false;
+  bool terminal = false;
+  bool acceptRecoloured = false;
+};
+
+struct OptionRow {
+  char key;               // how command rows name the option
+  const char* shortName;  // "-o", or nullptr
+  const char* longName;   // "--output"
+  const char* value;      // the value's name in the help ("FILE"); nullptr for a switch
+  const char* help;
+  std::optional<std::string> Options::*text = nullptr;  // where a value goes
+  bool Options::*flag = nullptr;                        // where a switch goes
+};
+
+struct CommandRow {
+  const char* name;
+  const char* options;  // keys of the options the command takes
+  std::size_t fewestOperands;
+  std::size_t mostOperands;
+  const char* missingOperand;  // what a command line short of operands lacks
+  const char* usage;           // the synopsis after the name
+  const char* description;     // lines of help, each ended by '\n'
+  int (*run)(const Options&);
+};
+
+// Exit statuses of huevox2-map.
+enum Exit : int {
+  kSuccess = 0,
+  kRefused = 1,  // the job cannot be done for a reason printed (no PLAYA1, a misfit, ...)
+  kFailed = 2,   // a bad command line or a file operation that failed
+};
+
+struct Tables {
+  std::span<const CommandRow> commands;
+  std::span<const OptionRow> options;
+  const char* intro;     // the lines between "Usage:" and the commands
+  const char* epilogue;  // the lines after the options
+};
+
+// The whole --help text.
+std::string usageText(const Tables& tables);
+
+// The outcome of reading the arguments (those after the program's name).
+struct Parsed {
+  const CommandRow* command = nullptr;  // set when the command is to run
+  Options options;
+  std::optional<int> status;  // set when the line is answered or refused here
+  std::string out;            // to standard output (help, version)
+  std::string error;          // to standard error, for a refused line
+};
+
+Parsed parseArguments(const std::vector<std::string>& args, const Tables& tables,
+                      const char* version);
+
+}  // namespace huevox::mapper
