@@ -272,8 +272,8 @@ int showInGame(const InGameRequest& request) {
                                              "-noautoload", "-viddump", "frames.mkv"});
   // Nothing of ours but the search path for the shell that runs the capture
   // commands: no wad directories, no display, no sound server.
-  run.environment = {"PATH=" + environmentValue("PATH").value_or("/usr/bin:/bin"),
-                     "HOME=" + scratch.path(), "SDL_VIDEODRIVER=dummy", "SDL_AUDIODRIVER=dummy"};
+  run.environment = {"PATH=" + programSearchPath(), "HOME=" + scratch.path(),
+                     "SDL_VIDEODRIVER=dummy", "SDL_AUDIODRIVER=dummy"};
   run.workingDirectory = scratch.path();
   run.outputFile = scratch.file(kLogName);
   std::string failure;

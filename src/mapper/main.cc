@@ -11,6 +11,7 @@
 #include "archive/sprites.h"
 #include "command_table.h"
 #include "demo_wad.h"
+#include "in_game.h"
 #include "map_files.h"
 #include "pixel_map_check.h"
 #include "pixel_map_maker.h"
@@ -179,7 +180,30 @@ bool sameNameIgnoringCase(const std::string& a, const std::string& b) {
   return true;
 }
 
+int runShowInGame(const Options& options) {
+  Archive archive;
+  if (auto status = loadArchive(options, archive)) return *status;
+  InGameRequest request;
+  request.archive = archive.name;
+  request.output = options.output ? *options.output : "in-game.png";
+  request.replace = options.force;
+  request.framesOutput = options.frames;
+  return showInGame(request);
+}
+
 int runShow(const Options& options) {
+  // The engine draws whole frames of its own; the other ways of showing
+  // have nothing to add to them.
+  const char* clash = options.inGame && options.terminal  ? "--terminal"
+                      : options.inGame && options.sprite  ? "--sprite"
+                      : !options.inGame && options.frames ? "--frames"
+                                                          : nullptr;
+  if (clash != nullptr) {
+    complain(std::string(options.inGame ? "--in-game takes no " : "only --in-game takes ") + clash +
+             "\nTry 'huevox2-map --help' for more information.");
+    return kFailed;
+  }
+  if (options.inGame) return runShowInGame(options);
   Archive archive;
   if (auto status = loadArchive(options, archive)) return *status;
   const auto palette = findPalette(archive.bytes, readDirectory(archive.bytes));
@@ -256,6 +280,10 @@ constexpr OptionRow kOptions[] = {
     {'s', "-s", "--sprite", "NAME", "draw only this sprite (show)", &Options::sprite},
     {'t', "-t", "--terminal", nullptr, "draw one frame in the terminal (show)", nullptr,
      &Options::terminal},
+    {'g', nullptr, "--in-game", nullptr, "play the marine in dsda-doom and draw its frames (show)",
+     nullptr, &Options::inGame},
+    {'F', nullptr, "--frames", "FILE",
+     "also keep every frame, raw RGB24 640 x 480 (show --in-game)", &Options::frames},
     {'h', "-h", "--help", nullptr, "show this help and exit"},
     {'V', nullptr, "--version", nullptr, "show the version and exit"},
 };
@@ -265,9 +293,12 @@ constexpr CommandRow kCommands[] = {
      "write the pixel map of ARCHIVE to FILE (play.dat)\n", runMake},
     {"check", "", 0, 2, "", "[ARCHIVE] [MAP]",
      "tell whether MAP (play.dat) fits ARCHIVE, as huevox2 checks it\n", runCheck},
-    {"show", "ost", 0, 1, "", "[ARCHIVE] [-o FILE.png] [--sprite NAME] [--terminal]",
+    {"show", "ostgFf", 0, 1, "",
+     "[ARCHIVE] [-o FILE.png] [--sprite NAME] [--terminal]\n"
+     "  show --in-game [ARCHIVE] [-o FILE.png] [--frames FILE] [--force]",
      "draw the player sprites as a PNG sheet (sprites.png), or one frame\n"
-     "(PLAYA1) in the terminal\n",
+     "(PLAYA1) in the terminal; with --in-game, the marine as dsda-doom\n"
+     "draws it, turning, walking and firing (in-game.png)\n",
      runShow},
     {"demo-wad", "f", 1, 1, "the name of the archive to write", "FILE [--force]",
      "write a small archive of our own with a figure in a green suit\n", runDemoWad},

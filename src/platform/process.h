@@ -14,9 +14,11 @@ namespace huevox::platform {
 // The value of an environment variable of this process, if it is set.
 std::optional<std::string> environmentValue(const std::string& name);
 
-// The first "DIR/name" along `searchPath` (directories separated by ':', an
-// empty one meaning the current directory, as the shell reads PATH) that is
-// a regular file we may execute. `name` must not hold a '/'.
+// The first "DIR/name" along `searchPath` (directories separated by ':', as
+// in PATH) that is a regular file we may execute. Only absolute directories
+// count: an empty or relative entry, which a shell would read against the
+// current directory, is passed over, so that a file of that name in the
+// folder a user works in is never what runs. `name` must not hold a '/'.
 std::optional<std::string> findExecutable(std::string_view name, std::string_view searchPath);
 
 // `name` as an absolute path with no symbolic links, or nothing (and

@@ -60,13 +60,14 @@ std::optional<std::string> findExecutable(std::string_view name, std::string_vie
   while (start <= searchPath.size()) {
     std::size_t end = searchPath.find(':', start);
     if (end == std::string_view::npos) end = searchPath.size();
-    std::string directory(searchPath.substr(start, end - start));
-    if (directory.empty()) directory = ".";
-    const std::string candidate = directory + "/" + std::string(name);
-    struct stat status {};
-    if (::stat(candidate.c_str(), &status) == 0 && S_ISREG(status.st_mode) &&
-        ::access(candidate.c_str(), X_OK) == 0) {
-      return candidate;
+    const std::string directory(searchPath.substr(start, end - start));
+    if (!directory.empty() && directory[0] == '/') {
+      const std::string candidate = directory + "/" + std::string(name);
+      struct stat status {};
+      if (::stat(candidate.c_str(), &status) == 0 && S_ISREG(status.st_mode) &&
+          ::access(candidate.c_str(), X_OK) == 0) {
+        return candidate;
+      }
     }
     start = end + 1;
   }

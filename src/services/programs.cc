@@ -7,17 +7,28 @@
 
 namespace huevox {
 
-std::optional<std::string> environmentValue(const std::string& name) {
-  return platform::environmentValue(name);
-}
-
 std::optional<std::string> findProgram(const std::string& name,
                                        const std::vector<std::string>& alsoIn) {
-  std::string searchPath = platform::environmentValue("PATH").value_or("");
+  std::string searchPath = programSearchPath();
   for (const std::string& directory : alsoIn) {
     searchPath += (searchPath.empty() ? "" : ":") + directory;
   }
   return platform::findExecutable(name, searchPath);
+}
+
+std::string programSearchPath() {
+  const std::string path = platform::environmentValue("PATH").value_or("");
+  std::string kept;
+  std::size_t start = 0;
+  while (start <= path.size()) {
+    std::size_t end = path.find(':', start);
+    if (end == std::string::npos) end = path.size();
+    if (end > start && path[start] == '/') {
+      kept += (kept.empty() ? "" : ":") + path.substr(start, end - start);
+    }
+    start = end + 1;
+  }
+  return kept.empty() ? "/usr/bin:/bin" : kept;
 }
 
 std::optional<std::string> absolutePathOf(const std::string& name, std::string& error) {

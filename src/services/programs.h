@@ -9,13 +9,14 @@
 
 namespace huevox {
 
-// The value of an environment variable, if it is set.
-std::optional<std::string> environmentValue(const std::string& name);
-
 // The program `name` along PATH, then in `alsoIn` (directories where a
 // distribution installs programs that a user's PATH may leave out).
 std::optional<std::string> findProgram(const std::string& name,
                                        const std::vector<std::string>& alsoIn);
+
+// PATH as a program that we start should have it: its absolute entries
+// only, or "/usr/bin:/bin" when it has none.
+std::string programSearchPath();
 
 // `name` as an absolute path; nothing, with `error` in words, when it
 // cannot be resolved.

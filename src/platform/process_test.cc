@@ -1,0 +1,128 @@
+#include "platform/process.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <csignal>
+#include <filesystem>
+
+#include <gtest/gtest.h>
+
+#include "test_support.h"
+
+namespace huevox::platform {
+namespace {
+
+using huevox::testing::readFile;
+using huevox::testing::ScopedTempDir;
+using huevox::testing::writeFile;
+
+std::string textOf(const std::string& name) {
+  const std::vector<unsigned char> bytes = readFile(name);
+  return std::string(bytes.begin(), bytes.end());
+}
+
+ProgramRun runOf(const std::string& program, std::vector<std::string> arguments,
+                 const ScopedTempDir& dir) {
+  return {program, std::move(arguments), {"ONLY=this"}, dir.path(), dir.path() + "/out.txt"};
+}
+
+TEST(Programs, ArgumentsReachTheProgramAsTheyStandWithNoShellBetween) {
+  ScopedTempDir dir;
+  const ProgramEnd end = runProgram(
+      runOf("/usr/bin/printf", {"<%s>\\n", "a b", "'q'\"", "$HOME", "; rm -rf x", "*"}, dir));
+  ASSERT_EQ(end.error, 0);
+  EXPECT_TRUE(end.exited);
+  EXPECT_EQ(end.exitStatus, 0);
+  EXPECT_EQ(textOf("out.txt"), "<a b>\n<'q'\">\n<$HOME>\n<; rm -rf x>\n<*>\n");
+}
+
+TEST(Programs, TheEnvironmentIsExactlyTheOneGivenAndTheDirectoryIsTheOneNamed) {
+  ScopedTempDir dir;
+  std::filesystem::create_directory("inner dir");
+  ProgramRun run = runOf("/usr/bin/env", {}, dir);
+  run.workingDirectory = dir.path() + "/inner dir";
+  ASSERT_EQ(runProgram(run).exitStatus, 0);
+  EXPECT_EQ(textOf("out.txt"), "ONLY=this\n");
+
+  ASSERT_EQ(runProgram(runOf("/bin/pwd", {}, dir)).exitStatus, 0);
+  EXPECT_EQ(textOf("out.txt"), std::filesystem::canonical(dir.path()).string() + "\n");
+  run = runOf("/bin/pwd", {}, dir);
+  run.workingDirectory = dir.path() + "/inner dir";
+  ASSERT_EQ(runProgram(run).exitStatus, 0);
+  EXPECT_EQ(textOf("out.txt"), std::filesystem::canonical("inner dir").string() + "\n");
+}
+
+TEST(Programs, StatusSignalAndFailureToStartAreToldApart) {
+  ScopedTempDir dir;
+  ProgramEnd end = runProgram(runOf("/bin/sh", {"-c", "exit 3"}, dir));
+  EXPECT_EQ(end.error, 0);
+  EXPECT_TRUE(end.exited);
+  EXPECT_EQ(end.exitStatus, 3);
+
+  end = runProgram(runOf("/bin/sh", {"-c", "kill -TERM $$"}, dir));
+  EXPECT_FALSE(end.exited);
+  EXPECT_EQ(end.signal, SIGTERM);
+
+  end = runProgram(runOf(dir.path() + "/missing", {}, dir));
+  EXPECT_EQ(end.error, ENOENT);
+  EXPECT_FALSE(end.exited);
+
+  ProgramRun run = runOf("/bin/true", {}, dir);
+  run.workingDirectory = dir.path() + "/missing";
+  EXPECT_EQ(runProgram(run).error, ENOENT);
+}
+
+TEST(Programs, StandardInputIsEmptyAndBothOutputsGoToTheFile) {
+  ScopedTempDir dir;
+  const ProgramEnd end = runProgram(runOf("/bin/sh", {"-c", "cat; echo out; echo err >&2"}, dir));
+  EXPECT_EQ(end.exitStatus, 0);
+  EXPECT_EQ(textOf("out.txt"), "out\nerr\n");
+}
+
+TEST(Programs, FindExecutableWalksTheSearchPathInOrder) {
+  ScopedTempDir dir;
+  for (const char* name : {"a", "b", "c"}) std::filesystem::create_directory(name);
+  writeFile("a/tool", "not executable");
+  writeFile("b/tool", "#!/bin/sh\n");
+  writeFile("c/tool", "#!/bin/sh\n");
+  ::chmod("b/tool", 0755);
+  ::chmod("c/tool", 0755);
+  std::filesystem::create_directory("a/dir");
+  ::chmod("a/dir", 0755);
+  const std::string here = dir.path();
+  const std::string path = here + "/a:" + here + "/b:" + here + "/c";
+  EXPECT_EQ(findExecutable("tool", path), here + "/b/tool");
+  EXPECT_EQ(findExecutable("tool", "/nowhere:" + here + "/c"), here + "/c/tool");
+  EXPECT_EQ(findExecutable("dir", here + "/a"), std::nullopt);
+  EXPECT_EQ(findExecutable("b/tool", here), std::nullopt);
+  // Entries a shell reads against the current directory never count.
+  writeFile("tool", "#!/bin/sh\n");
+  ::chmod("tool", 0755);
+  for (const char* relative : {"", ":", ".", "b", "./b:c"}) {
+    EXPECT_EQ(findExecutable("tool", relative), std::nullopt) << relative;
+  }
+}
+
+TEST(Programs, RemoveTreeTakesEverythingUnderItButNothingALinkPointsAt) {
+  ScopedTempDir dir;
+  writeFile("outside", "keep");
+  int error = 0;
+  const auto scratch = makeScratchDirectory(dir.path(), "s-", error);
+  ASSERT_TRUE(scratch) << error;
+  struct stat status {};
+  ASSERT_EQ(::stat(scratch->c_str(), &status), 0);
+  EXPECT_EQ(status.st_mode & 0777, 0700u);
+  std::filesystem::create_directories(*scratch + "/deep/er");
+  writeFile(*scratch + "/deep/er/file", "x");
+  std::filesystem::create_symlink(dir.path() + "/outside", *scratch + "/link");
+  std::filesystem::create_directory_symlink(dir.path(), *scratch + "/up");
+  EXPECT_EQ(removeTree(*scratch), 0);
+  EXPECT_FALSE(std::filesystem::exists(*scratch));
+  EXPECT_EQ(textOf("outside"), "keep");
+  EXPECT_NE(removeTree(*scratch), 0);
+}
+
+}  // namespace
+}  // namespace huevox::platform
