@@ -87,7 +87,6 @@ std::string tailOf(const std::vector<unsigned char>& log, int lines) {
   return start == std::string::npos ? text : text.substr(start + 1);
 }
 
-constexpr const char* kEngine = "dsda-doom";
 constexpr const char* kFramesName = "frames.rgb";
 constexpr const char* kConfigName = "huevox2.cfg";
 constexpr const char* kDemoName = "marine.lmp";
@@ -231,9 +230,9 @@ int showInGame(const InGameRequest& request) {
     complain(request.output + " exists; use --force to replace it (nothing written)");
     return 1;
   }
-  const auto engine = findProgram(kEngine, {"/usr/games"});
+  const auto engine = findProgram(request.engine, request.engineAlsoIn);
   if (!engine) {
-    complain(std::string("--in-game needs the engine ") + kEngine +
+    complain("--in-game needs the engine " + request.engine +
              ", which is not installed (Debian package dsda-doom); nothing drawn");
     return 1;
   }
@@ -282,23 +281,22 @@ int showInGame(const InGameRequest& request) {
   std::string ignored;
   readWholeFile(run.outputFile, log, ignored);
   if (!ran) {
-    complain(std::string(kEngine) + " " + failure + "; nothing drawn");
+    complain(request.engine + " " + failure + "; nothing drawn");
     if (!log.empty()) std::fputs(tailOf(log, 5).c_str(), stderr);
     return 2;
   }
 
   std::vector<unsigned char> frames;
   if (!readWholeFile(scratch.file(kFramesName), frames, error)) {
-    complain(std::string(kEngine) + " wrote no frames (" + error + "); nothing drawn");
+    complain(request.engine + " wrote no frames (" + error + "); nothing drawn");
     if (!log.empty()) std::fputs(tailOf(log, 5).c_str(), stderr);
     return 2;
   }
   const int tics = inGameDemoTics();
   if (frames.size() != kFrameBytes * static_cast<std::size_t>(tics)) {
-    complain(std::string(kEngine) + " wrote " + std::to_string(frames.size()) +
-             " bytes of frames, not " + std::to_string(tics) + " frames of " +
-             std::to_string(kFrameWidth) + " x " + std::to_string(kFrameHeight) +
-             "; nothing drawn");
+    complain(request.engine + " wrote " + std::to_string(frames.size()) + " bytes of frames, not " +
+             std::to_string(tics) + " frames of " + std::to_string(kFrameWidth) + " x " +
+             std::to_string(kFrameHeight) + "; nothing drawn");
     return 2;
   }
 
@@ -325,7 +323,7 @@ int showInGame(const InGameRequest& request) {
   }
   std::printf("%s: %d x %d pixels, %zu frames of %s played on %s by %s in %d columns\n",
               request.output.c_str(), sheet.width, sheet.height, sheet.cells.size(),
-              request.archive.c_str(), level->level.c_str(), kEngine, sheet.columns);
+              request.archive.c_str(), level->level.c_str(), request.engine.c_str(), sheet.columns);
   for (const ContactSheet::Cell& cell : sheet.cells) {
     std::printf("%-8s frame %d of %d, x=%d y=%d\n", cell.label.c_str(), cell.frame, tics, cell.x,
                 cell.y);

@@ -76,6 +76,10 @@ struct InGameRequest {
   std::optional<std::string> framesOutput;  // also keep every raw frame here
   // A PWAD of player sprites loaded over the archive's, or empty.
   std::vector<unsigned char> spritesWad;
+  // The engine's program, looked for along PATH and then in `engineAlsoIn`
+  // (Debian installs it in /usr/games, which root's PATH leaves out).
+  std::string engine = "dsda-doom";
+  std::vector<std::string> engineAlsoIn = {"/usr/games"};
 };
 
 // Plays the demo and writes the sheet; prints what it wrote, or why not.
