@@ -8,6 +8,10 @@
 //     the least a camouflage pass has to do: both files mapped, one table
 //     look-up and one store per record, then the same msync and fsync as
 //     the program. The benchmark's yardstick.
+//   huevox2-bench bare ARCHIVE MAP DELTA
+//     a bare loop below even that: both files mapped, no probe (the shift
+//     DELTA is given), no check, one table look-up and one store per
+//     record, one fsync.
 //   huevox2-bench time COMMAND [ARGUMENT...]
 //     runs COMMAND with standard input from /dev/null and output to
 //     /dev/null and prints its wall time in seconds and its peak memory in
@@ -32,8 +36,9 @@
 
 #include "archive/probe.h"
 #include "archive/sprites.h"
-#include "recolour/run_settings.h"
+#include "recolour/coverage.h"
 #include "recolour/pass.h"
+#include "recolour/run_settings.h"
 
 namespace {
 
@@ -113,7 +118,7 @@ int makeMaps(const char* archiveName, const char* smallName, const char* largeNa
   }
   writeFile(smallName, small);
   writeFile(largeName, large);
-  std::printf("%zu\n", records);
+  std::printf("%zu %lld\n", records, static_cast<long long>(delta));
   return 0;
 }
 
@@ -121,9 +126,10 @@ int limitLoop(const char* archiveName, const char* mapName, char coverage, doubl
               double secondary) {
   huevox::RunSettings settings;
   settings.camouflage = true;
-  settings.coverage = coverage == 'S'   ? huevox::Coverage::Suit
-                      : coverage == 'P' ? huevox::Coverage::Partial
-                                        : huevox::Coverage::All;
+  // A letter that names no coverage means the whole body.
+  if (const huevox::CoverageRule* rule = huevox::coverageOfLetter(coverage)) {
+    settings.coverage = rule->value;
+  }
   std::array<bool, 256> fresh{};
   for (int b = 0; b < 256; ++b)
     fresh[static_cast<std::size_t>(b)] = huevox::takesNewColor(settings, b);
@@ -149,6 +155,34 @@ int limitLoop(const char* archiveName, const char* mapName, char coverage, doubl
     archive.data[at] = fresh[base] ? turn : base;
   }
   if (msync(archive.data, archive.size, MS_SYNC) != 0) die("msync");
+  if (fsync(archive.fd) != 0) die("fsync");
+  return 0;
+}
+
+int bareLoop(const char* archiveName, const char* mapName, std::int64_t delta) {
+  huevox::RunSettings settings;
+  settings.coverage = huevox::Coverage::Suit;
+  std::array<bool, 256> fresh{};
+  for (int b = 0; b < 256; ++b)
+    fresh[static_cast<std::size_t>(b)] = huevox::takesNewColor(settings, b);
+  const unsigned char turnBytes[2] = {200, 176};
+  Mapped archive = mapFile(archiveName, true);
+  const Mapped map = mapFile(mapName, false);
+  const auto size = static_cast<std::int64_t>(archive.size);
+  unsigned primaryNext = 0;
+  const std::size_t records = map.size / 5;
+  for (std::size_t i = 0; i < records; ++i) {
+    const unsigned char* r = map.data + i * 5;
+    std::int32_t position;
+    std::memcpy(&position, r, 4);  // little-endian host
+    if (position <= 0) continue;
+    const std::int64_t at = position + delta - 1;
+    if (at < 0 || at >= size || r[4] == 0) return 1;
+    const auto base = static_cast<unsigned char>(r[4] - 1);
+    const unsigned char turn = turnBytes[primaryNext];
+    primaryNext ^= 1u;
+    archive.data[at] = fresh[base] ? turn : base;
+  }
   if (fsync(archive.fd) != 0) die("fsync");
   return 0;
 }
@@ -184,10 +218,14 @@ int main(int argc, char** argv) {
   if (argc == 7 && std::strcmp(argv[1], "limit") == 0) {
     return limitLoop(argv[2], argv[3], argv[4][0], std::atof(argv[5]), std::atof(argv[6]));
   }
+  if (argc == 5 && std::strcmp(argv[1], "bare") == 0) {
+    return bareLoop(argv[2], argv[3], std::atoll(argv[4]));
+  }
   if (argc >= 3 && std::strcmp(argv[1], "time") == 0) return timeCommand(argv + 2);
   std::fprintf(stderr,
                "usage: huevox2-bench maps ARCHIVE SMALL LARGE COUNT\n"
                "       huevox2-bench limit ARCHIVE MAP A|P|S PRIMARY SECONDARY\n"
+               "       huevox2-bench bare ARCHIVE MAP DELTA\n"
                "       huevox2-bench time COMMAND [ARGUMENT...]\n");
   return 2;
 }

@@ -4,8 +4,8 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <optional>
 
+#include "run_end_of.h"
 #include "services/console.h"
 #include "services/files.h"
 #include "services/run_end.h"
@@ -31,18 +31,8 @@ inline void startQuietConsoleOnce() {
   (void)started;
 }
 
-// Runs `body`; the end of the run it raised, if any. Files it left open are
-// closed, as the end of a run would.
-template <typename Body>
-std::optional<RunEnded> endOf(Body&& body) {
-  try {
-    body();
-  } catch (const RunEnded& end) {
-    closeAllFiles();
-    return end;
-  }
-  return std::nullopt;
-}
+// How a piece of the program ended: the unit tests' own way.
+using huevox::testing::endOf;
 
 // A finding: prints what went wrong and aborts, so libFuzzer keeps the input.
 #define FUZZ_CHECK(condition, ...)                                                       \

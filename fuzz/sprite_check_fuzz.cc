@@ -82,7 +82,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (size < kHead) return 0;
 
   RunSettings settings;
-  settings.coverage = static_cast<Coverage>(data[0] % 3);
+  settings.coverage = kCoverages[data[0] % kCoverages.size()].value;
   settings.camouflage = (data[0] & 4) != 0;
   settings.reset = (data[0] & 8) != 0;
   settings.color = le16(data + 1);
@@ -144,8 +144,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   // An empty first block would end the records: give the first block at least one.
   if (split == 0) handed = 1;
 
-  MapCheck checked;
-  auto end = endOf([&] { checked = checkPixelMap(settings, delta, pixels, nextBlock); });
+  WriteCheck checked;
+  auto end = endOf([&] { checked = checkBeforeWriting(settings, delta, pixels, nextBlock); });
   const Verdict expected =
       modelCheck(settings, primaryHalves, secondaryHalves, delta, model, records);
   FUZZ_CHECK((end ? end->code : 0) == expected.failure, "program %04X, model %04X",

@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <optional>
 #include <stdexcept>
 
 #include <gtest/gtest.h>
@@ -89,12 +90,7 @@ std::string CapturedConsole::screenRow(int row) const {
 }
 
 RunEnded expectRunEnd(const std::function<void()>& body) {
-  try {
-    body();
-  } catch (const RunEnded& end) {
-    closeAllFiles();
-    return end;
-  }
+  if (std::optional<RunEnded> end = endOf(body)) return *end;
   ADD_FAILURE() << "the run did not end";
   return RunEnded{ExitStatus::Success, 0xFFFF};
 }

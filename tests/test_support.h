@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "run_end_of.h"
 #include "services/run_end.h"
 
 namespace huevox::testing {
@@ -47,19 +48,6 @@ class CapturedConsole {
  private:
   int fd_ = -1;
 };
-
-// The code of the fatal report that `action` ends the run with, or 0 when it
-// returns.
-template <typename Action>
-ErrorCode fatalCodeOf(Action action) {
-  try {
-    action();
-  } catch (const RunEnded& end) {
-    if (end.status != ExitStatus::Fatal) return 0xFFFF;
-    return end.code;
-  }
-  return 0;
-}
 
 // Runs `body` and returns how the run ended; fails the test if it did not.
 RunEnded expectRunEnd(const std::function<void()>& body);

@@ -1,12 +1,17 @@
 #!/usr/bin/env bash
 # Formatting and whitespace: clang-format's verdict on every C++ file, and
-# no trailing blanks or carriage returns in any text file.
+# no trailing blanks or carriage returns in any text file. Two checks.
 set -euo pipefail
+source "${BASH_SOURCE%/*}/report.bash"
 mapfile -t sources < <(git ls-files '*.cc' '*.h')
-if command -v clang-format >/dev/null; then
-  clang-format --dry-run -Werror "${sources[@]}"
+status=0
+if ! command -v clang-format >/dev/null; then
+  report_skip "clang-format is not installed"
+elif clang-format --dry-run -Werror "${sources[@]}"; then
+  report 1 0
 else
-  echo "clang-format is not installed; skipping the format check"
+  report 0 1
+  status=1
 fi
 mapfile -t texts < <(git ls-files | grep -v -E '^fuzz/corpus/' || true)
 bad=0
@@ -19,4 +24,5 @@ for f in "${texts[@]}"; do
     echo "carriage return: $f"; bad=1
   fi
 done
-exit $bad
+report $((1 - bad)) "$bad"
+exit $((status | bad))

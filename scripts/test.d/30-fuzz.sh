@@ -5,22 +5,23 @@
 # sanitizer report, a result that differs from the target's model, a hang)
 # fails the step; the input that caused it is kept in build-fuzz/findings.
 set -euo pipefail
+source "${BASH_SOURCE%/*}/report.bash"
 seconds="${FUZZ_SECONDS:-10}"
 if ! command -v clang++ >/dev/null; then
-  echo "clang++ is not installed; skipping the fuzz targets"
+  report_skip "clang++ is not installed"
   exit 0
 fi
 cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ \
-  -DHUEVOX2_FUZZ=ON -DHUEVOX2_TESTS=OFF >/dev/null
-ninja -C build-fuzz
+  -DHUEVOX2_FUZZ=ON -DHUEVOX2_TESTS=OFF -DHUEVOX2_WERROR=ON >/dev/null
+ninja -C build-fuzz -j"${HUEVOX2_JOBS:-$(nproc)}"
 mkdir -p build-fuzz/findings
-status=0
+status=0 passes=0 failures=0 executions=0
 for seeds in fuzz/corpus/*/; do
   target=$(basename "$seeds")
   program="build-fuzz/fuzz/$target"
   if [ ! -x "$program" ]; then
     echo "*** $target: seeds but no target"
-    status=1
+    status=1 failures=$((failures + 1))
     continue
   fi
   work="build-fuzz/corpus/$target"
@@ -31,13 +32,20 @@ for seeds in fuzz/corpus/*/; do
     runs=$(grep -o 'stat::number_of_executed_units: *[0-9]*' "$log" | grep -o '[0-9]*$' || echo "?")
     cover=$(grep -o 'cov: [0-9]*' "$log" | tail -1 | grep -o '[0-9]*' || echo "?")
     echo "$target: $runs executions in ${seconds}s, coverage $cover, no finding"
+    passes=$((passes + 1))
+    [[ ! $runs =~ ^[0-9]+$ ]] || executions=$((executions + runs))
   else
     echo "*** $target: finding (log: $log)"
     grep -E 'check failed|ERROR|runtime error|SUMMARY|program|model' "$log" | head -20 || true
-    status=1
+    status=1 failures=$((failures + 1))
   fi
 done
 for program in build-fuzz/fuzz/*_fuzz; do
-  [ -d "fuzz/corpus/$(basename "$program")" ] || { echo "*** $(basename "$program"): no seeds"; status=1; }
+  if [ ! -d "fuzz/corpus/$(basename "$program")" ]; then
+    echo "*** $(basename "$program"): no seeds"
+    status=1 failures=$((failures + 1))
+  fi
 done
+report "$passes" "$failures"
+note "$executions executions in ${seconds}s each"
 exit $status

@@ -2,8 +2,9 @@
 # The Debian package: build it from a clean copy of the tree (the files git
 # tracks or would track, as they stand now), check the source and binary
 # packages with lintian (any error or warning fails), unpack the package
-# into a scratch root and run the installed programs from there.
+# into a scratch root and run the installed programs from there. One check.
 set -euo pipefail
+source "${BASH_SOURCE%/*}/report.bash"
 for tool in dpkg-buildpackage dpkg-source dpkg-deb dh lintian; do
   if ! command -v "$tool" >/dev/null; then
     echo "$tool is missing: install debhelper, dpkg-dev and lintian" >&2
@@ -26,12 +27,13 @@ git ls-files -z --cached --others --exclude-standard |
 }
 # The unit and end-to-end tests run inside the package build as well: its
 # compiler flags are Debian's, not ours. DEB_BUILD_OPTIONS=nocheck skips them.
-if ! (cd "$work/huevox2" && dpkg-buildpackage -us -uc -b) >"$work/build.log" 2>&1; then
-  tail -n 60 "$work/build.log"
+# Warnings are errors in this build too (debian/rules reads HUEVOX2_WERROR).
+if ! (cd "$work/huevox2" && HUEVOX2_WERROR=ON dpkg-buildpackage -us -uc -b) 2>&1 | tee "$work/build.log"; then
   echo "dpkg-buildpackage failed" >&2
   exit 1
 fi
-grep -E '^dpkg-deb: building|tests passed|tests failed' "$work/build.log" || true
+inside=$(grep -E -o '[0-9]+ tests? failed out of [0-9]+' "$work/build.log" | tail -n 1 || true)
+[[ -z $inside ]] || note "the package build ran ${inside##* } tests"
 
 deb=$work/huevox2_2.0.0_$(dpkg --print-architecture).deb
 [[ -f $deb ]] || { echo "no ${deb##*/} built" >&2; exit 1; }
@@ -54,5 +56,5 @@ version=$("$root/usr/games/huevox2" --version)
 echo "$version"
 [[ $version == "huevox2 2.0.0" ]] || { echo "unexpected version: $version" >&2; exit 1; }
 help=$("$root/usr/games/huevox2-map" --help)
-echo "$help" | head -n 1
-[[ $help == Usage:\ huevox2-map* ]] || { echo "unexpected help text" >&2; exit 1; }
+[[ $help == Usage:\ huevox2-map* ]] || { echo "unexpected help text: $help" >&2; exit 1; }
+echo "the installed programs answer --version and --help"

@@ -2,11 +2,12 @@
 #include <cstdio>
 #include <cstring>
 #include <new>
+#include <string>
 
 #include "driver/main_sequence.h"
-#include "platform/file_handles.h"
 #include "platform/signals.h"
 #include "services/console.h"
+#include "services/files.h"
 #include "services/run_end.h"
 #include "settings/command_line.h"
 
@@ -18,7 +19,7 @@ bool answerUnixOption(int argc, char** argv) {
   if (argc != 2) return false;
   const char* option = argv[1];
   if (std::strcmp(option, "--help") == 0 || std::strcmp(option, "-h") == 0) {
-    for (const char* line : huevox::kParameterHelp) std::printf("%s\n", line);
+    for (const std::string& line : huevox::parameterHelp()) std::printf("%s\n", line.c_str());
     return true;
   }
   if (std::strcmp(option, "--version") == 0) {
@@ -32,7 +33,7 @@ bool answerUnixOption(int argc, char** argv) {
 
 int main(int argc, char** argv) {
   if (answerUnixOption(argc, argv)) return 0;
-  huevox::platform::loadFaultInjection();
+  huevox::loadFileFaultInjection();
   huevox::platform::installSignalHandlers();
   huevox::startConsole(argc, argv);
   try {

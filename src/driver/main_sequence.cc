@@ -2,8 +2,8 @@
 #include "driver/main_sequence.h"
 
 #include "archive/probe.h"
-#include "recolour/run_settings.h"
 #include "recolour/pass.h"
+#include "recolour/run_settings.h"
 #include "services/console.h"
 #include "services/run_end.h"
 #include "settings/command_line.h"

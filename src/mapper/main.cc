@@ -80,13 +80,14 @@ std::optional<int> loadArchive(const Options& options, Archive& archive) {
 
 int writeOutput(const std::string& name, const std::vector<unsigned char>& bytes, bool replace,
                 const char* hint) {
-  const int error = writeFileAtomically(name, bytes, replace);
-  if (error == EEXIST && !replace) {
+  std::string error;
+  const WholeWrite written = writeFileAtomically(name, bytes, replace, error);
+  if (written == WholeWrite::NameTaken) {
     complain(name + " exists; " + hint);
     return kRefused;
   }
-  if (error != 0) {
-    complain("cannot write " + name + ": " + std::strerror(error));
+  if (written == WholeWrite::Failed) {
+    complain("cannot write " + name + ": " + error);
     return kFailed;
   }
   return kSuccess;
@@ -123,12 +124,7 @@ int runMake(const Options& options) {
               s.sharedSprites);
   std::printf("Pixels: %llu records written to %s\n", static_cast<unsigned long long>(s.records),
               output.c_str());
-  std::printf("  suit 112-127 (Suit recolours them): %llu\n",
-              static_cast<unsigned long long>(s.suit));
-  std::printf("  partial-kept 110-130 (Partial keeps them): %llu\n",
-              static_cast<unsigned long long>(s.partialKept));
-  std::printf("  other (outside 110-130): %llu\n",
-              static_cast<unsigned long long>(s.records - s.partialKept));
+  for (const std::string& line : rangeSummaryLines(s)) std::printf("%s\n", line.c_str());
   std::printf("Left out (index 255, which a record cannot hold): %llu\n",
               static_cast<unsigned long long>(s.leftOut));
   return kSuccess;

@@ -3,8 +3,11 @@
 // listed is not listed again, so a shared lump costs one set of records.
 #include "pixel_map_maker.h"
 
+#include <algorithm>
 #include <limits>
+#include <string>
 #include <unordered_set>
+#include <vector>
 
 #include "archive/probe.h"
 
@@ -64,13 +67,52 @@ MadeMap makePixelMap(std::span<const unsigned char> file, const std::vector<Play
           made.bytes.push_back(static_cast<unsigned char>(value >> (8 * b)));
         made.bytes.push_back(static_cast<unsigned char>(index + 1));
         ++summary.records;
-        if (index >= 112 && index <= 127) ++summary.suit;
-        if (index >= 110 && index <= 130) ++summary.partialKept;
+        bool ranged = false;
+        for (std::size_t row = 0; row < kCoverages.size(); ++row) {
+          if (kCoverages[row].rangeWord.empty() || !inCoverageRange(kCoverages[row], index)) {
+            continue;
+          }
+          ++summary.inRange[row];
+          ranged = true;
+        }
+        if (!ranged) ++summary.outsideRanges;
       }
     }
   }
   if (progress) progress(summary.sprites, sprites.size());
   return made;
+}
+
+std::uint64_t recordsInRange(const MapSummary& summary, Coverage coverage) {
+  const CoverageRule* rule = findCoverage(coverage);
+  return rule == nullptr ? 0 : summary.inRange[static_cast<std::size_t>(rule - kCoverages.data())];
+}
+
+std::vector<std::string> rangeSummaryLines(const MapSummary& summary) {
+  auto range = [](const CoverageRule& rule) {
+    return std::to_string(rule.low) + "-" + std::to_string(rule.high);
+  };
+  std::vector<const CoverageRule*> named;
+  for (const CoverageRule& rule : kCoverages) {
+    if (!rule.rangeWord.empty()) named.push_back(&rule);
+  }
+  std::stable_sort(named.begin(), named.end(), [](const CoverageRule* a, const CoverageRule* b) {
+    return a->high - a->low < b->high - b->low;
+  });
+  std::vector<std::string> lines;
+  std::string outermost;
+  for (const CoverageRule* rule : named) {
+    lines.push_back("  " + std::string(rule->rangeWord) + " " + range(*rule) + " (" +
+                    std::string(rule->name) +
+                    (rule->recolourInside ? " recolours them): " : " keeps them): ") +
+                    std::to_string(recordsInRange(summary, rule->value)));
+    const bool inside = std::any_of(named.begin(), named.end(), [&](const CoverageRule* other) {
+      return other != rule && other->low <= rule->low && other->high >= rule->high;
+    });
+    if (!inside) outermost += (outermost.empty() ? "" : ", ") + range(*rule);
+  }
+  lines.push_back("  other (outside " + outermost + "): " + std::to_string(summary.outsideRanges));
+  return lines;
 }
 
 }  // namespace huevox::mapper

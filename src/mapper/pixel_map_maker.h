@@ -3,6 +3,7 @@
 // shift by this archive's "PLAYA1" lands each record on its pixel.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -11,6 +12,7 @@
 #include <vector>
 
 #include "archive/sprites.h"
+#include "recolour/coverage.h"
 
 namespace huevox::mapper {
 
@@ -27,10 +29,19 @@ struct MapSummary {
   std::size_t sprites = 0;        // player sprite entries read as pictures
   std::size_t sharedSprites = 0;  // of them, entries whose data an earlier one holds
   std::uint64_t records = 0;
-  std::uint64_t suit = 0;         // base index 112 to 127: what Suit recolours
-  std::uint64_t partialKept = 0;  // base index 110 to 130: what Partial keeps
-  std::uint64_t leftOut = 0;      // pixels of index 255, which no record can hold
+  // By row of kCoverages: the records whose base index lies in its range
+  // (counted for the rows that the summary names).
+  std::array<std::uint64_t, kCoverages.size()> inRange{};
+  std::uint64_t outsideRanges = 0;  // records in none of those ranges
+  std::uint64_t leftOut = 0;        // pixels of index 255, which no record can hold
 };
+
+// The records of `summary` whose base index lies in the range of `coverage`.
+std::uint64_t recordsInRange(const MapSummary& summary, Coverage coverage);
+
+// The summary's lines on the coverages' ranges, innermost first, then the
+// records outside them: "  suit 112-127 (Suit recolours them): 4".
+std::vector<std::string> rangeSummaryLines(const MapSummary& summary);
 
 struct MadeMap {
   std::vector<unsigned char> bytes;  // the records, 5 bytes each

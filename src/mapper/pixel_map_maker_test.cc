@@ -52,8 +52,13 @@ TEST(PixelMapMaker, OneRecordPerPixelInDirectoryAndFileOrder) {
   EXPECT_EQ(made.summary.delta, first - 5699524);
   EXPECT_EQ(made.summary.sprites, 2u);
   EXPECT_EQ(made.summary.records, 5u);
-  EXPECT_EQ(made.summary.suit, 1u);         // 112
-  EXPECT_EQ(made.summary.partialKept, 2u);  // 112 and 130
+  EXPECT_EQ(recordsInRange(made.summary, Coverage::Suit), 1u);     // 112
+  EXPECT_EQ(recordsInRange(made.summary, Coverage::Partial), 2u);  // 112 and 130
+  EXPECT_EQ(made.summary.outsideRanges, 3u);                       // 5, 6 and 200
+  EXPECT_EQ(rangeSummaryLines(made.summary),
+            (std::vector<std::string>{"  suit 112-127 (Suit recolours them): 1",
+                                      "  partial-kept 110-130 (Partial keeps them): 2",
+                                      "  other (outside 110-130): 3"}));
   EXPECT_EQ(made.summary.leftOut, 0u);
 
   // Every target is the pixel byte itself (never the padding), holding the

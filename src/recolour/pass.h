@@ -9,8 +9,8 @@
 
 #include "archive/probe.h"
 #include "archive/sprites.h"
-#include "recolour/run_settings.h"
 #include "recolour/pixel_map.h"
+#include "recolour/run_settings.h"
 
 namespace huevox {
 
@@ -25,7 +25,7 @@ struct MapMisfit {
   std::int64_t target = 0;   // 1-based position in the archive
 };
 
-struct MapCheck {
+struct WriteCheck {
   std::optional<MapMisfit> misfit;
   // The camouflage colours as bytes, where a turn of theirs came; a colour
   // whose turn never comes is never converted, so it cannot fail.
@@ -36,8 +36,8 @@ struct MapCheck {
 // hands them out (an empty block ends them): finds the first record that
 // lands outside `pixels`, if any; ends the run, as writing would, for the
 // first record that cannot be written.
-MapCheck checkPixelMap(const RunSettings& settings, std::int64_t delta,
-                       const SpritePixelSet& pixels,
-                       const std::function<PixelMapStream::Block()>& nextBlock);
+WriteCheck checkBeforeWriting(const RunSettings& settings, std::int64_t delta,
+                              const SpritePixelSet& pixels,
+                              const std::function<PixelMapStream::Block()>& nextBlock);
 
 }  // namespace huevox

@@ -7,6 +7,7 @@
 
 #include <string>
 
+#include "case_names.h"
 #include "test_support.h"
 
 namespace huevox {
@@ -190,7 +191,7 @@ struct TailCase {
 };
 
 void PrintTo(const TailCase& c, std::ostream* os) {
-  *os << '\'' << c.arguments << '\'';
+  *os << testing::quotedInput(c.arguments);
 }
 
 class CommandTail : public ::testing::TestWithParam<TailCase> {};

@@ -9,6 +9,7 @@
 #include <limits>
 #include <string>
 
+#include "case_names.h"
 #include "services/run_end.h"
 #include "test_support.h"
 
@@ -17,13 +18,15 @@ namespace {
 
 using testing::fatalCodeOf;
 
+// `label` names a case whose text is too long to be its name.
 struct TextCase {
   std::string text;
   double value;
+  const char* label = nullptr;
 };
 
 void PrintTo(const TextCase& c, std::ostream* os) {
-  *os << '\'' << c.text << '\'';
+  *os << (c.label ? c.label : testing::quotedInput(c.text));
 }
 
 class TextToNumberValue : public ::testing::TestWithParam<TextCase> {};
@@ -79,11 +82,12 @@ INSTANTIATE_TEST_SUITE_P(
                       TextCase{"12345.6E304", 1.23456e308},
                       TextCase{"4.9406564584124654E-324", 4.9406564584124654e-324},
                       TextCase{"2E-324", 0}, TextCase{"-2.5E-320", -2.5e-320},
-                      TextCase{"1" + std::string(254, '0'), 1e254},
+                      TextCase{"1" + std::string(254, '0'), 1e254, "one_and_254_zeros"},
                       // The 256th character is not looked at.
-                      TextCase{"1" + std::string(255, '0'), 1e254},
-                      TextCase{"1" + std::string(253, ' ') + "234", 12},
-                      TextCase{std::string(300, ' ') + "7", 7}));
+                      TextCase{"1" + std::string(255, '0'), 1e254, "one_and_255_zeros"},
+                      TextCase{"1" + std::string(253, ' ') + "234", 12,
+                               "digits_past_255_characters"},
+                      TextCase{std::string(300, ' ') + "7", 7, "300_blanks_then_a_digit"}));
 
 INSTANTIATE_TEST_SUITE_P(
     Prefixed, TextToNumberValue,
@@ -112,10 +116,11 @@ INSTANTIATE_TEST_SUITE_P(TypeMarks, TextToNumberValue,
 struct FailCase {
   std::string text;
   ErrorCode code;
+  const char* label = nullptr;
 };
 
 void PrintTo(const FailCase& c, std::ostream* os) {
-  *os << '\'' << c.text << '\'';
+  *os << (c.label ? c.label : testing::quotedInput(c.text));
 }
 
 class TextToNumberFailure : public ::testing::TestWithParam<FailCase> {};
@@ -125,15 +130,16 @@ TEST_P(TextToNumberFailure, EndsTheRun) {
   EXPECT_EQ(fatalCodeOf([&] { textToNumber(c.text); }), c.code);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Overflow, TextToNumberFailure,
-    ::testing::Values(FailCase{"1E309", errors::kOverflow}, FailCase{"1E400", errors::kOverflow},
-                      FailCase{"-1E400", errors::kOverflow},
-                      FailCase{"1.7976931348623159E308", errors::kOverflow},
-                      FailCase{"1E99999999999", errors::kOverflow},
-                      FailCase{"123456E304", errors::kOverflow},
-                      // Digits past the 18th still count for the magnitude.
-                      FailCase{std::string(200, '9') + "E200", errors::kOverflow}));
+INSTANTIATE_TEST_SUITE_P(Overflow, TextToNumberFailure,
+                         ::testing::Values(FailCase{"1E309", errors::kOverflow},
+                                           FailCase{"1E400", errors::kOverflow},
+                                           FailCase{"-1E400", errors::kOverflow},
+                                           FailCase{"1.7976931348623159E308", errors::kOverflow},
+                                           FailCase{"1E99999999999", errors::kOverflow},
+                                           FailCase{"123456E304", errors::kOverflow},
+                                           // Digits past the 18th still count for the magnitude.
+                                           FailCase{std::string(200, '9') + "E200",
+                                                    errors::kOverflow, "200_nines_E200"}));
 
 INSTANTIATE_TEST_SUITE_P(TypeMismatch, TextToNumberFailure,
                          ::testing::Values(FailCase{"1.5%", errors::kTypeMismatch},

@@ -5,7 +5,9 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
+#include "recolour/coverage.h"
 #include "services/console.h"
 #include "services/numbers.h"
 #include "services/run_end.h"
@@ -20,9 +22,9 @@ void readCamouflage(const std::string& text, RunSettings& settings) {
 
   // Each letter found overwrites the one before, so S outranks P and P
   // outranks A, wherever they stand (the leading "C" included).
-  if (findText(text, "A") != 0) settings.coverage = Coverage::All;
-  if (findText(text, "P") != 0) settings.coverage = Coverage::Partial;
-  if (findText(text, "S") != 0) settings.coverage = Coverage::Suit;
+  for (const CoverageRule& rule : kCoverages) {
+    if (findText(text, std::string(1, rule.letter)) != 0) settings.coverage = rule.value;
+  }
 
   settings.primaryColor = 3.0f;
   settings.secondaryColor = 0.0f;
@@ -38,7 +40,7 @@ void readCamouflage(const std::string& text, RunSettings& settings) {
 }
 
 [[noreturn]] void showHelp() {
-  for (const char* line : kParameterHelp) printLine(line);
+  for (const std::string& line : parameterHelp()) printLine(line);
   endRun(ExitStatus::Success);
 }
 
@@ -51,18 +53,67 @@ void readColour(const std::string& text, RunSettings& settings) {
   const std::int16_t blank = findText(text, " ");
   if (blank != 0) word = trimLeft(trimRight(rightPart(text, textLength(text) - blank)));
 
-  // Only the exact words "A" and "P" choose; anything else, even "ALL" or
-  // no word at all, means the suit.
-  if (textEquals(word, "A")) {
-    settings.coverage = Coverage::All;
-  } else if (textEquals(word, "P")) {
-    settings.coverage = Coverage::Partial;
-  } else {
-    settings.coverage = Coverage::Suit;
+  // Only a word that is exactly a coverage letter chooses; anything else,
+  // even "ALL" or no word at all, means the colour form's default (the suit).
+  for (const CoverageRule& rule : kCoverages) {
+    if (textEquals(word, std::string(1, rule.letter))) {
+      settings.coverage = rule.value;
+      return;
+    }
+  }
+  for (const CoverageRule& rule : kCoverages) {
+    if (rule.colourFormDefault) settings.coverage = rule.value;
   }
 }
 
+// "A|P|S"
+std::string coverageLetters() {
+  std::string letters;
+  for (const CoverageRule& rule : kCoverages) {
+    if (!letters.empty()) letters += '|';
+    letters += rule.letter;
+  }
+  return letters;
+}
+
+// "[A]ll, [P]artial, or [S]uit"
+std::string coverageNames() {
+  std::string names;
+  for (std::size_t i = 0; i < kCoverages.size(); ++i) {
+    if (i != 0) names += i + 1 == kCoverages.size() ? ", or " : ", ";
+    names += '[' + std::string(kCoverages[i].name.substr(0, 1)) + ']';
+    names += kCoverages[i].name.substr(1);
+  }
+  return names;
+}
+
+// A line of the summary: the form, then its meaning at column 22.
+std::string helpLine(const std::string& form, const std::string& meaning) {
+  constexpr std::size_t kMeaningColumn = 21;
+  const std::size_t gap = form.size() < kMeaningColumn ? kMeaningColumn - form.size() : 1;
+  return form + std::string(gap, ' ') + "= " + meaning;
+}
+
 }  // namespace
+
+const std::vector<std::string>& parameterHelp() {
+  static const std::vector<std::string> lines = [] {
+    const std::string letters = coverageLetters();
+    const std::string more(23, ' ');
+    return std::vector<std::string>{
+        "",
+        "Command line parameters",
+        "",
+        helpLine("R", "Reset to original colors"),
+        helpLine("C [" + letters + "] [nnn nnn]", "Camouflage"),
+        more + coverageNames() + " coverage",
+        more + "nnn nnn primary and secondary colors",
+        helpLine("nnn [" + letters + "]", "set " + coverageNames() + " to color nnn"),
+        "",
+    };
+  }();
+  return lines;
+}
 
 void parseCommandLine(std::string_view commandText, RunSettings& settings) {
   const std::string text = toUpper(trimLeft(trimRight(commandText)));

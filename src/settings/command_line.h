@@ -1,8 +1,9 @@
 // The command-line parameters: reset, camouflage, help and colour forms.
 #pragma once
 
-#include <array>
+#include <string>
 #include <string_view>
+#include <vector>
 
 #include "recolour/run_settings.h"
 
@@ -13,16 +14,6 @@ namespace huevox {
 void parseCommandLine(std::string_view commandText, RunSettings& settings);
 
 // The nine lines of the parameter summary.
-inline constexpr std::array<const char*, 9> kParameterHelp = {
-    "",
-    "Command line parameters",
-    "",
-    "R                    = Reset to original colors",
-    "C [A|P|S] [nnn nnn]  = Camouflage",
-    "                       [A]ll, [P]artial, or [S]uit coverage",
-    "                       nnn nnn primary and secondary colors",
-    "nnn [A|P|S]          = set [A]ll, [P]artial, or [S]uit to color nnn",
-    "",
-};
+const std::vector<std::string>& parameterHelp();
 
 }  // namespace huevox

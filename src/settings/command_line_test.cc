@@ -9,8 +9,10 @@
 #include <ostream>
 #include <string>
 
+#include "case_names.h"
 #include "services/console.h"
 #include "services/run_end.h"
+#include "test_support.h"
 
 namespace huevox {
 
@@ -58,7 +60,7 @@ struct TailCase {
 };
 
 void PrintTo(const TailCase& c, std::ostream* os) {
-  *os << '\'' << c.tail << '\'';
+  *os << testing::quotedInput(c.tail);
 }
 
 class CommandLineFromStart : public ::testing::TestWithParam<TailCase> {};
@@ -168,14 +170,11 @@ TEST(CommandLine, FailuresOfTheNumberRulesEndTheRun) {
       {"C A 1.5% 2", errors::kTypeMismatch},
   };
   for (const auto& c : cases) {
+    SCOPED_TRACE(c.tail);
     RunSettings settings;
-    try {
-      parseCommandLine(c.tail, settings);
-      ADD_FAILURE() << "'" << c.tail << "' did not end the run";
-    } catch (const RunEnded& end) {
-      EXPECT_EQ(end.status, ExitStatus::Fatal) << c.tail;
-      EXPECT_EQ(end.code, c.code) << c.tail;
-    }
+    const RunEnded end = testing::expectRunEnd([&] { parseCommandLine(c.tail, settings); });
+    EXPECT_EQ(end.status, ExitStatus::Fatal);
+    EXPECT_EQ(end.code, c.code);
   }
 }
 
@@ -208,14 +207,11 @@ TEST(CommandLine, HelpPrintsTheSummaryAndEndsTheRun) {
     setup.outputRedirected = true;
     setup.outputFd = fd;
     startConsoleForTest(setup);
+    SCOPED_TRACE(tail);
     RunSettings settings;
-    try {
-      parseCommandLine(tail, settings);
-      ADD_FAILURE() << "'" << tail << "' did not end the run";
-    } catch (const RunEnded& end) {
-      EXPECT_EQ(end.status, ExitStatus::Success) << tail;
-      EXPECT_EQ(end.code, 0) << tail;
-    }
+    const RunEnded end = testing::expectRunEnd([&] { parseCommandLine(tail, settings); });
+    EXPECT_EQ(end.status, ExitStatus::Success);
+    EXPECT_EQ(end.code, 0);
     EXPECT_EQ(readBack(fd), expected) << tail;
     EXPECT_PRED2(sameSettings, settings, RunSettings{}) << tail;
     ::close(fd);

@@ -2,6 +2,10 @@
 // typed line, and the coverage menu.
 #include "settings/questionnaire.h"
 
+#include <string>
+#include <string_view>
+
+#include "recolour/coverage.h"
 #include "services/console.h"
 #include "services/line_entry.h"
 #include "services/numbers.h"
@@ -65,22 +69,18 @@ void runQuestionnaire(RunSettings& settings) {
 
 void askCoverage(RunSettings& settings) {
   for (;;) {
-    printLine("Press A for enture body coverage");
-    printLine("      P for partial (legs and arms and head) coverage");
-    printLine("      S for suit coverage");
+    for (const CoverageRule& rule : kCoverages) {
+      const std::string_view lead = &rule == &kCoverages.front() ? "Press " : "      ";
+      printLine(std::string(lead) + rule.letter + " for " + std::string(rule.menuWords) +
+                " coverage");
+    }
     const std::string key = toUpper(waitForKey());
     printLine("");
-    if (textEquals(key, "A")) {
-      settings.coverage = Coverage::All;
-      return;
-    }
-    if (textEquals(key, "P")) {
-      settings.coverage = Coverage::Partial;
-      return;
-    }
-    if (textEquals(key, "S")) {
-      settings.coverage = Coverage::Suit;
-      return;
+    for (const CoverageRule& rule : kCoverages) {
+      if (textEquals(key, std::string(1, rule.letter))) {
+        settings.coverage = rule.value;
+        return;
+      }
     }
   }
 }

@@ -182,6 +182,21 @@ class Refusals(unittest.TestCase):
                     f"record 5 targets byte {offset + 1}, which is not a player sprite pixel.",
                     "Huevox cannot change the colors in this file.", "")), out)
 
+    def test_a_refused_map_shows_no_dots(self):
+        # 6,000 good records would earn five dots if they were written before
+        # the check met the last one.
+        archive = SpriteArchive(6)
+        good = archive.records([40] * 6000)
+        cases = [
+            ("does not fit", good + [(archive.position(20), 40)], 1,
+             b"\r\nplay.dat does not fit Doom.Wad:\r\n"),
+            ("fatal", good + [(-archive.delta, 40)], 2, fatal_screen("Bad record number")),
+        ]
+        for what, records, status, text in cases:
+            with self.subTest(what):
+                out = self.refuse(archive, records, "R", status, text)
+                self.assertIn(b"WORKING..." + text, out)
+
     def test_missing_map_is_not_created(self):
         archive = SpriteArchive(3)
         with support.Scratch() as scratch:

@@ -1,0 +1,88 @@
+#!/usr/bin/env bash
+# The runner itself (scripts/test and report.bash), on made-up steps in a
+# scratch folder: the counts each kind of step gives and their total, the log
+# shown for a failed step and only for it, the exit status, and CTest's
+# counts of passed, failed, skipped and disabled tests.
+set -euo pipefail
+source "${BASH_SOURCE%/*}/report.bash"
+helper=$PWD/${BASH_SOURCE%/*}/report.bash
+
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+steps=$work/steps
+mkdir "$steps"
+step() { printf '#!/usr/bin/env bash\nsource %q\n%s\n' "$helper" "$2" >"$steps/$1.sh"; }
+
+step 10-counted 'echo "noise from a passing step"; report 3 0 1; note three of four'
+step 20-plain 'echo "quiet success"'
+step 30-broken 'for i in $(seq 100); do echo "line $i"; done; echo "the reason it failed"; exit 3'
+step 40-tests "cd $(printf %q "$work/project") && run_ctest build"
+step 50-inconsistent 'report 2 1'
+step 60-unreported-failure 'report 4 0; exit 1'
+expected_total="11 passed, 5 failed, 4 skipped"
+
+# 1 passed, 2 failed (one of them has no program), 3 skipped (by exit
+# status, by output, disabled).
+mkdir "$work/project"
+cat >"$work/project/CMakeLists.txt" <<'EOF'
+cmake_minimum_required(VERSION 3.20)
+project(runner_check NONE)
+enable_testing()
+add_test(NAME passes COMMAND sh -c "echo fine")
+add_test(NAME fails COMMAND sh -c "echo 'why it failed' >&2; exit 3")
+add_test(NAME has_no_program COMMAND /nonexistent/program)
+add_test(NAME skips_by_status COMMAND sh -c "exit 77")
+add_test(NAME skips_by_output COMMAND sh -c "echo SKIPPED-ALL")
+add_test(NAME disabled COMMAND true)
+set_tests_properties(skips_by_status PROPERTIES SKIP_RETURN_CODE 77)
+set_tests_properties(skips_by_output PROPERTIES SKIP_REGULAR_EXPRESSION SKIPPED-ALL)
+set_tests_properties(disabled PROPERTIES DISABLED TRUE)
+EOF
+cmake -S "$work/project" -B "$work/project/build" >/dev/null
+
+run() {
+  local status=0
+  env -u HUEVOX2_COUNTS HUEVOX2_STEPS="$steps" HUEVOX2_LOGS="$work/logs" HUEVOX2_LOG_LINES=20 \
+    ./scripts/test "$@" >"$work/out" 2>&1 || status=$?
+  echo "$status"
+}
+
+passes=0 failures=0
+check() {
+  local what=$1
+  shift
+  if "$@"; then
+    passes=$((passes + 1))
+  else
+    failures=$((failures + 1))
+    echo "runner check failed: $what"
+  fi
+}
+shows() { grep -q -F -x -- "$1" "$work/out"; }
+lacks() { ! grep -q -F -- "$1" "$work/out"; }
+last_line_is() { [[ $(tail -n 1 "$work/out") == "$1" ]]; }
+
+status=$(run)
+cat "$work/out"
+check "a failed step fails the run" test "$status" -eq 1
+check "the last line is the total" last_line_is "$expected_total"
+check "a passing step's output stays in its log" lacks "noise from a passing step"
+check "the end of a failed step's log is shown" shows "| the reason it failed"
+check "only the end of it" lacks "| line 80"
+check "a note joins the counts" grep -q "^counted .*ok .*3 passed, 1 skipped; three of four" "$work/out"
+check "a step without counts is one check" grep -q "^plain .*ok .*1 passed (" "$work/out"
+check "CTest's counts" grep -q "^tests .*FAILED .*1 passed, 2 failed, 3 skipped" "$work/out"
+check "a failed test's output is shown" shows "| why it failed"
+check "reported failures fail a step" grep -q "^inconsistent .*FAILED .*2 passed, 1 failed" "$work/out"
+check "a failed exit adds a failure" grep -q "^unreported-failure .*FAILED .*4 passed, 1 failed" "$work/out"
+check "the whole log is kept" grep -q -x "line 1" "$work/logs/30-broken.log"
+
+status=$(run plain counted)
+check "chosen steps that pass pass the run" test "$status" -eq 0
+check "only the chosen steps run" lacks "broken"
+check "their total" last_line_is "4 passed, 0 failed, 1 skipped"
+status=$(run plain)
+check "no skipped part when none skipped" last_line_is "1 passed, 0 failed"
+
+report "$passes" "$failures"
+((failures == 0))

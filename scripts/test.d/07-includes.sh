@@ -1,0 +1,4 @@
+#!/usr/bin/env bash
+# The direction of includes between the folders of src (scripts/check-includes).
+set -euo pipefail
+./scripts/check-includes
