@@ -12,9 +12,7 @@
 #include "in_game.h"
 
 #include <algorithm>
-#include <cerrno>
 #include <cstdio>
-#include <cstring>
 
 #include "map_files.h"
 #include "png_writer.h"
@@ -226,9 +224,14 @@ int showInGame(const InGameRequest& request) {
   }
   archive.clear();
   archive.shrink_to_fit();
-  if (!request.replace && pathExists(request.output)) {
-    complain(request.output + " exists; use --force to replace it (nothing written)");
-    return 1;
+  // Refused before the engine runs; the writes below refuse again should
+  // one appear meanwhile.
+  for (const std::string* name :
+       {&request.output, request.framesOutput ? &*request.framesOutput : nullptr}) {
+    if (name != nullptr && !request.replace && canOpenForReading(*name)) {
+      complain(*name + " exists; use --force to replace it (nothing written)");
+      return 1;
+    }
   }
   const auto engine = findProgram(request.engine, request.engineAlsoIn);
   if (!engine) {
@@ -255,8 +258,8 @@ int showInGame(const InGameRequest& request) {
         {kDemoName, demo},
         {kSpritesName, request.spritesWad}}) {
     if (bytes.empty()) continue;
-    if (const int failed = writeFileAtomically(scratch.file(name), bytes, false); failed != 0) {
-      complain("cannot write " + scratch.file(name) + ": " + std::strerror(failed));
+    if (writeFileAtomically(scratch.file(name), bytes, false, error) != WholeWrite::Written) {
+      complain("cannot write " + scratch.file(name) + ": " + error);
       return 2;
     }
   }
@@ -306,21 +309,23 @@ int showInGame(const InGameRequest& request) {
     complain("cannot encode the picture: " + error);
     return 2;
   }
-  if (request.framesOutput) {
-    if (const int failed = writeFileAtomically(*request.framesOutput, frames, request.replace);
-        failed != 0) {
-      complain(failed == EEXIST
-                   ? *request.framesOutput + " exists; use --force to replace it (nothing written)"
-                   : "cannot write " + *request.framesOutput + ": " + std::strerror(failed));
-      return failed == EEXIST ? 1 : 2;
+  const auto write = [&](const std::string& name, const std::vector<unsigned char>& bytes) {
+    switch (writeFileAtomically(name, bytes, request.replace, error)) {
+      case WholeWrite::Written:
+        return 0;
+      case WholeWrite::NameTaken:
+        complain(name + " exists; use --force to replace it (nothing written)");
+        return 1;
+      case WholeWrite::Failed:
+        break;
     }
+    complain("cannot write " + name + ": " + error);
+    return 2;
+  };
+  if (request.framesOutput) {
+    if (const int status = write(*request.framesOutput, frames); status != 0) return status;
   }
-  if (const int failed = writeFileAtomically(request.output, png, request.replace); failed != 0) {
-    complain(failed == EEXIST
-                 ? request.output + " exists; use --force to replace it (nothing written)"
-                 : "cannot write " + request.output + ": " + std::strerror(failed));
-    return failed == EEXIST ? 1 : 2;
-  }
+  if (const int status = write(request.output, png); status != 0) return status;
   std::printf("%s: %d x %d pixels, %zu frames of %s played on %s by %s in %d columns\n",
               request.output.c_str(), sheet.width, sheet.height, sheet.cells.size(),
               request.archive.c_str(), level->level.c_str(), request.engine.c_str(), sheet.columns);
