@@ -44,6 +44,8 @@ struct ProgramEnd {
 std::string describeSignal(int signal);
 
 // Starts the program with standard input from /dev/null and waits for it.
+// While it runs, SIGINT and SIGQUIT are ignored here (the program gets them
+// as usual), as system(3) does.
 ProgramEnd runProgram(const ProgramRun& run);
 
 // A new directory, private to this user, under `parent` with a name that

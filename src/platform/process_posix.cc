@@ -107,6 +107,21 @@ ProgramEnd runProgram(const ProgramRun& run) {
   std::vector<char*> envp = pointersTo(nullptr, run.environment);
   const char* directory = run.workingDirectory.c_str();
 
+  // As system(3) does: while the program runs, a Ctrl-C or Ctrl-\ at the
+  // terminal ends the program (which shares our process group) but not us,
+  // so that we can clean up after it and say what happened.
+  struct sigaction ignore {};
+  ignore.sa_handler = SIG_IGN;
+  sigemptyset(&ignore.sa_mask);
+  struct sigaction oldInterrupt {
+  }, oldQuit{};
+  ::sigaction(SIGINT, &ignore, &oldInterrupt);
+  ::sigaction(SIGQUIT, &ignore, &oldQuit);
+  const auto restoreSignals = [&] {
+    ::sigaction(SIGINT, &oldInterrupt, nullptr);
+    ::sigaction(SIGQUIT, &oldQuit, nullptr);
+  };
+
   const pid_t child = ::fork();
   if (child == 0) {
     ::close(report[0]);
@@ -132,6 +147,7 @@ ProgramEnd runProgram(const ProgramRun& run) {
   closeQuietly(input);
   closeQuietly(output);
   if (child < 0) {
+    restoreSignals();
     ::close(report[0]);
     end.error = forkError;
     return end;
@@ -149,12 +165,14 @@ ProgramEnd runProgram(const ProgramRun& run) {
   do {
     waited = ::waitpid(child, &status, 0);
   } while (waited < 0 && errno == EINTR);
+  const int waitError = errno;
+  restoreSignals();
   if (got == static_cast<ssize_t>(sizeof childError)) {
     end.error = childError;
     return end;
   }
   if (waited < 0) {
-    end.error = errno;
+    end.error = waitError;
     return end;
   }
   if (WIFEXITED(status)) {

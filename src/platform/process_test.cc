@@ -74,6 +74,21 @@ TEST(Programs, StatusSignalAndFailureToStartAreToldApart) {
   EXPECT_EQ(runProgram(run).error, ENOENT);
 }
 
+TEST(Programs, AnInterruptEndsTheProgramButNotUsAndOurHandlingComesBack) {
+  ScopedTempDir dir;
+  struct sigaction before {};
+  ::sigaction(SIGINT, nullptr, &before);
+  // The program interrupts its parent and then itself, as a Ctrl-C at the
+  // terminal reaches both.
+  const ProgramEnd end =
+      runProgram(runOf("/bin/sh", {"-c", "kill -INT $PPID; kill -INT $$; sleep 5"}, dir));
+  EXPECT_FALSE(end.exited);
+  EXPECT_EQ(end.signal, SIGINT);
+  struct sigaction after {};
+  ::sigaction(SIGINT, nullptr, &after);
+  EXPECT_EQ(after.sa_handler, before.sa_handler);
+}
+
 TEST(Programs, StandardInputIsEmptyAndBothOutputsGoToTheFile) {
   ScopedTempDir dir;
   const ProgramEnd end = runProgram(runOf("/bin/sh", {"-c", "cat; echo out; echo err >&2"}, dir));
