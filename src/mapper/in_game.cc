@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "command_table.h"
 #include "map_files.h"
 #include "png_writer.h"
 #include "services/programs.h"
@@ -90,6 +91,7 @@ constexpr const char* kConfigName = "huevox2.cfg";
 constexpr const char* kDemoName = "marine.lmp";
 constexpr const char* kSpritesName = "sprites.wad";
 constexpr const char* kLogName = "engine.log";
+constexpr const char* kMuxName = "frames.mkv";  // never written: the mux command is "true"
 constexpr int kSheetGap = 4;
 
 }  // namespace
@@ -215,40 +217,45 @@ int showInGame(const InGameRequest& request) {
   std::string error;
   if (!readWholeFile(request.archive, archive, error)) {
     complain("cannot read " + request.archive + ": " + error);
-    return 2;
+    return kFailed;
   }
   const auto level = inGameLevelOf(readDirectory(archive));
   if (!level) {
     complain(request.archive + " has neither MAP01 nor E1M1, where the marine is shown");
-    return 1;
+    return kRefused;
   }
   archive.clear();
   archive.shrink_to_fit();
+  const auto archivePath = absolutePathOf(request.archive, error);
+  if (!archivePath) {
+    complain("cannot find the full name of " + request.archive + ": " + error);
+    return kFailed;
+  }
   // Refused before the engine runs; the writes below refuse again should
   // one appear meanwhile.
   for (const std::string* name :
        {&request.output, request.framesOutput ? &*request.framesOutput : nullptr}) {
-    if (name != nullptr && !request.replace && canOpenForReading(*name)) {
+    if (name == nullptr) continue;
+    std::string unresolved;
+    if (absolutePathOf(*name, unresolved) == archivePath) {
+      complain(*name + " is the archive itself; nothing drawn");
+      return kRefused;
+    }
+    if (!request.replace && canOpenForReading(*name)) {
       complain(*name + " exists; use --force to replace it (nothing written)");
-      return 1;
+      return kRefused;
     }
   }
   const auto engine = findProgram(request.engine, request.engineAlsoIn);
   if (!engine) {
     complain("--in-game needs the engine " + request.engine +
              ", which is not installed (Debian package dsda-doom); nothing drawn");
-    return 1;
+    return kRefused;
   }
-  const auto archivePath = absolutePathOf(request.archive, error);
-  if (!archivePath) {
-    complain("cannot find the full name of " + request.archive + ": " + error);
-    return 2;
-  }
-
   ScratchFolder scratch;
   if (!scratch.create("huevox2-map-", error)) {
     complain(error);
-    return 2;
+    return kFailed;
   }
   const std::string config = inGameConfig(kFramesName);
   const std::vector<unsigned char> demo = makeInGameDemo(*level);
@@ -260,7 +267,7 @@ int showInGame(const InGameRequest& request) {
     if (bytes.empty()) continue;
     if (writeFileAtomically(scratch.file(name), bytes, false, error) != WholeWrite::Written) {
       complain("cannot write " + scratch.file(name) + ": " + error);
-      return 2;
+      return kFailed;
     }
   }
 
@@ -271,7 +278,7 @@ int showInGame(const InGameRequest& request) {
     run.arguments.insert(run.arguments.end(), {"-file", kSpritesName});
   }
   run.arguments.insert(run.arguments.end(), {"-timedemo", kDemoName, "-nosound", "-nomusic",
-                                             "-noautoload", "-viddump", "frames.mkv"});
+                                             "-noautoload", "-viddump", kMuxName});
   // Nothing of ours but the search path for the shell that runs the capture
   // commands: no wad directories, no display, no sound server.
   run.environment = {"PATH=" + programSearchPath(), "HOME=" + scratch.path(),
@@ -286,46 +293,48 @@ int showInGame(const InGameRequest& request) {
   if (!ran) {
     complain(request.engine + " " + failure + "; nothing drawn");
     if (!log.empty()) std::fputs(tailOf(log, 5).c_str(), stderr);
-    return 2;
+    return kFailed;
   }
 
   std::vector<unsigned char> frames;
   if (!readWholeFile(scratch.file(kFramesName), frames, error)) {
     complain(request.engine + " wrote no frames (" + error + "); nothing drawn");
     if (!log.empty()) std::fputs(tailOf(log, 5).c_str(), stderr);
-    return 2;
+    return kFailed;
   }
   const int tics = inGameDemoTics();
   if (frames.size() != kFrameBytes * static_cast<std::size_t>(tics)) {
     complain(request.engine + " wrote " + std::to_string(frames.size()) + " bytes of frames, not " +
              std::to_string(tics) + " frames of " + std::to_string(kFrameWidth) + " x " +
              std::to_string(kFrameHeight) + "; nothing drawn");
-    return 2;
+    return kFailed;
   }
 
   const ContactSheet sheet = drawContactSheet(frames, inGameShownFrames());
   std::vector<unsigned char> png;
   if (!encodePng(sheet.rgba, sheet.width, sheet.height, png, error)) {
     complain("cannot encode the picture: " + error);
-    return 2;
+    return kFailed;
   }
   const auto write = [&](const std::string& name, const std::vector<unsigned char>& bytes) {
     switch (writeFileAtomically(name, bytes, request.replace, error)) {
       case WholeWrite::Written:
-        return 0;
+        return kSuccess;
       case WholeWrite::NameTaken:
         complain(name + " exists; use --force to replace it (nothing written)");
-        return 1;
+        return kRefused;
       case WholeWrite::Failed:
         break;
     }
     complain("cannot write " + name + ": " + error);
-    return 2;
+    return kFailed;
   };
   if (request.framesOutput) {
-    if (const int status = write(*request.framesOutput, frames); status != 0) return status;
+    if (const int status = write(*request.framesOutput, frames); status != kSuccess) {
+      return status;
+    }
   }
-  if (const int status = write(request.output, png); status != 0) return status;
+  if (const int status = write(request.output, png); status != kSuccess) return status;
   std::printf("%s: %d x %d pixels, %zu frames of %s played on %s by %s in %d columns\n",
               request.output.c_str(), sheet.width, sheet.height, sheet.cells.size(),
               request.archive.c_str(), level->level.c_str(), request.engine.c_str(), sheet.columns);
@@ -337,7 +346,7 @@ int showInGame(const InGameRequest& request) {
     std::printf("%s: %d frames, raw RGB24 %d x %d\n", request.framesOutput->c_str(), tics,
                 kFrameWidth, kFrameHeight);
   }
-  return 0;
+  return kSuccess;
 }
 
 }  // namespace huevox::mapper

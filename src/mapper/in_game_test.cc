@@ -292,6 +292,14 @@ TEST_F(FakeEngine, NoEngineNoLevelOrAnExistingPictureIsARefusal) {
   EXPECT_EQ(play(), 0);
   EXPECT_NE(textOf("in-game.png"), "mine");
 
+  for (const char* name : {"doom2.wad", "./doom2.wad", "bin/../doom2.wad"}) {
+    request_.framesOutput = name;
+    EXPECT_EQ(play(nullptr, &err), 1) << name;
+    EXPECT_EQ(err, "huevox2-map: " + std::string(name) + " is the archive itself; nothing drawn\n");
+    EXPECT_EQ(readFile("doom2.wad"), levelArchive());
+  }
+  request_.framesOutput.reset();
+
   request_.engine = "huevox2-no-such-engine";
   EXPECT_EQ(play(nullptr, &err), 1);
   EXPECT_EQ(err,
