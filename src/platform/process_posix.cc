@@ -48,46 +48,53 @@ int removeEntry(const char* path, const struct stat*, int, struct FTW*) {
 
 }  // namespace
 
-std::optional<std::string> environmentValue(const std::string& name) {
-  const char* value = std::getenv(name.c_str());
-  if (value == nullptr) return std::nullopt;
-  return std::string(value);
+std::vector<std::string> searchDirectories() {
+  const char* value = std::getenv("PATH");
+  const std::string path = value != nullptr ? value : "";
+  std::vector<std::string> directories;
+  std::size_t start = 0;
+  while (start <= path.size()) {
+    std::size_t end = path.find(':', start);
+    if (end == std::string::npos) end = path.size();
+    if (end > start && path[start] == '/') directories.push_back(path.substr(start, end - start));
+    start = end + 1;
+  }
+  return directories;
 }
 
-std::optional<std::string> findExecutable(std::string_view name, std::string_view searchPath) {
+std::string searchPathValue(const std::vector<std::string>& directories) {
+  if (directories.empty()) return "/usr/bin:/bin";
+  std::string value;
+  for (const std::string& directory : directories) {
+    value += (value.empty() ? "" : ":") + directory;
+  }
+  return value;
+}
+
+std::optional<std::string> findExecutable(std::string_view name,
+                                          const std::vector<std::string>& directories) {
   if (name.empty() || name.find('/') != std::string_view::npos) return std::nullopt;
-  std::size_t start = 0;
-  while (start <= searchPath.size()) {
-    std::size_t end = searchPath.find(':', start);
-    if (end == std::string_view::npos) end = searchPath.size();
-    const std::string directory(searchPath.substr(start, end - start));
-    if (!directory.empty() && directory[0] == '/') {
-      const std::string candidate = directory + "/" + std::string(name);
-      struct stat status {};
-      if (::stat(candidate.c_str(), &status) == 0 && S_ISREG(status.st_mode) &&
-          ::access(candidate.c_str(), X_OK) == 0) {
-        return candidate;
-      }
+  for (const std::string& directory : directories) {
+    if (directory.empty() || directory[0] != '/') continue;
+    const std::string candidate = directory + "/" + std::string(name);
+    struct stat status {};
+    if (::stat(candidate.c_str(), &status) == 0 && S_ISREG(status.st_mode) &&
+        ::access(candidate.c_str(), X_OK) == 0) {
+      return candidate;
     }
-    start = end + 1;
   }
   return std::nullopt;
 }
 
-std::optional<std::string> absolutePath(const std::string& name, int& error) {
+std::optional<std::string> absolutePath(const std::string& name, std::string& error) {
   char* resolved = ::realpath(name.c_str(), nullptr);
   if (resolved == nullptr) {
-    error = errno;
+    error = std::strerror(errno);
     return std::nullopt;
   }
   std::string result(resolved);
   std::free(resolved);
   return result;
-}
-
-std::string describeSignal(int signal) {
-  const char* words = ::strsignal(signal);
-  return words != nullptr ? words : "signal " + std::to_string(signal);
 }
 
 ProgramEnd runProgram(const ProgramRun& run) {
@@ -97,7 +104,7 @@ ProgramEnd runProgram(const ProgramRun& run) {
       ::open(run.outputFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0600);
   int report[2] = {-1, -1};
   if (input < 0 || output < 0 || ::pipe2(report, O_CLOEXEC) != 0) {
-    end.error = errno;
+    end.startError = std::strerror(errno);
     closeQuietly(input);
     closeQuietly(output);
     return end;
@@ -149,7 +156,7 @@ ProgramEnd runProgram(const ProgramRun& run) {
   if (child < 0) {
     restoreSignals();
     ::close(report[0]);
-    end.error = forkError;
+    end.startError = std::strerror(forkError);
     return end;
   }
 
@@ -168,11 +175,11 @@ ProgramEnd runProgram(const ProgramRun& run) {
   const int waitError = errno;
   restoreSignals();
   if (got == static_cast<ssize_t>(sizeof childError)) {
-    end.error = childError;
+    end.startError = std::strerror(childError);
     return end;
   }
   if (waited < 0) {
-    end.error = waitError;
+    end.startError = std::strerror(waitError);
     return end;
   }
   if (WIFEXITED(status)) {
@@ -180,26 +187,27 @@ ProgramEnd runProgram(const ProgramRun& run) {
     end.exitStatus = WEXITSTATUS(status);
   } else if (WIFSIGNALED(status)) {
     end.signal = WTERMSIG(status);
+    const char* words = ::strsignal(end.signal);
+    end.signalName = words != nullptr ? words : "signal " + std::to_string(end.signal);
   }
   return end;
 }
 
-std::optional<std::string> makeScratchDirectory(const std::string& parent,
-                                                const std::string& prefix, int& error) {
+std::optional<std::string> makeScratchDirectory(const std::string& prefix, std::string& error) {
+  const char* tmpdir = std::getenv("TMPDIR");
+  const std::string parent = tmpdir != nullptr && tmpdir[0] == '/' ? tmpdir : "/tmp";
   std::string pattern = parent + "/" + prefix + "XXXXXX";
   if (::mkdtemp(pattern.data()) == nullptr) {  // made with mode 0700
-    error = errno;
+    error = "cannot make a scratch folder in " + parent + ": " + std::strerror(errno);
     return std::nullopt;
   }
   return pattern;
 }
 
-int removeTree(const std::string& directory) {
+bool removeTree(const std::string& directory) {
   firstRemoveError = 0;
-  if (::nftw(directory.c_str(), removeEntry, 16, FTW_DEPTH | FTW_PHYS) != 0) {
-    return errno != 0 ? errno : EIO;
-  }
-  return firstRemoveError;
+  return ::nftw(directory.c_str(), removeEntry, 16, FTW_DEPTH | FTW_PHYS) == 0 &&
+         firstRemoveError == 0;
 }
 
 }  // namespace huevox::platform

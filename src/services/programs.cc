@@ -1,41 +1,23 @@
 // Programs and scratch folders over the platform's process calls.
 #include "services/programs.h"
 
-#include <cstring>
-
 #include "platform/process.h"
 
 namespace huevox {
 
 std::optional<std::string> findProgram(const std::string& name,
                                        const std::vector<std::string>& alsoIn) {
-  std::string searchPath = programSearchPath();
-  for (const std::string& directory : alsoIn) {
-    searchPath += (searchPath.empty() ? "" : ":") + directory;
-  }
-  return platform::findExecutable(name, searchPath);
+  std::vector<std::string> directories = platform::searchDirectories();
+  directories.insert(directories.end(), alsoIn.begin(), alsoIn.end());
+  return platform::findExecutable(name, directories);
 }
 
 std::string programSearchPath() {
-  const std::string path = platform::environmentValue("PATH").value_or("");
-  std::string kept;
-  std::size_t start = 0;
-  while (start <= path.size()) {
-    std::size_t end = path.find(':', start);
-    if (end == std::string::npos) end = path.size();
-    if (end > start && path[start] == '/') {
-      kept += (kept.empty() ? "" : ":") + path.substr(start, end - start);
-    }
-    start = end + 1;
-  }
-  return kept.empty() ? "/usr/bin:/bin" : kept;
+  return platform::searchPathValue(platform::searchDirectories());
 }
 
 std::optional<std::string> absolutePathOf(const std::string& name, std::string& error) {
-  int code = 0;
-  auto path = platform::absolutePath(name, code);
-  if (!path) error = std::strerror(code);
-  return path;
+  return platform::absolutePath(name, error);
 }
 
 ScratchFolder::~ScratchFolder() {
@@ -45,14 +27,8 @@ ScratchFolder::~ScratchFolder() {
 }
 
 bool ScratchFolder::create(const std::string& prefix, std::string& error) {
-  std::string parent = platform::environmentValue("TMPDIR").value_or("");
-  if (parent.empty() || parent[0] != '/') parent = "/tmp";
-  int code = 0;
-  auto made = platform::makeScratchDirectory(parent, prefix, code);
-  if (!made) {
-    error = "cannot make a scratch folder in " + parent + ": " + std::strerror(code);
-    return false;
-  }
+  auto made = platform::makeScratchDirectory(prefix, error);
+  if (!made) return false;
   path_ = *made;
   return true;
 }
@@ -61,16 +37,15 @@ bool runProgram(const ProgramRequest& request, std::string& failure) {
   const platform::ProgramEnd end =
       platform::runProgram({request.program, request.arguments, request.environment,
                             request.workingDirectory, request.outputFile});
-  if (end.error != 0) {
-    failure = std::string("could not be started: ") + std::strerror(end.error);
+  if (!end.startError.empty()) {
+    failure = "could not be started: " + end.startError;
     return false;
   }
   if (end.exited && end.exitStatus == 0) return true;
   if (end.exited) {
     failure = "exited with status " + std::to_string(end.exitStatus);
   } else {
-    failure = "was ended by signal " + std::to_string(end.signal) + " (" +
-              platform::describeSignal(end.signal) + ")";
+    failure = "was ended by signal " + std::to_string(end.signal) + " (" + end.signalName + ")";
   }
   return false;
 }

@@ -9,21 +9,23 @@
 
 namespace huevox {
 
-// The program `name` along PATH, then in `alsoIn` (directories where a
-// distribution installs programs that a user's PATH may leave out).
+// The program `name` in the absolute directories of PATH, then in `alsoIn`
+// (directories where a distribution installs programs that a user's PATH
+// may leave out).
 std::optional<std::string> findProgram(const std::string& name,
                                        const std::vector<std::string>& alsoIn);
 
-// PATH as a program that we start should have it: its absolute entries
-// only, or "/usr/bin:/bin" when it has none.
+// The search path as a program that we start should have it: the absolute
+// directories of ours only, or the system's usual ones when there are none.
 std::string programSearchPath();
 
 // `name` as an absolute path; nothing, with `error` in words, when it
 // cannot be resolved.
 std::optional<std::string> absolutePathOf(const std::string& name, std::string& error);
 
-// A private directory under $TMPDIR (when that is an absolute path) or /tmp,
-// removed with everything in it when this goes out of scope.
+// A private directory in the temporary directory ($TMPDIR when that is an
+// absolute path, else /tmp), removed with everything in it when this goes
+// out of scope.
 class ScratchFolder {
  public:
   ScratchFolder() = default;

@@ -5,7 +5,9 @@
 
 #include <cerrno>
 #include <csignal>
+#include <cstdlib>
 #include <filesystem>
+#include <optional>
 
 #include <gtest/gtest.h>
 
@@ -32,7 +34,7 @@ TEST(Programs, ArgumentsReachTheProgramAsTheyStandWithNoShellBetween) {
   ScopedTempDir dir;
   const ProgramEnd end = runProgram(
       runOf("/usr/bin/printf", {"<%s>\\n", "a b", "'q'\"", "$HOME", "; rm -rf x", "*"}, dir));
-  ASSERT_EQ(end.error, 0);
+  ASSERT_EQ(end.startError, "");
   EXPECT_TRUE(end.exited);
   EXPECT_EQ(end.exitStatus, 0);
   EXPECT_EQ(textOf("out.txt"), "<a b>\n<'q'\">\n<$HOME>\n<; rm -rf x>\n<*>\n");
@@ -57,21 +59,22 @@ TEST(Programs, TheEnvironmentIsExactlyTheOneGivenAndTheDirectoryIsTheOneNamed) {
 TEST(Programs, StatusSignalAndFailureToStartAreToldApart) {
   ScopedTempDir dir;
   ProgramEnd end = runProgram(runOf("/bin/sh", {"-c", "exit 3"}, dir));
-  EXPECT_EQ(end.error, 0);
+  EXPECT_EQ(end.startError, "");
   EXPECT_TRUE(end.exited);
   EXPECT_EQ(end.exitStatus, 3);
 
   end = runProgram(runOf("/bin/sh", {"-c", "kill -TERM $$"}, dir));
   EXPECT_FALSE(end.exited);
   EXPECT_EQ(end.signal, SIGTERM);
+  EXPECT_EQ(end.signalName, "Terminated");
 
   end = runProgram(runOf(dir.path() + "/missing", {}, dir));
-  EXPECT_EQ(end.error, ENOENT);
+  EXPECT_EQ(end.startError, "No such file or directory");
   EXPECT_FALSE(end.exited);
 
   ProgramRun run = runOf("/bin/true", {}, dir);
   run.workingDirectory = dir.path() + "/missing";
-  EXPECT_EQ(runProgram(run).error, ENOENT);
+  EXPECT_EQ(runProgram(run).startError, "No such file or directory");
 }
 
 TEST(Programs, AnInterruptEndsTheProgramButNotUsAndOurHandlingComesBack) {
@@ -96,7 +99,7 @@ TEST(Programs, StandardInputIsEmptyAndBothOutputsGoToTheFile) {
   EXPECT_EQ(textOf("out.txt"), "out\nerr\n");
 }
 
-TEST(Programs, FindExecutableWalksTheSearchPathInOrder) {
+TEST(Programs, FindExecutableTriesTheDirectoriesInOrder) {
   ScopedTempDir dir;
   for (const char* name : {"a", "b", "c"}) std::filesystem::create_directory(name);
   writeFile("a/tool", "not executable");
@@ -107,24 +110,55 @@ TEST(Programs, FindExecutableWalksTheSearchPathInOrder) {
   std::filesystem::create_directory("a/dir");
   ::chmod("a/dir", 0755);
   const std::string here = dir.path();
-  const std::string path = here + "/a:" + here + "/b:" + here + "/c";
-  EXPECT_EQ(findExecutable("tool", path), here + "/b/tool");
-  EXPECT_EQ(findExecutable("tool", "/nowhere:" + here + "/c"), here + "/c/tool");
-  EXPECT_EQ(findExecutable("dir", here + "/a"), std::nullopt);
-  EXPECT_EQ(findExecutable("b/tool", here), std::nullopt);
-  // Entries a shell reads against the current directory never count.
-  writeFile("tool", "#!/bin/sh\n");
-  ::chmod("tool", 0755);
-  for (const char* relative : {"", ":", ".", "b", "./b:c"}) {
-    EXPECT_EQ(findExecutable("tool", relative), std::nullopt) << relative;
+  EXPECT_EQ(findExecutable("tool", {here + "/a", here + "/b", here + "/c"}), here + "/b/tool");
+  EXPECT_EQ(findExecutable("tool", {"/nowhere", here + "/c"}), here + "/c/tool");
+  EXPECT_EQ(findExecutable("dir", {here + "/a"}), std::nullopt);
+  EXPECT_EQ(findExecutable("b/tool", {here}), std::nullopt);
+  EXPECT_EQ(findExecutable("tool", {"b", "./c"}), std::nullopt);
+}
+
+// Sets PATH for the life of the object.
+class ScopedPath {
+ public:
+  explicit ScopedPath(const std::string& value) : old_(std::getenv("PATH")) {
+    ::setenv("PATH", value.c_str(), 1);
+  }
+  ~ScopedPath() {
+    if (old_) {
+      ::setenv("PATH", old_->c_str(), 1);
+    } else {
+      ::unsetenv("PATH");
+    }
+  }
+
+ private:
+  std::optional<std::string> old_;
+};
+
+TEST(Programs, OnlyTheAbsoluteDirectoriesOfPathCount) {
+  struct Case {
+    const char* path;
+    std::vector<std::string> directories;
+    const char* passedOn;
+  };
+  const Case cases[] = {
+      {"/usr/local/bin:/usr/bin", {"/usr/local/bin", "/usr/bin"}, "/usr/local/bin:/usr/bin"},
+      {"bin::.:/opt/x y/bin:", {"/opt/x y/bin"}, "/opt/x y/bin"},
+      {"", {}, "/usr/bin:/bin"},
+      {".:bin", {}, "/usr/bin:/bin"},
+  };
+  for (const Case& c : cases) {
+    ScopedPath path(c.path);
+    EXPECT_EQ(searchDirectories(), c.directories) << c.path;
+    EXPECT_EQ(searchPathValue(searchDirectories()), c.passedOn) << c.path;
   }
 }
 
 TEST(Programs, RemoveTreeTakesEverythingUnderItButNothingALinkPointsAt) {
   ScopedTempDir dir;
   writeFile("outside", "keep");
-  int error = 0;
-  const auto scratch = makeScratchDirectory(dir.path(), "s-", error);
+  std::string error;
+  const auto scratch = makeScratchDirectory("huevox2-test-", error);
   ASSERT_TRUE(scratch) << error;
   struct stat status {};
   ASSERT_EQ(::stat(scratch->c_str(), &status), 0);
@@ -133,10 +167,10 @@ TEST(Programs, RemoveTreeTakesEverythingUnderItButNothingALinkPointsAt) {
   writeFile(*scratch + "/deep/er/file", "x");
   std::filesystem::create_symlink(dir.path() + "/outside", *scratch + "/link");
   std::filesystem::create_directory_symlink(dir.path(), *scratch + "/up");
-  EXPECT_EQ(removeTree(*scratch), 0);
+  EXPECT_TRUE(removeTree(*scratch));
   EXPECT_FALSE(std::filesystem::exists(*scratch));
   EXPECT_EQ(textOf("outside"), "keep");
-  EXPECT_NE(removeTree(*scratch), 0);
+  EXPECT_FALSE(removeTree(*scratch));
 }
 
 }  // namespace

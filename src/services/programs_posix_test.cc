@@ -65,6 +65,7 @@ TEST(ScratchFolders, AFolderThatCannotBeMadeIsSaidInWords) {
   std::string error;
   EXPECT_FALSE(scratch.create("huevox2-map-", error));
   EXPECT_EQ(error, "cannot make a scratch folder in /nonexistent/dir: No such file or directory");
+  EXPECT_EQ(scratch.path(), "");
 }
 
 TEST(ProgramRuns, OnlyTheAbsoluteEntriesOfPathAreSearchedOrPassedOn) {
