@@ -18,7 +18,6 @@ inline void startQuietConsole() {
   ConsoleSetup setup;
   setup.inputRedirected = true;
   setup.outputRedirected = true;
-  setup.outputFd = -1;
   startConsoleForTest(setup);
 }
 

@@ -15,6 +15,7 @@
 
 #include "archive/sprites.h"
 #include "fuzz_support.h"
+#include "recolour/coverage.h"
 #include "recolour/pass.h"
 #include "recolour/pixel_map.h"
 

@@ -1,7 +1,6 @@
 #include "test_support.h"
 
 #include <fcntl.h>
-#include <sys/mman.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -13,7 +12,6 @@
 
 #include <gtest/gtest.h>
 
-#include "services/console.h"
 #include "services/files.h"
 
 namespace huevox::testing {
@@ -53,34 +51,29 @@ std::vector<unsigned char> readFile(const std::string& name) {
 
 CapturedConsole::CapturedConsole(bool outputRedirected, bool withScreen, int rows, int columns,
                                  std::string arguments) {
-  fd_ = ::memfd_create("console", MFD_CLOEXEC);
   ConsoleSetup setup;
   setup.inputRedirected = true;
   setup.outputRedirected = outputRedirected;
   setup.withScreen = withScreen;
-  setup.outputFd = fd_;
+  setup.output = &output_;
   setup.rows = rows;
   setup.columns = columns;
   setup.arguments = std::move(arguments);
   startConsoleForTest(setup);
 }
 
+CapturedConsole::CapturedConsole(ConsoleSetup setup) {
+  setup.output = &output_;
+  startConsoleForTest(setup);
+}
+
 CapturedConsole::~CapturedConsole() {
+  // Later output must not reach this object's string.
   startConsoleForTest(ConsoleSetup{});
-  ::close(fd_);
 }
 
 std::string CapturedConsole::output() const {
-  std::string text;
-  char buffer[4096];
-  off_t at = 0;
-  for (;;) {
-    ssize_t n = ::pread(fd_, buffer, sizeof buffer, at);
-    if (n <= 0) break;
-    text.append(buffer, static_cast<std::size_t>(n));
-    at += n;
-  }
-  return text;
+  return output_;
 }
 
 std::string CapturedConsole::screenRow(int row) const {

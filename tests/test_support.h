@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "run_end_of.h"
+#include "services/console.h"
 #include "services/run_end.h"
 
 namespace huevox::testing {
@@ -37,6 +38,8 @@ class CapturedConsole {
  public:
   explicit CapturedConsole(bool outputRedirected = true, bool withScreen = false, int rows = 25,
                            int columns = 80, std::string arguments = "");
+  // Any other test console; its output is captured here.
+  explicit CapturedConsole(ConsoleSetup setup);
   ~CapturedConsole();
   CapturedConsole(const CapturedConsole&) = delete;
   CapturedConsole& operator=(const CapturedConsole&) = delete;
@@ -46,7 +49,7 @@ class CapturedConsole {
   std::string screenRow(int row) const;
 
  private:
-  int fd_ = -1;
+  std::string output_;
 };
 
 // Runs `body` and returns how the run ended; fails the test if it did not.

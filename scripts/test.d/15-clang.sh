@@ -10,4 +10,6 @@ fi
 cmake -S . -B build-clang -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ \
   -DHUEVOX2_WERROR=ON >/dev/null
 ninja -C build-clang -j"${HUEVOX2_JOBS:-$(nproc)}"
-build-clang/unit_tests --gtest_brief=1
+# The unit tests through CTest, which counts them; the end-to-end tests run
+# in the builds of the steps before.
+run_ctest build-clang -E '^e2e\.'

@@ -5,7 +5,6 @@
 #include <string>
 
 #include "driver/main_sequence.h"
-#include "platform/signals.h"
 #include "services/console.h"
 #include "services/files.h"
 #include "services/run_end.h"
@@ -34,7 +33,6 @@ bool answerUnixOption(int argc, char** argv) {
 int main(int argc, char** argv) {
   if (answerUnixOption(argc, argv)) return 0;
   huevox::loadFileFaultInjection();
-  huevox::platform::installSignalHandlers();
   huevox::startConsole(argc, argv);
   try {
     huevox::runMainSequence();

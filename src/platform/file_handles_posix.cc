@@ -18,59 +18,42 @@ namespace huevox::platform {
 
 namespace posix {
 
+namespace {
+
+// Error numbers and their kinds. Looked up both ways: an error number by its
+// first row, a kind by its first row (the number that stands for it).
+constexpr struct {
+  int error;
+  FileError kind;
+} kKinds[] = {
+    {ENOENT, FileError::NotFound},
+    {ENOTDIR, FileError::NotADirectory},
+    {ENAMETOOLONG, FileError::NameTooLong},
+    {ELOOP, FileError::LinkLoop},
+    {EISDIR, FileError::IsADirectory},
+    {EACCES, FileError::AccessDenied},
+    {EPERM, FileError::AccessDenied},
+    {EROFS, FileError::ReadOnly},
+    {ENOSPC, FileError::DiskFull},
+    {EDQUOT, FileError::DiskFull},
+    {EFBIG, FileError::DiskFull},
+    {EIO, FileError::DeviceError},
+    {ENODEV, FileError::NoDevice},
+    {ENXIO, FileError::NoDevice},
+    {ENODEV, FileError::NotMappable},
+    {EWOULDBLOCK, FileError::Locked},
+    {EEXIST, FileError::Exists},
+    {EINVAL, FileError::InvalidArgument},
+};
+
+}  // namespace
+
 FileStatus statusFromErrno(int error) {
-  FileError kind = FileError::Other;
-  switch (error) {
-    case 0:
-      kind = FileError::None;
-      break;
-    case ENOENT:
-      kind = FileError::NotFound;
-      break;
-    case ENOTDIR:
-      kind = FileError::NotADirectory;
-      break;
-    case ENAMETOOLONG:
-      kind = FileError::NameTooLong;
-      break;
-    case ELOOP:
-      kind = FileError::LinkLoop;
-      break;
-    case EISDIR:
-      kind = FileError::IsADirectory;
-      break;
-    case EACCES:
-    case EPERM:
-      kind = FileError::AccessDenied;
-      break;
-    case EROFS:
-      kind = FileError::ReadOnly;
-      break;
-    case ENOSPC:
-    case EDQUOT:
-    case EFBIG:
-      kind = FileError::DiskFull;
-      break;
-    case EIO:
-      kind = FileError::DeviceError;
-      break;
-    case ENXIO:
-    case ENODEV:
-      kind = FileError::NoDevice;
-      break;
-    case EWOULDBLOCK:
-      kind = FileError::Locked;
-      break;
-    case EEXIST:
-      kind = FileError::Exists;
-      break;
-    case EINVAL:
-      kind = FileError::InvalidArgument;
-      break;
-    default:
-      break;
+  if (error == 0) return {};
+  for (const auto& row : kKinds) {
+    if (row.error == error) return {row.kind, error};
   }
-  return {kind, error};
+  return {FileError::Other, error};
 }
 
 bool injectedFault(FileStatus* status) {
@@ -113,26 +96,7 @@ std::string fileErrorText(const FileStatus& status) {
   if (status.systemCode != 0) return std::strerror(status.systemCode);
   // A failure that the layers above found themselves: the error number that
   // stands for its kind.
-  static constexpr struct {
-    FileError kind;
-    int error;
-  } kRepresentatives[] = {
-      {FileError::NotFound, ENOENT},
-      {FileError::NotADirectory, ENOTDIR},
-      {FileError::NameTooLong, ENAMETOOLONG},
-      {FileError::LinkLoop, ELOOP},
-      {FileError::IsADirectory, EISDIR},
-      {FileError::AccessDenied, EACCES},
-      {FileError::ReadOnly, EROFS},
-      {FileError::DiskFull, ENOSPC},
-      {FileError::DeviceError, EIO},
-      {FileError::NoDevice, ENODEV},
-      {FileError::NotMappable, ENODEV},
-      {FileError::Locked, EWOULDBLOCK},
-      {FileError::Exists, EEXIST},
-      {FileError::InvalidArgument, EINVAL},
-  };
-  for (const auto& row : kRepresentatives) {
+  for (const auto& row : posix::kKinds) {
     if (row.kind == status.kind) return std::strerror(row.error);
   }
   return status.kind == FileError::None ? std::strerror(0) : "Unknown error";

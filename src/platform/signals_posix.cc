@@ -9,14 +9,17 @@
 
 #include "platform/signals.h"
 #include "platform/terminal.h"
+#include "platform/terminal_posix.h"
 
 namespace huevox::platform {
 namespace {
 
+// Written by the interrupt handler, so a plain static: set once before the
+// handlers are installed.
 int g_breakPipe[2] = {-1, -1};
 
 void onInterrupt(int) {
-  int saved = errno;
+  const int saved = errno;
   char byte = 1;
   [[maybe_unused]] ssize_t n = ::write(g_breakPipe[1], &byte, 1);
   errno = saved;
@@ -33,7 +36,7 @@ void onFatalSignal(int signal) {
 // A stop from outside (Ctrl-Z arrives as a byte): the terminal goes back
 // to the shell while we are stopped, and raw again when we continue.
 void onStop(int) {
-  int saved = errno;
+  const int saved = errno;
   restoreTerminal();
   ::signal(SIGTSTP, SIG_DFL);
   // The signal is blocked while its handler runs; let it through, so the
@@ -49,7 +52,7 @@ void onStop(int) {
   action.sa_flags = SA_RESTART;
   sigemptyset(&action.sa_mask);
   ::sigaction(SIGTSTP, &action, nullptr);
-  reapplyTerminal();
+  posix::reapplyTerminal();
   errno = saved;
 }
 
@@ -68,6 +71,20 @@ void install(int signal, void (*handler)(int), int flags) {
 
 }  // namespace
 
+namespace posix {
+
+int breakDescriptor() {
+  return g_breakPipe[0];
+}
+
+bool takeBreak() {
+  if (g_breakPipe[0] < 0) return false;
+  char byte;
+  return ::read(g_breakPipe[0], &byte, 1) == 1;
+}
+
+}  // namespace posix
+
 void installSignalHandlers() {
   if (g_breakPipe[0] < 0 && ::pipe2(g_breakPipe, O_CLOEXEC | O_NONBLOCK) != 0) {
     g_breakPipe[0] = g_breakPipe[1] = -1;
@@ -81,16 +98,6 @@ void installSignalHandlers() {
   for (int signal : {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT})
     install(signal, onFatalSignal, SA_RESETHAND);
   std::set_terminate(onTerminate);
-}
-
-int breakDescriptor() {
-  return g_breakPipe[0];
-}
-
-bool takeBreak() {
-  if (g_breakPipe[0] < 0) return false;
-  char byte;
-  return ::read(g_breakPipe[0], &byte, 1) == 1;
 }
 
 }  // namespace huevox::platform

@@ -1,60 +1,68 @@
-// Our stand-in for the PC's video and keyboard services on a Linux terminal:
-// the controlling terminal in raw mode, output to it, its size, and the key
-// bytes that arrive from it or from a redirected standard input.
+// Our stand-in for the PC's video services: which standard streams are the
+// console, the standard output when it is not, and the terminal the screen is
+// drawn on (its size, the drawing operations, and giving it back).
 #pragma once
 
-#include <string>
 #include <string_view>
 
 namespace huevox::platform {
 
-// Opens the controlling terminal (whether or not the standard handles are
-// redirected), saves its modes and switches it to raw input. False when the
-// process has none; screen output then goes nowhere.
+enum class StandardStream { Input = 0, Output = 1, Error = 2 };
+
+// Whether a standard stream is the console; one that is not counts as
+// redirected.
+bool isTerminal(StandardStream stream);
+
+// The same by the stream's number (0, 1, 2), for huevox2-map until it asks
+// services (standardErrorIsConsole); to go then.
+inline bool isTerminal(int standardStream) {
+  return isTerminal(static_cast<StandardStream>(standardStream));
+}
+
+// Writes all of `bytes` to the standard output as they are; false on a
+// failure.
+bool writeStandardOutput(std::string_view bytes);
+
+// Opens the terminal (whether or not the standard streams are redirected),
+// saves its modes and switches it to raw key input. False when the process
+// has none; drawing then goes nowhere.
 bool openTerminal();
 bool terminalOpen();
 
-// Rows and columns of the terminal; 25 by 80 where they cannot be read.
-void terminalSize(int* rows, int* columns);
-
-// Sends bytes to the terminal as they are.
-void writeTerminal(std::string_view bytes);
-
-// Everything that must be sent to give the terminal back (cursor, shape,
-// wrap, scrolling region) is registered here, so that a signal can send it.
-void setTerminalRestoreSequence(std::string_view bytes);
-
-// Gives the terminal back as it was found: the saved modes and the
-// registered restore sequence. Safe to call from a signal handler, and more
-// than once; only what was changed is restored.
-void restoreTerminal();
-
-// After the process was stopped and continued: raw input and the screen
-// set-up again (the registered set-up sequence). Safe in a signal handler.
-void setTerminalSetupSequence(std::string_view bytes);
-void reapplyTerminal();
-
-// Whether the descriptor is a terminal (a standard handle that is not one
-// counts as redirected).
-bool isTerminal(int fd);
-
-// Writes all of `bytes` to a descriptor; false on a failure.
-bool writeAll(int fd, std::string_view bytes);
-
-// Where keys come from: the terminal's raw bytes, or a redirected input.
-enum class KeySource { Terminal, StandardInput };
-
-struct RawInput {
-  enum Kind { Byte, Break, EndOfInput, Nothing } kind;
-  unsigned char byte = 0;
+struct TerminalSize {
+  int rows = 25;
+  int columns = 80;
 };
 
-// The next input byte, waiting without using the processor. Break when a
-// SIGINT arrived (it plays the part of Ctrl-Break). With `timeoutMs` >= 0 the
-// wait is bounded and gives Nothing when it runs out.
-RawInput readInput(KeySource source, int timeoutMs = -1);
+// Rows and columns of the terminal; 25 by 80 where they cannot be read.
+TerminalSize terminalSize();
 
-// Drops bytes already typed at the terminal.
-void flushTerminalInput();
+// --- Drawing ----------------------------------------------------------------
+// Rows and columns are 1-based. What is drawn is queued in order and sent by
+// flushTerminal, so the terminal's cursor follows the program's calls.
+
+enum class CursorLook { Hidden, Underline, Block };
+
+// Screen set-up: cursor hidden, no wrapping of the terminal's own (the
+// program wraps), and rows 1 to `windowBottom` as the only ones that scroll.
+// Kept, to be set up again after the process was stopped and continued.
+void beginScreen(int windowBottom);
+void moveCursor(int row, int column);
+// Bytes of the display's code page at the cursor, which advances past them;
+// the terminal shows what it cannot draw as a placeholder.
+void drawText(std::string_view bytes);
+// Column 1 of the next row; on the bottom row of the scrolling rows, they
+// scroll up by one.
+void newLine();
+// Blanks the whole screen; the cursor stays.
+void eraseScreen();
+void setCursorLook(CursorLook look);
+void ringBell();
+void flushTerminal();
+
+// Gives the terminal back as it was found: its modes, the cursor, its
+// wrapping and scrolling. Safe to call from a signal handler, and more than
+// once; only what was changed is restored.
+void restoreTerminal();
 
 }  // namespace huevox::platform

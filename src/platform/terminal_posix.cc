@@ -1,12 +1,12 @@
-// The controlling terminal over POSIX termios.
+// The terminal over POSIX termios and xterm-compatible escape sequences.
 //
-// Escape sequences sent (by the console, through writeTerminal):
+// Sequences sent:
 //   ESC [ row ; col H   move the cursor (1-based)
 //   ESC [ 2 J           erase the whole screen
 //   ESC [ top ; bot r   scrolling region: a line feed on row `bot` scrolls
 //                       rows `top` to `bot` only; ESC [ r gives the full
 //                       screen back
-//   ESC [ ? 7 l / h     automatic wrap off / on: the console wraps by itself,
+//   ESC [ ? 7 l / h     automatic wrap off / on: the program wraps by itself,
 //                       so a character in the last column never scrolls
 //   ESC [ ? 25 l / h    hide / show the text cursor
 //   ESC [ 4 SP q        underline cursor (overwrite mode of the line entry)
@@ -24,59 +24,118 @@
 //   ICRNL, INLCR, IGNCR off   Enter arrives as CR (13), Ctrl-J as LF (10)
 //   VMIN 1, VTIME 0           a read waits for one byte
 // Output processing is left as it was.
+#include "platform/terminal.h"
+
 #include <fcntl.h>
-#include <poll.h>
 #include <sys/ioctl.h>
 #include <termios.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <atomic>
 #include <cerrno>
+#include <csignal>
 #include <cstring>
+#include <string>
 
-#include "platform/signals.h"
-#include "platform/terminal.h"
+#include "platform/terminal_posix.h"
 
 namespace huevox::platform {
 namespace {
 
-int g_tty = -1;
+// Read by the signal handlers (to give the terminal back, or to take it
+// again after a stop), so kept out of TerminalState: plain statics written
+// before any handler can need them, or sig_atomic_t / lock-free atomics
+// where the program changes them later.
+volatile std::sig_atomic_t g_tty = -1;
 termios g_savedModes;
 termios g_rawModes;
-bool g_modesChanged = false;
+volatile std::sig_atomic_t g_modesChanged = 0;
+char g_setupSequence[64];
+std::atomic<std::size_t> g_setupLength{0};
+static_assert(std::atomic<std::size_t>::is_always_lock_free);
 
-// Kept in static storage so that a signal handler can send it.
-char g_restoreSequence[256];
-std::size_t g_restoreLength = 0;
-char g_setupSequence[256];
-std::size_t g_setupLength = 0;
+constexpr char kRestoreSequence[] =
+    "\x1b[0 q\x1b[?25h\x1b[?7h\x1b"
+    "7\x1b[r\x1b"
+    "8";
 
-void sendStatic(const char* bytes, std::size_t length) {
-  std::size_t done = 0;
-  while (done < length) {
-    ssize_t n = ::write(g_tty, bytes + done, length - done);
-    if (n <= 0 && errno != EINTR) break;
-    if (n > 0) done += static_cast<std::size_t>(n);
+posix::TerminalState g_state;
+
+// Writes all of `bytes`; async-signal-safe.
+bool writeFully(int fd, const char* bytes, std::size_t length) {
+  while (length > 0) {
+    const ssize_t n = ::write(fd, bytes, length);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return false;
+    }
+    bytes += n;
+    length -= static_cast<std::size_t>(n);
   }
+  return true;
 }
 
-// Bytes of a redirected standard input read ahead of their use.
-unsigned char g_inputBuffer[4096];
-std::size_t g_inputStart = 0;
-std::size_t g_inputEnd = 0;
-bool g_inputEnded = false;
+void queue(std::string_view bytes) {
+  if (g_tty >= 0) g_state.drawQueue.append(bytes);
+}
+
+// A byte as the terminal should show it; control bytes and bytes outside
+// ASCII get a placeholder, since the terminal would act on them or take them
+// for part of a multibyte character.
+char glyph(unsigned char c) {
+  return (c < 0x20 || c >= 0x7F) ? '?' : static_cast<char>(c);
+}
+
+int standardDescriptor(StandardStream stream) {
+  switch (stream) {
+    case StandardStream::Input:
+      return STDIN_FILENO;
+    case StandardStream::Output:
+      return STDOUT_FILENO;
+    case StandardStream::Error:
+      break;
+  }
+  return STDERR_FILENO;
+}
 
 }  // namespace
+
+namespace posix {
+
+TerminalState& terminalState() {
+  return g_state;
+}
+
+int terminalDescriptor() {
+  return g_tty;
+}
+
+void reapplyTerminal() {
+  if (g_tty < 0) return;
+  if (g_modesChanged) ::tcsetattr(g_tty, TCSANOW, &g_rawModes);
+  writeFully(g_tty, g_setupSequence, g_setupLength.load());
+}
+
+}  // namespace posix
+
+bool isTerminal(StandardStream stream) {
+  return ::isatty(standardDescriptor(stream)) == 1;
+}
+
+bool writeStandardOutput(std::string_view bytes) {
+  return writeFully(STDOUT_FILENO, bytes.data(), bytes.size());
+}
 
 bool openTerminal() {
   if (g_tty >= 0) return true;
   int fd = ::open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC);
-  // Without a controlling terminal, a standard handle that is a terminal
+  // Without a controlling terminal, a standard stream that is a terminal
   // still shows the screen.
-  for (int standard : {1, 0}) {
+  for (int standard : {STDOUT_FILENO, STDIN_FILENO}) {
     if (fd < 0 && ::isatty(standard)) fd = ::fcntl(standard, F_DUPFD_CLOEXEC, 3);
   }
   if (fd < 0) return false;
-  g_tty = fd;
   if (::tcgetattr(fd, &g_savedModes) == 0) {
     termios raw = g_savedModes;
     raw.c_lflag &= static_cast<tcflag_t>(~(ICANON | ECHO | ISIG | IEXTEN));
@@ -84,8 +143,9 @@ bool openTerminal() {
     raw.c_cc[VMIN] = 1;
     raw.c_cc[VTIME] = 0;
     g_rawModes = raw;
-    if (::tcsetattr(fd, TCSANOW, &raw) == 0) g_modesChanged = true;
+    if (::tcsetattr(fd, TCSANOW, &raw) == 0) g_modesChanged = 1;
   }
+  g_tty = fd;
   return true;
 }
 
@@ -93,101 +153,78 @@ bool terminalOpen() {
   return g_tty >= 0;
 }
 
-void terminalSize(int* rows, int* columns) {
-  *rows = 25;
-  *columns = 80;
-  winsize size{};
-  if (g_tty >= 0 && ::ioctl(g_tty, TIOCGWINSZ, &size) == 0 && size.ws_row > 1 && size.ws_col > 0) {
-    *rows = size.ws_row;
-    *columns = size.ws_col;
+TerminalSize terminalSize() {
+  TerminalSize size;
+  winsize window{};
+  if (g_tty >= 0 && ::ioctl(g_tty, TIOCGWINSZ, &window) == 0 && window.ws_row > 1 &&
+      window.ws_col > 0) {
+    size.rows = window.ws_row;
+    size.columns = window.ws_col;
+  }
+  return size;
+}
+
+void beginScreen(int windowBottom) {
+  // Cursor hidden, wrap ours, and the rows below the window outside the
+  // scrolling region.
+  const std::string setup =
+      "\x1b[?25l\x1b[?7l\x1b"
+      "7\x1b[1;" +
+      std::to_string(windowBottom) +
+      "r\x1b"
+      "8";
+  const std::size_t n = std::min(setup.size(), sizeof g_setupSequence);
+  g_setupLength = 0;  // never half-written if a signal lands meanwhile
+  std::memcpy(g_setupSequence, setup.data(), n);
+  g_setupLength = n;
+  queue(setup);
+}
+
+void moveCursor(int row, int column) {
+  queue("\x1b[" + std::to_string(row) + ";" + std::to_string(column) + "H");
+}
+
+void drawText(std::string_view bytes) {
+  if (g_tty < 0) return;
+  for (char c : bytes) g_state.drawQueue.push_back(glyph(static_cast<unsigned char>(c)));
+}
+
+void newLine() {
+  queue("\r\n");
+}
+
+void eraseScreen() {
+  queue("\x1b[2J");
+}
+
+void setCursorLook(CursorLook look) {
+  switch (look) {
+    case CursorLook::Hidden:
+      queue("\x1b[?25l");
+      break;
+    case CursorLook::Underline:
+      queue("\x1b[4 q\x1b[?25h");
+      break;
+    case CursorLook::Block:
+      queue("\x1b[2 q\x1b[?25h");
+      break;
   }
 }
 
-bool writeAll(int fd, std::string_view bytes) {
-  while (!bytes.empty()) {
-    ssize_t n = ::write(fd, bytes.data(), bytes.size());
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return false;
-    }
-    bytes.remove_prefix(static_cast<std::size_t>(n));
-  }
-  return true;
+void ringBell() {
+  queue("\a");
 }
 
-void writeTerminal(std::string_view bytes) {
-  if (g_tty >= 0) writeAll(g_tty, bytes);
-}
-
-void setTerminalRestoreSequence(std::string_view bytes) {
-  std::size_t n = bytes.size() < sizeof g_restoreSequence ? bytes.size() : sizeof g_restoreSequence;
-  g_restoreLength = 0;  // never half-written if a signal lands meanwhile
-  std::memcpy(g_restoreSequence, bytes.data(), n);
-  g_restoreLength = n;
+void flushTerminal() {
+  if (g_state.drawQueue.empty()) return;
+  if (g_tty >= 0) writeFully(g_tty, g_state.drawQueue.data(), g_state.drawQueue.size());
+  g_state.drawQueue.clear();
 }
 
 void restoreTerminal() {
   if (g_tty < 0) return;
-  sendStatic(g_restoreSequence, g_restoreLength);
+  writeFully(g_tty, kRestoreSequence, sizeof kRestoreSequence - 1);
   if (g_modesChanged) ::tcsetattr(g_tty, TCSADRAIN, &g_savedModes);
-}
-
-void setTerminalSetupSequence(std::string_view bytes) {
-  std::size_t n = bytes.size() < sizeof g_setupSequence ? bytes.size() : sizeof g_setupSequence;
-  g_setupLength = 0;
-  std::memcpy(g_setupSequence, bytes.data(), n);
-  g_setupLength = n;
-}
-
-void reapplyTerminal() {
-  if (g_tty < 0) return;
-  if (g_modesChanged) ::tcsetattr(g_tty, TCSANOW, &g_rawModes);
-  sendStatic(g_setupSequence, g_setupLength);
-}
-
-bool isTerminal(int fd) {
-  return ::isatty(fd) == 1;
-}
-
-RawInput readInput(KeySource source, int timeoutMs) {
-  if (source == KeySource::StandardInput && g_inputStart < g_inputEnd) {
-    if (takeBreak()) return {RawInput::Break};
-    return {RawInput::Byte, g_inputBuffer[g_inputStart++]};
-  }
-  if (source == KeySource::StandardInput && g_inputEnded) return {RawInput::EndOfInput};
-  const int fd = source == KeySource::Terminal ? g_tty : 0;
-  if (fd < 0) return {RawInput::EndOfInput};
-  for (;;) {
-    pollfd waits[2] = {{breakDescriptor(), POLLIN, 0}, {fd, POLLIN, 0}};
-    int ready = ::poll(waits, 2, timeoutMs);
-    if (ready < 0) {
-      if (errno == EINTR) continue;  // a signal: the break descriptor tells
-      return {RawInput::EndOfInput};
-    }
-    if (ready == 0) return {RawInput::Nothing};
-    if ((waits[0].revents & POLLIN) && takeBreak()) return {RawInput::Break};
-    if (waits[1].revents == 0) continue;
-    if (source == KeySource::Terminal) {
-      unsigned char byte;
-      ssize_t n = ::read(fd, &byte, 1);
-      if (n == 1) return {RawInput::Byte, byte};
-      if (n < 0 && (errno == EINTR || errno == EAGAIN)) continue;
-      return {RawInput::EndOfInput};
-    }
-    ssize_t n = ::read(fd, g_inputBuffer, sizeof g_inputBuffer);
-    if (n > 0) {
-      g_inputStart = 1;
-      g_inputEnd = static_cast<std::size_t>(n);
-      return {RawInput::Byte, g_inputBuffer[0]};
-    }
-    if (n < 0 && (errno == EINTR || errno == EAGAIN)) continue;
-    g_inputEnded = true;
-    return {RawInput::EndOfInput};
-  }
-}
-
-void flushTerminalInput() {
-  if (g_tty >= 0) ::tcflush(g_tty, TCIFLUSH);
 }
 
 }  // namespace huevox::platform

@@ -49,15 +49,16 @@ std::size_t firstSuspect(const unsigned char* bytes, std::size_t i, std::size_t 
                          std::int64_t delta, const SpritePixelSet& pixels) {
   const SpritePixelSet::Bits bits = pixels.bits();
   const std::int64_t shift = delta - 1 - pixels.first();
-  const auto plain = [&](std::size_t at) {
+  // 1 for a record that passes, 0 for one that needs a closer look.
+  const auto plain = [&](std::size_t at) -> unsigned {
     const PixelMapRecord record = decodeRecord(bytes + at * kRecordSize);
     return record.position <= 0 || (record.storedColor != 0 &&
                                     bits.has(static_cast<std::uint64_t>(record.position + shift)));
   };
   // Four records at a time with one branch; the record itself is found below.
-  while (i + 4 <= count && (plain(i) & plain(i + 1) & plain(i + 2) & plain(i + 3))) i += 4;
+  while (i + 4 <= count && (plain(i) & plain(i + 1) & plain(i + 2) & plain(i + 3)) != 0) i += 4;
   for (; i < count; ++i) {
-    if (!plain(i)) return i;
+    if (plain(i) == 0) return i;
   }
   return count;
 }

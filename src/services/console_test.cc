@@ -8,6 +8,7 @@
 #include <string>
 
 #include "case_names.h"
+#include "services/screen.h"
 #include "test_support.h"
 
 namespace huevox {
@@ -21,6 +22,16 @@ class ScreenConsole : public ::testing::Test {
   CapturedConsole console_{false, true};
   const ConsoleState& state() const { return consoleState(); }
 };
+
+// The same screen with text on its last row, outside the window.
+ConsoleSetup withLastRow(const std::string& text) {
+  ConsoleSetup setup;
+  setup.outputRedirected = false;
+  setup.withScreen = true;
+  setup.screenRows.resize(25);
+  setup.screenRows[24] = text;
+  return setup;
+}
 
 TEST_F(ScreenConsole, InlineTextThatDoesNotFitStartsANewLine) {
   printInline(std::string(77, 'a'));
@@ -86,9 +97,10 @@ TEST_F(ScreenConsole, DotsAfterWorkingFillTheRowThenWrapToColumnOne) {
   EXPECT_EQ(state().cursorColumn, 2);
 }
 
-TEST_F(ScreenConsole, ScrollingKeepsTheLastRowUntouched) {
-  ASSERT_EQ(state().windowBottom, 24);
-  consoleState().screen[24] = std::string(80, '#');  // row 25
+TEST(ScreenConsoleWithLastRow, ScrollingKeepsTheLastRowUntouched) {
+  CapturedConsole console_(withLastRow(std::string(80, '#')));
+  const ConsoleState& state = consoleState();
+  ASSERT_EQ(state.windowBottom, 24);
   for (int i = 1; i <= 30; ++i) printLine("line " + std::to_string(i));
   // 30 line ends from row 1: the window scrolled 7 times.
   for (int row = 1; row <= 23; ++row) {
@@ -96,8 +108,8 @@ TEST_F(ScreenConsole, ScrollingKeepsTheLastRowUntouched) {
   }
   EXPECT_EQ(console_.screenRow(24), "");
   EXPECT_EQ(console_.screenRow(25), std::string(80, '#'));
-  EXPECT_EQ(state().cursorRow, 24);
-  EXPECT_EQ(state().cursorColumn, 1);
+  EXPECT_EQ(state.cursorRow, 24);
+  EXPECT_EQ(state.cursorColumn, 1);
 }
 
 TEST_F(ScreenConsole, WrapOnTheBottomRowScrollsTheWindow) {
@@ -120,14 +132,15 @@ TEST_F(ScreenConsole, CursorOnTheLastRowCountsAsTheWindowBottom) {
   EXPECT_EQ(state().cursorRow, 24);
 }
 
-TEST_F(ScreenConsole, ClearBlanksEveryRowAndHomesTheCursor) {
+TEST(ScreenConsoleWithLastRow, ClearBlanksEveryRowAndHomesTheCursor) {
+  CapturedConsole console_(withLastRow("status"));
+  const ConsoleState& state = consoleState();
   for (int i = 1; i <= 30; ++i) printLine(std::string(60, 'q'));
   printInline("tail");
-  consoleState().screen[24] = "status";
   clearScreen();
   for (int row = 1; row <= 25; ++row) EXPECT_EQ(console_.screenRow(row), "") << "row " << row;
-  EXPECT_EQ(state().cursorRow, 1);
-  EXPECT_EQ(state().cursorColumn, 1);
+  EXPECT_EQ(state.cursorRow, 1);
+  EXPECT_EQ(state.cursorColumn, 1);
   EXPECT_EQ(console_.output(), "");
   printLine("first");
   EXPECT_EQ(console_.screenRow(1), "first");

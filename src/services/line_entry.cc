@@ -4,7 +4,9 @@
 #include <algorithm>
 
 #include "platform/key_decoder.h"
+#include "services/console.h"
 #include "services/run_end.h"
+#include "services/screen.h"
 
 namespace huevox {
 namespace {
@@ -286,13 +288,8 @@ std::string enterLineWith(std::string_view prompt, const std::function<EntryKey(
         setCursorShape(CursorShape::Hidden);
         fatalError(errors::kInputPastEndOfFile);
       }
-      // A redirected input's lines may end with a line feed alone.
-      if (console.inputRedirected && key.text == "\n") break;
       const EditEffect effect = editor.apply(key.text);
-      if (effect == EditEffect::Enter) {
-        if (console.inputRedirected) noteEntryEndedByCarriageReturn();
-        break;
-      }
+      if (effect == EditEffect::Enter) break;
       if (effect == EditEffect::Break) breakEntry(view);
       if (effect == EditEffect::Beep) beep();
       view.show(editor, showCursor);

@@ -11,7 +11,7 @@
 #include <string>
 #include <string_view>
 
-#include "services/console.h"
+#include "services/key_input.h"
 
 namespace huevox {
 

@@ -255,10 +255,20 @@ std::string enter(KeyScript& script, std::string_view prompt = "") {
   return enterLineWith(prompt, std::ref(script));
 }
 
+// A console with keys from a person, drawing on a modelled 80 by 25 screen
+// (the output redirected or not).
+ConsoleSetup keyboardConsole(bool outputRedirected) {
+  ConsoleSetup setup;
+  setup.inputRedirected = false;
+  setup.outputRedirected = outputRedirected;
+  setup.withScreen = true;
+  return setup;
+}
+
 // A console drawing on a modelled 80 by 25 screen, keys from a person.
 class ScreenEntry : public ::testing::Test {
  protected:
-  ScreenEntry() : console_(false, true) { consoleState().inputRedirected = false; }
+  ScreenEntry() : console_(keyboardConsole(false)) {}
   std::string row(int r) const { return console_.screenRow(r); }
   CapturedConsole console_;
 };
@@ -375,9 +385,10 @@ TEST_F(ScreenEntry, LineFeedFromTheKeyboardIsIgnored) {
 }
 
 TEST(RedirectedEntry, LineFeedEndsTheLine) {
-  CapturedConsole console;  // input and output redirected
-  KeyScript keys(keysOf({"1", "2", "\n"}));
-  EXPECT_EQ(enter(keys, "Q "), "12");
+  ConsoleSetup setup;  // input and output redirected
+  setup.input = "12\n";
+  CapturedConsole console(setup);
+  EXPECT_EQ(enterLine("Q "), "12");
   EXPECT_EQ(console.output(), "Q ? \r\n");
 }
 
@@ -408,8 +419,7 @@ TEST(RedirectedEntry, CtrlCByteBreaksIntoTheOutput) {
 }
 
 TEST(RedirectedEntry, OutputRedirectedShowsTypingOnTheScreenOnly) {
-  CapturedConsole console(true, true);
-  consoleState().inputRedirected = false;
+  CapturedConsole console(keyboardConsole(true));
   KeyScript keys(keysOf({"4", "2", "\r"}));
   EXPECT_EQ(enter(keys, "Q "), "42");
   EXPECT_EQ(console.output(), "Q ? \r\n");

@@ -6,6 +6,7 @@
 
 #include "services/console.h"
 #include "services/files.h"
+#include "services/screen.h"
 
 namespace huevox {
 namespace {

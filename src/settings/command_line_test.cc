@@ -3,8 +3,6 @@
 #include "settings/command_line.h"
 
 #include <gtest/gtest.h>
-#include <sys/mman.h>
-#include <unistd.h>
 
 #include <ostream>
 #include <string>
@@ -178,17 +176,6 @@ TEST(CommandLine, FailuresOfTheNumberRulesEndTheRun) {
   }
 }
 
-// Everything written to `fd` from its start.
-std::string readBack(int fd) {
-  std::string text;
-  char buffer[512];
-  ::lseek(fd, 0, SEEK_SET);
-  for (ssize_t n; (n = ::read(fd, buffer, sizeof buffer)) > 0;) {
-    text.append(buffer, static_cast<std::size_t>(n));
-  }
-  return text;
-}
-
 TEST(CommandLine, HelpPrintsTheSummaryAndEndsTheRun) {
   const std::string expected =
       "\r\n"
@@ -201,22 +188,20 @@ TEST(CommandLine, HelpPrintsTheSummaryAndEndsTheRun) {
       "nnn [A|P|S]          = set [A]ll, [P]artial, or [S]uit to color nnn\r\n"
       "\r\n";
   for (const std::string tail : {"?", "?anything", "? R 12"}) {
-    const int fd = ::memfd_create("help", 0);
-    ASSERT_GE(fd, 0);
+    std::string output;
     ConsoleSetup setup;
     setup.outputRedirected = true;
-    setup.outputFd = fd;
+    setup.output = &output;
     startConsoleForTest(setup);
     SCOPED_TRACE(tail);
     RunSettings settings;
     const RunEnded end = testing::expectRunEnd([&] { parseCommandLine(tail, settings); });
     EXPECT_EQ(end.status, ExitStatus::Success);
     EXPECT_EQ(end.code, 0);
-    EXPECT_EQ(readBack(fd), expected) << tail;
+    EXPECT_EQ(output, expected);
     EXPECT_PRED2(sameSettings, settings, RunSettings{}) << tail;
-    ::close(fd);
   }
-  // Later tests must not write into whatever file reuses the descriptor.
+  // Later tests must not write into this test's string.
   startConsoleForTest(ConsoleSetup{});
 }
 

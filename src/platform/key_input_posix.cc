@@ -1,0 +1,112 @@
+// Key input over POSIX poll and read: the terminal's bytes decoded into PC
+// keys, and the bytes of a redirected standard input.
+#include <poll.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+#include "platform/key_decoder.h"
+#include "platform/key_input.h"
+#include "platform/terminal_posix.h"
+
+namespace huevox::platform {
+namespace {
+
+// How long the rest of an escape sequence may take to arrive; a lone Escape
+// key is taken as Escape after it.
+constexpr int kEscapeWaitMs = 50;
+
+struct RawInput {
+  enum Kind { Byte, Break, EndOfInput, Nothing } kind;
+  unsigned char byte = 0;
+};
+
+// The next byte of `fd` (the terminal, or the standard input read ahead into
+// the state's buffer), waiting without using the processor. Break when an
+// interrupt arrived. With `timeoutMs` >= 0 the wait is bounded and gives
+// Nothing when it runs out.
+RawInput readByte(int fd, bool buffered, int timeoutMs = -1) {
+  posix::TerminalState& state = posix::terminalState();
+  if (buffered && state.inputStart < state.inputEnd) {
+    if (posix::takeBreak()) return {RawInput::Break};
+    return {RawInput::Byte, state.inputBuffer[state.inputStart++]};
+  }
+  if (buffered && state.inputEnded) return {RawInput::EndOfInput};
+  if (fd < 0) return {RawInput::EndOfInput};
+  for (;;) {
+    pollfd waits[2] = {{posix::breakDescriptor(), POLLIN, 0}, {fd, POLLIN, 0}};
+    const int ready = ::poll(waits, 2, timeoutMs);
+    if (ready < 0) {
+      if (errno == EINTR) continue;  // a signal: the break descriptor tells
+      return {RawInput::EndOfInput};
+    }
+    if (ready == 0) return {RawInput::Nothing};
+    if ((waits[0].revents & POLLIN) && posix::takeBreak()) return {RawInput::Break};
+    if (waits[1].revents == 0) continue;
+    if (!buffered) {
+      unsigned char byte;
+      const ssize_t n = ::read(fd, &byte, 1);
+      if (n == 1) return {RawInput::Byte, byte};
+      if (n < 0 && (errno == EINTR || errno == EAGAIN)) continue;
+      return {RawInput::EndOfInput};
+    }
+    const ssize_t n = ::read(fd, state.inputBuffer, sizeof state.inputBuffer);
+    if (n > 0) {
+      state.inputStart = 1;
+      state.inputEnd = static_cast<std::size_t>(n);
+      return {RawInput::Byte, state.inputBuffer[0]};
+    }
+    if (n < 0 && (errno == EINTR || errno == EAGAIN)) continue;
+    state.inputEnded = true;
+    return {RawInput::EndOfInput};
+  }
+}
+
+RawInput readTerminalByte(int timeoutMs = -1) {
+  return readByte(posix::terminalDescriptor(), false, timeoutMs);
+}
+
+}  // namespace
+
+KeyEvent readTerminalKey() {
+  std::string& bytes = posix::terminalState().keyBytes;
+  if (bytes.empty()) {
+    const RawInput input = readTerminalByte();
+    if (input.kind == RawInput::Break) return {KeyEvent::Break, {}};
+    if (input.kind != RawInput::Byte) return {KeyEvent::EndOfInput, {}};
+    bytes.push_back(static_cast<char>(input.byte));
+  }
+  DecodedKey key = decodeKey(bytes, false);
+  while (key.status == DecodedKey::NeedMore) {
+    const RawInput more = readTerminalByte(kEscapeWaitMs);
+    if (more.kind == RawInput::Byte) {
+      bytes.push_back(static_cast<char>(more.byte));
+      key = decodeKey(bytes, false);
+    } else {
+      key = decodeKey(bytes, true);
+    }
+  }
+  bytes.erase(0, key.consumed);
+  return {KeyEvent::Key, std::move(key.text)};
+}
+
+KeyEvent readStandardInput() {
+  const RawInput input = readByte(STDIN_FILENO, true);
+  if (input.kind == RawInput::Break) return {KeyEvent::Break, {}};
+  if (input.kind != RawInput::Byte) return {KeyEvent::EndOfInput, {}};
+  return {KeyEvent::Key, std::string(1, static_cast<char>(input.byte))};
+}
+
+void discardTypedKeys() {
+  const int tty = posix::terminalDescriptor();
+  if (tty >= 0) ::tcflush(tty, TCIFLUSH);
+  posix::terminalState().keyBytes.clear();
+}
+
+void waitForKeyPress() {
+  while (readTerminalByte().kind == RawInput::Break) {
+  }
+}
+
+}  // namespace huevox::platform

@@ -1,0 +1,11 @@
+// The console's own access to its state, for its files (console, screen,
+// key input) only; nothing outside them includes this.
+#pragma once
+
+#include "services/console_state.h"
+
+namespace huevox::console_internal {
+
+ConsoleState& state();
+
+}  // namespace huevox::console_internal

@@ -1,0 +1,52 @@
+// The console's state: one record for the run, built afresh by each start of
+// the console (a real one or a test one) and owned by the console's files.
+// Everything else sees it read-only.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace huevox {
+
+enum class CursorShape { Hidden, Underline, Block };
+
+// Line ends of a redirected input that the next read skips: after a key that
+// a key wait took, any one line end (CR, LF or CR LF); after a CR, an LF.
+enum class LineEndSkip { Nothing, LineEnd, LineFeed };
+
+struct ConsoleState {
+  bool inputRedirected = false;
+  bool outputRedirected = false;
+  bool screenPresent = false;   // a screen to draw on (a terminal, or a test's model)
+  bool drawOnTerminal = false;  // the screen's changes go to the terminal (false for tests)
+
+  // The screen model.
+  std::uint8_t screenWidth = 80;
+  std::uint8_t screenHeight = 25;
+  std::uint8_t windowTop = 1;
+  std::uint8_t windowBottom = 24;
+  std::uint8_t cursorRow = 1;
+  std::uint8_t cursorColumn = 1;  // may stand at screenWidth + 1
+  CursorShape cursorShape = CursorShape::Hidden;
+  std::vector<std::string> screen;  // screenHeight rows of screenWidth cells
+
+  // The redirected output and input.
+  std::uint8_t outputColumn = 1;
+  LineEndSkip skip = LineEndSkip::Nothing;
+
+  std::string arguments;  // the program's arguments joined by one blank
+
+  // A test console: the redirected output goes to `testOutput` (nowhere when
+  // null), the redirected input comes from `testInput`.
+  bool testConsole = false;
+  std::string* testOutput = nullptr;
+  std::string testInput;
+  std::size_t testInputRead = 0;
+};
+
+// A read-only view of the console of the run.
+const ConsoleState& consoleState();
+
+}  // namespace huevox

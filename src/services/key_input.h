@@ -1,0 +1,25 @@
+// Key input: the keys of the keyboard, or the bytes of a redirected input,
+// for the key poll and the line entry, with the line-end rule of a
+// redirected input in one place.
+#pragma once
+
+#include <string>
+
+namespace huevox {
+
+// One key. `kind` tells a break or the end of input.
+struct EntryKey {
+  enum Kind { Key, Break, EndOfInput } kind;
+  std::string text;
+};
+
+// A key for a key poll: any byte of a redirected input as it stands (the
+// line end after it is skipped by the next read), or a key of the keyboard
+// (the empty text for a key that is dropped).
+EntryKey readPolledKey();
+
+// A key for the line entry: a line end of a redirected input (CR, LF or
+// CR LF) is Enter; a key of the keyboard as it stands.
+EntryKey readEntryKey();
+
+}  // namespace huevox
