@@ -5,7 +5,10 @@ palette; and the refusals that need no engine."""
 
 import os
 import shutil
+import signal
 import struct
+import subprocess
+import time
 import unittest
 
 from support import HUEVOX2, HUEVOX2_MAP, Scratch, freedoom, run, wad
@@ -221,6 +224,36 @@ class InGame(unittest.TestCase):
         self.assertEqual(os.listdir(tmp), [], "the scratch folder was left behind")
         for folder in (scratch.path, plain.path, tmp):
             self.assertNotIn("pwned", os.listdir(folder))
+
+    def test_an_interrupt_ends_the_engine_and_leaves_nothing_behind(self):
+        # A stand-in engine, first on PATH, that waits to be interrupted.
+        scratch = self.scratch()
+        os.mkdir(scratch.file("bin"))
+        os.mkdir(scratch.file("tmp"))
+        scratch.write("bin/dsda-doom", b"#!/bin/sh\ntouch started\nexec sleep 30\n")
+        os.chmod(scratch.file("bin/dsda-doom"), 0o755)
+        level, _ = wad([("MAP01", b"")])
+        scratch.write("doom2.wad", level)
+        env = dict(os.environ, PATH=scratch.file("bin") + ":/usr/bin:/bin",
+                   TMPDIR=scratch.file("tmp"))
+        process = subprocess.Popen([HUEVOX2_MAP, "show", "--in-game"], cwd=scratch.path, env=env,
+                                   stdout=subprocess.PIPE, stderr=subprocess.PIPE,
+                                   start_new_session=True)
+        def started():
+            return any(os.path.exists(os.path.join(scratch.file("tmp"), folder, "started"))
+                       for folder in os.listdir(scratch.file("tmp")))
+        deadline = time.monotonic() + 10
+        while not started() and time.monotonic() < deadline:
+            time.sleep(0.02)
+        self.assertTrue(started(), "the engine was not started in a scratch folder")
+        os.killpg(process.pid, signal.SIGINT)  # as a Ctrl-C at the terminal
+        out, err = process.communicate(timeout=10)
+        self.assertEqual(process.returncode, 2)
+        self.assertEqual(err, b"huevox2-map: dsda-doom was ended by signal 2 (Interrupt); "
+                         b"nothing drawn\n")
+        self.assertEqual(out, b"")
+        self.assertEqual(os.listdir(scratch.file("tmp")), [])
+        self.assertFalse(scratch.exists("in-game.png"))
 
     def test_refusals(self):
         scratch = self.scratch()
