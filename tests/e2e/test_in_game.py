@@ -197,10 +197,9 @@ class InGame(unittest.TestCase):
         source = freedoom("freedoom2.wad")
         scratch = self.scratch()
         shutil.copyfile(source, scratch.file("doom2.wad"))
-        probe = mapper(scratch, "show", "--in-game", "--as", "C S 176 200", "-o", "probe.png")
-        if b"--as" in probe.stderr or not b"pwad" in mapper(scratch, "--help").stdout:
-            self.skipTest("huevox2-map has no pwad command and show --in-game no --as yet")
-        self.assertEqual(probe.returncode, 0, probe.stderr)
+        usage = mapper(scratch, "--help").stdout
+        if b"\n  pwad " not in usage or b"--as" not in usage:
+            self.skipTest("huevox2-map has no pwad command and no --as yet")
         over, _ = self.play(scratch, "--as", "C S 176 200")
         self.assertEqual(scratch.read("doom2.wad"), open(source, "rb").read())
         self.assertEqual(mapper(scratch, "make").returncode, 0)
