@@ -239,7 +239,7 @@ int showInGame(const InGameRequest& request) {
     std::string unresolved;
     if (absolutePathOf(*name, unresolved) == archivePath) {
       complain(*name + " is the archive itself; nothing drawn");
-      return kRefused;
+      return kFailed;
     }
     if (!request.replace && canOpenForReading(*name)) {
       complain(*name + " exists; use --force to replace it (nothing written)");

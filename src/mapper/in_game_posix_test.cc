@@ -150,7 +150,7 @@ TEST_F(FakeEngine, NoEngineNoLevelOrAnExistingPictureIsARefusal) {
 
   for (const char* name : {"doom2.wad", "./doom2.wad", "bin/../doom2.wad"}) {
     request_.framesOutput = name;
-    EXPECT_EQ(play(nullptr, &err), 1) << name;
+    EXPECT_EQ(play(nullptr, &err), 2) << name;
     EXPECT_EQ(err, "huevox2-map: " + std::string(name) + " is the archive itself; nothing drawn\n");
     EXPECT_EQ(readFile("doom2.wad"), levelArchive());
   }

@@ -201,7 +201,8 @@ class InGame(unittest.TestCase):
         if b"\n  pwad " not in usage or b"--as" not in usage:
             self.skipTest("huevox2-map has no pwad command and no --as yet")
         over, _ = self.play(scratch, "--as", "C S 176 200")
-        self.assertEqual(scratch.read("doom2.wad"), open(source, "rb").read())
+        with open(source, "rb") as f:
+            self.assertEqual(scratch.read("doom2.wad"), f.read(), "--as wrote to the archive")
         self.assertEqual(mapper(scratch, "make").returncode, 0)
         self.recolour(scratch, "C", "S", "176", "200")
         in_place, _ = self.play(scratch)
