@@ -14,8 +14,8 @@
 //     one fsync.
 //   huevox2-bench time COMMAND [ARGUMENT...]
 //     runs COMMAND with standard input from /dev/null and output to
-//     /dev/null and prints its wall time in seconds and its peak memory in
-//     KiB. A small launcher: a child's peak memory counts what it inherited
+//     /dev/null and prints its wall time in seconds, its peak memory in KiB
+//     and its CPU time (user and system) in seconds. A small launcher: a child's peak memory counts what it inherited
 //     before exec, so a large parent would hide the child's own figure.
 #include <fcntl.h>
 #include <sys/mman.h>
@@ -201,7 +201,11 @@ int timeCommand(char** command) {
     std::fprintf(stderr, "%s ended with status %d\n", command[0], status);
     return 1;
   }
-  std::printf("%.6f %ld\n", elapsed.count(), usage.ru_maxrss);
+  const auto seconds = [](const timeval& t) {
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_usec) / 1e6;
+  };
+  std::printf("%.6f %ld %.6f\n", elapsed.count(), usage.ru_maxrss,
+              seconds(usage.ru_utime) + seconds(usage.ru_stime));
   return 0;
 }
 

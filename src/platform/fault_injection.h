@@ -1,7 +1,7 @@
 // Test-only fault injection for the file calls of this layer: with
 // HUEVOX2_FAULT=N:CODE in the environment, the Nth call (counting opens,
 // transfers, locks, syncs, closes, sizes and mappings) fails with the
-// system's error code CODE (a device error when CODE is left out).
+// system's error code CODE (a device error when CODE is left out or 0).
 // HUEVOX2_FAULT_COUNT=FILE writes the number of calls made to FILE at exit.
 #pragma once
 

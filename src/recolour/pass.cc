@@ -99,7 +99,7 @@ struct WriteSweep {
   const SpritePixelSet* pixels = nullptr;
   bool changedUnderUs = false;  // a record that the check did not see
   // State across blocks.
-  bool primaryNext = false;
+  CamouflageTurns turns;
   int readsSinceDot = 0;
   // The block at hand, and the dots it earned.
   const unsigned char* bytes = nullptr;
@@ -120,7 +120,7 @@ void writeBlock(void* context) {
   const std::int64_t shift = sweep.delta - 1 - sweep.pixels->first();
   const unsigned char* const bytes = sweep.bytes;
   const std::size_t count = sweep.count;
-  unsigned primaryNext = sweep.primaryNext ? 1 : 0;
+  CamouflageTurns turns = sweep.turns;
 
   // Every pass of the loop counts towards the dots, pixel or not.
   const std::size_t passes = static_cast<std::size_t>(sweep.readsSinceDot) + count;
@@ -137,11 +137,10 @@ void writeBlock(void* context) {
       return;
     }
     const auto base = static_cast<unsigned char>(record.storedColor - 1);
-    const unsigned char turn = turnBytes[primaryNext];
-    primaryNext ^= 1u;
+    const unsigned char turn = turnBytes[turns.take() ? 1 : 0];
     sprites[bit] = fresh[base] ? turn : base;
   }
-  sweep.primaryNext = primaryNext != 0;
+  sweep.turns = turns;
 }
 
 void reportMisfit(const MapMisfit& misfit, ArchiveKind archive) {
@@ -167,6 +166,7 @@ WriteCheck checkBeforeWriting(const RunSettings& settings, std::int64_t delta,
   // (the secondary at the first pixel record, the primary at the second).
   const std::uint64_t conversions = settings.camouflage ? 2 : 1;
   std::uint64_t pixelRecords = 0;
+  CamouflageTurns turns;
   BlockScan scan;
   scan.delta = delta;
   scan.pixels = &pixels;
@@ -188,10 +188,10 @@ WriteCheck checkBeforeWriting(const RunSettings& settings, std::int64_t delta,
       if (pixelRecords < conversions) {
         if (!settings.camouflage) {
           colorByte(settings.color);
-        } else if (pixelRecords == 0) {
-          result.secondaryByte = colorByte(turnCode(settings, false));
-        } else {
+        } else if (turns.take()) {
           result.primaryByte = colorByte(turnCode(settings, true));
+        } else {
+          result.secondaryByte = colorByte(turnCode(settings, false));
         }
         ++pixelRecords;
       }

@@ -19,6 +19,19 @@ void applyPixelMap(const RunSettings& settings, const SpriteAnchor& anchor);
 // Whether base index `base` gets the new colour (true) or its own (false).
 bool takesNewColor(const RunSettings& settings, int base);
 
+// The camouflage alternation: every record that names a pixel takes one
+// turn, in file order, whether its pixel gets the new colour or not. The
+// first turn is the secondary colour's, the next the primary's, and so on.
+struct CamouflageTurns {
+  bool primaryNext = false;
+  // Whether this turn is the primary colour's; moves on to the next turn.
+  bool take() {
+    const bool primary = primaryNext;
+    primaryNext = !primary;
+    return primary;
+  }
+};
+
 // A record that lands outside the player sprites.
 struct MapMisfit {
   std::uint64_t record = 0;  // 1-based

@@ -1,4 +1,4 @@
-// The table of open files over the platform's descriptors. Reads of a file
+// The table of open files over the platform's handles. Reads of a file
 // opened for reading go through a read-ahead buffer (the file is only read
 // while it is open here, so the buffer never goes stale); writes go to the
 // file before the call returns.
