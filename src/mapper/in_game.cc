@@ -335,9 +335,10 @@ int showInGame(const InGameRequest& request) {
     }
   }
   if (const int status = write(request.output, png); status != kSuccess) return status;
-  std::printf("%s: %d x %d pixels, %zu frames of %s played on %s by %s in %d columns\n",
+  std::printf("%s: %d x %d pixels, %zu frames of %s%s, played on %s by %s in %d columns\n",
               request.output.c_str(), sheet.width, sheet.height, sheet.cells.size(),
-              request.archive.c_str(), level->level.c_str(), request.engine.c_str(), sheet.columns);
+              request.archive.c_str(), request.spritesNote.c_str(), level->level.c_str(),
+              request.engine.c_str(), sheet.columns);
   for (const ContactSheet::Cell& cell : sheet.cells) {
     std::printf("%-8s frame %d of %d, x=%d y=%d\n", cell.label.c_str(), cell.frame, tics, cell.x,
                 cell.y);

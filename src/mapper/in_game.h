@@ -74,8 +74,10 @@ struct InGameRequest {
   std::string output;                       // the PNG contact sheet
   bool replace = false;                     // whether an existing picture may be replaced
   std::optional<std::string> framesOutput;  // also keep every raw frame here
-  // A PWAD of player sprites loaded over the archive's, or empty.
+  // A PWAD of player sprites loaded over the archive's, or empty, and what
+  // the summary says of them (", as 'huevox2 C' would leave them").
   std::vector<unsigned char> spritesWad;
+  std::string spritesNote;
   // The engine's program, looked for along PATH and then in `engineAlsoIn`
   // (Debian installs it in /usr/games, which root's PATH leaves out).
   std::string engine = "dsda-doom";

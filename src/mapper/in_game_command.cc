@@ -39,6 +39,7 @@ int runShowInGame(const Options& options) {
   if (options.as) {
     if (auto status = leaveAsRun(options, archive)) return *status;
     request.spritesWad = makeSpritePwad(archive.bytes, archive.sprites);
+    request.spritesNote = ", as 'huevox2 " + *options.as + "' would leave them";
   }
   archive = {};  // the engine reads the archive itself
   return showInGame(request);

@@ -72,7 +72,7 @@ TEST_F(FakeEngine, IsStartedWithTheDemoAndConfigurationInAScratchFolderThatGoesA
   ASSERT_EQ(play(&out, &err), 0) << err;
   EXPECT_EQ(err, "");
   EXPECT_EQ(out.substr(0, out.find('\n')),
-            "in-game.png: 2332 x 532 pixels, 14 frames of doom2.wad played on MAP01 by "
+            "in-game.png: 2332 x 532 pixels, 14 frames of doom2.wad, played on MAP01 by "
             "huevox2-fake-engine in 8 columns");
   const std::string archive = std::filesystem::canonical("doom2.wad").string();
   EXPECT_EQ(textOf("args"), "-config\nhuevox2.cfg\n-iwad\n" + archive +
@@ -98,9 +98,13 @@ TEST_F(FakeEngine, IsStartedWithTheDemoAndConfigurationInAScratchFolderThatGoesA
 TEST_F(FakeEngine, SpritesAreLoadedOverTheArchiveAndFramesKeptWhenAskedFor) {
   engineDoes(kWholeCapture + "\ncp sprites.wad '" + dir_.path() + "/'");
   request_.spritesWad = {'P', 'W', 'A', 'D', 0, 0, 0, 0, 12, 0, 0, 0};
+  request_.spritesNote = ", as 'huevox2 C' would leave them";
   request_.framesOutput = "frames.raw";
   std::string out, err;
   ASSERT_EQ(play(&out, &err), 0) << err;
+  EXPECT_EQ(out.substr(0, out.find('\n')),
+            "in-game.png: 2332 x 532 pixels, 14 frames of doom2.wad, as 'huevox2 C' would leave "
+            "them, played on MAP01 by huevox2-fake-engine in 8 columns");
   EXPECT_NE(textOf("args").find("\n-file\nsprites.wad\n-timedemo\n"), std::string::npos);
   EXPECT_EQ(readFile("sprites.wad"), request_.spritesWad);
   EXPECT_EQ(readFile("frames.raw"), std::vector<unsigned char>(51 * kFrameBytes, 0));

@@ -148,7 +148,7 @@ class InGame(unittest.TestCase):
                     original_bytes = f.read()
 
                 original, result = self.play(scratch)
-                self.assertIn(b"in-game.png: 2332 x 532 pixels, 14 frames of doom2.wad played on "
+                self.assertIn(b"in-game.png: 2332 x 532 pixels, 14 frames of doom2.wad, played on "
                               + level.encode() + b" by dsda-doom in 8 columns\n", result.stdout)
                 self.assertIn(b"fire 2   frame 37 of 51, x=1460 y=268\n", result.stdout)
                 png = scratch.read("in-game.png")
@@ -200,7 +200,9 @@ class InGame(unittest.TestCase):
         usage = mapper(scratch, "--help").stdout
         if b"\n  pwad " not in usage or b"--as" not in usage:
             self.skipTest("huevox2-map has no pwad command and no --as yet")
-        over, _ = self.play(scratch, "--as", "C S 176 200")
+        over, result = self.play(scratch, "--as", "C S 176 200")
+        self.assertIn(b" frames of doom2.wad, as 'huevox2 C S 176 200' would leave them, played "
+                      b"on MAP01 ", result.stdout)
         with open(source, "rb") as f:
             self.assertEqual(scratch.read("doom2.wad"), f.read(), "--as wrote to the archive")
         self.assertEqual(mapper(scratch, "make").returncode, 0)
@@ -254,6 +256,24 @@ class InGame(unittest.TestCase):
         self.assertEqual(out, b"")
         self.assertEqual(os.listdir(scratch.file("tmp")), [])
         self.assertFalse(scratch.exists("in-game.png"))
+
+    def test_a_choice_that_huevox2_refuses_is_refused_before_the_engine_runs(self):
+        scratch = self.scratch()
+        shutil.copyfile(freedoom("freedoom2.wad"), scratch.file("doom2.wad"))
+        usage = mapper(scratch, "--help").stdout
+        if b"--as" not in usage:
+            self.skipTest("huevox2-map has no --as yet")
+        for words in ("300", "C S 176 300", "-1"):
+            with self.subTest(words):
+                preview = mapper(scratch, "show", "--as", words, "-o", "preview.png")
+                in_game = mapper(scratch, "show", "--in-game", "--as", words)
+                self.assertNotEqual(preview.returncode, 0)
+                self.assertEqual((in_game.returncode, in_game.stderr),
+                                 (preview.returncode, preview.stderr))
+                self.assertFalse(scratch.exists("in-game.png"))
+        result = mapper(scratch, "show", "--in-game", "-o", "in-game.jpg")
+        self.assertEqual(result.returncode, 2)
+        self.assertIn(b"'in-game.jpg' does not end in .png", result.stderr)
 
     def test_refusals(self):
         scratch = self.scratch()
