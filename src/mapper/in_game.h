@@ -61,7 +61,9 @@ struct ContactSheet {
   std::vector<Cell> cells;
 };
 
-// The part of a frame that the marine stands in, the same for every frame.
+// The part of a frame that the marine stands in, the same for every frame:
+// measured on both Freedoom archives, it draws within x 195-444 and y
+// 150-388 in all of them, the pistol's flash included.
 inline constexpr int kCropLeft = 176, kCropTop = 136, kCropWidth = 288, kCropHeight = 264;
 
 // The shown frames cut to the marine, turns on the first row and the rest
