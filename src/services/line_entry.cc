@@ -202,9 +202,11 @@ EntryView::Cell EntryView::cellOf(std::size_t index) const {
   const int width = console.screenWidth;
   const int offset = startOffset_ + static_cast<int>(index);
   Cell cell{startRow_ + offset / width, offset % width + 1};
-  // A position that begins a row not yet on the screen is the place just
-  // past the last column of the row above, as after a written character.
-  if (cell.column == 1 && offset > 0 && cell.row > console.windowBottom) {
+  // A position past the text shown that begins a row is the place just past
+  // the last column of the row above, as after a written character: the
+  // line end after the entry then moves down one row, and the bottom row
+  // does not scroll before a character is typed there.
+  if (cell.column == 1 && offset > 0 && index >= shown_.size()) {
     --cell.row;
     cell.column = width + 1;
   }

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -350,6 +351,62 @@ TEST_F(ScreenEntry, TypingAtTheEndOfTheBottomRowWaitsPastTheLastColumn) {
   EXPECT_EQ(row(24), "");
   EXPECT_EQ(consoleState().cursorRow, 24);
   EXPECT_EQ(consoleState().cursorColumn, 1);
+}
+
+// An entry that ends in the last column of a row above the bottom one: the
+// cursor stands one past it, so Enter moves down exactly one row before what
+// follows (the next text, "Redo from start", a fatal report).
+class EntryEndingInTheLastColumn : public ScreenEntry {
+ protected:
+  static constexpr const char* kQuestion = "What color do you want? (0-255) ";  // 32 + "? "
+  std::string enterFilling(const std::string& typed) {
+    printInline(kQuestion);
+    std::vector<std::string> keys = keysOf({typed});
+    keys.push_back("\r");
+    script_ = std::make_unique<KeyScript>(keys);
+    return enter(*script_);
+  }
+  std::unique_ptr<KeyScript> script_;
+};
+
+TEST_F(EntryEndingInTheLastColumn, IsFollowedByOneLineEnd) {
+  const std::string typed = std::string(45, ' ') + "7";
+  EXPECT_EQ(enterFilling(typed), "7");
+  EXPECT_EQ(script_->cells.back(), std::make_pair(1, 81)) << "waiting one past the last column";
+  EXPECT_EQ(consoleState().cursorRow, 2);
+  EXPECT_EQ(consoleState().cursorColumn, 1);
+  printLine("Press A for enture body coverage");
+  EXPECT_EQ(row(1), kQuestion + std::string("? ") + typed);
+  EXPECT_EQ(row(2), "Press A for enture body coverage");
+}
+
+TEST_F(EntryEndingInTheLastColumn, RedoFromStartFollowsOneEmptyRow) {
+  printInline(kQuestion);
+  std::vector<std::string> keys = keysOf({std::string(44, '1') + ",2", "\r", "5", "\r"});
+  KeyScript script(keys);
+  EXPECT_EQ(enter(script), "5");
+  EXPECT_EQ(row(2), "");
+  EXPECT_EQ(row(3), "Redo from start");
+  EXPECT_EQ(row(4), "? 5");
+}
+
+TEST_F(EntryEndingInTheLastColumn, FatalReportFollowsOneEmptyRow) {
+  const std::string typed(46, '9');
+  EXPECT_EQ(enterFilling(typed), typed);
+  expectRunEnd([] { fatalError(errors::kOverflow); });
+  EXPECT_EQ(row(2), "");
+  EXPECT_EQ(row(3).rfind("Overflow in module HUEVOX2X at address ", 0), 0u) << row(3);
+}
+
+TEST_F(EntryEndingInTheLastColumn, EditingKeysActOnTheRowEnd) {
+  printInline(kQuestion);
+  KeyScript script(keysOf({std::string(46, 'a'), kLeft, "b", "\r"}));
+  EXPECT_EQ(enter(script), std::string(45, 'a') + "b");
+  EXPECT_EQ(script.cells[47], std::make_pair(1, 80)) << "Left from one past the last column";
+  EXPECT_EQ(script.cells[48], std::make_pair(1, 81));
+  EXPECT_EQ(row(1), kQuestion + std::string("? ") + std::string(45, 'a') + "b");
+  EXPECT_EQ(row(2), "");
+  EXPECT_EQ(consoleState().cursorRow, 2);
 }
 
 TEST_F(ScreenEntry, RejectedLineAsksAgainWithTheBarePrompt) {
