@@ -37,6 +37,11 @@ struct TerminalSize {
 // Rows and columns of the terminal; 25 by 80 where they cannot be read.
 TerminalSize terminalSize();
 
+// Whether the terminal changed under the program since this was last asked:
+// resized, or given back to the program after a stop. What is shown must then
+// be drawn again, at the size the terminal has now.
+bool takeTerminalChange();
+
 // --- Drawing ----------------------------------------------------------------
 // Rows and columns are 1-based. What is drawn is queued in order and sent by
 // flushTerminal, so the terminal's cursor follows the program's calls.
@@ -45,7 +50,7 @@ enum class CursorLook { Hidden, Underline, Block };
 
 // Screen set-up: cursor hidden, no wrapping of the terminal's own (the
 // program wraps), and rows 1 to `windowBottom` as the only ones that scroll.
-// Kept, to be set up again after the process was stopped and continued.
+// Again after a change of the terminal, before it is drawn again.
 void beginScreen(int windowBottom);
 void moveCursor(int row, int column);
 // Bytes of the display's code page at the cursor, which advances past them;

@@ -31,11 +31,8 @@
 #include <termios.h>
 #include <unistd.h>
 
-#include <algorithm>
-#include <atomic>
 #include <cerrno>
 #include <csignal>
-#include <cstring>
 #include <string>
 
 #include "platform/terminal_posix.h"
@@ -43,17 +40,15 @@
 namespace huevox::platform {
 namespace {
 
-// Read by the signal handlers (to give the terminal back, or to take it
-// again after a stop), so kept out of TerminalState: plain statics written
-// before any handler can need them, or sig_atomic_t / lock-free atomics
-// where the program changes them later.
+// Read by the signal handlers (to give the terminal back, or to take raw
+// input again after a stop), so kept out of TerminalState: plain statics
+// written before any handler can need them, and sig_atomic_t where the
+// program changes them later.
 volatile std::sig_atomic_t g_tty = -1;
 termios g_savedModes;
 termios g_rawModes;
 volatile std::sig_atomic_t g_modesChanged = 0;
-char g_setupSequence[64];
-std::atomic<std::size_t> g_setupLength{0};
-static_assert(std::atomic<std::size_t>::is_always_lock_free);
+volatile std::sig_atomic_t g_givenBack = 0;  // for good, at the end of the run
 
 constexpr char kRestoreSequence[] =
     "\x1b[0 q\x1b[?25h\x1b[?7h\x1b"
@@ -111,10 +106,14 @@ int terminalDescriptor() {
   return g_tty;
 }
 
-void reapplyTerminal() {
+void releaseTerminalForStop() {
   if (g_tty < 0) return;
-  if (g_modesChanged) ::tcsetattr(g_tty, TCSANOW, &g_rawModes);
-  writeFully(g_tty, g_setupSequence, g_setupLength.load());
+  writeFully(g_tty, kRestoreSequence, sizeof kRestoreSequence - 1);
+  if (g_modesChanged) ::tcsetattr(g_tty, TCSADRAIN, &g_savedModes);
+}
+
+void resumeRawInput() {
+  if (g_tty >= 0 && g_modesChanged && !g_givenBack) ::tcsetattr(g_tty, TCSANOW, &g_rawModes);
 }
 
 }  // namespace posix
@@ -173,10 +172,6 @@ void beginScreen(int windowBottom) {
       std::to_string(windowBottom) +
       "r\x1b"
       "8";
-  const std::size_t n = std::min(setup.size(), sizeof g_setupSequence);
-  g_setupLength = 0;  // never half-written if a signal lands meanwhile
-  std::memcpy(g_setupSequence, setup.data(), n);
-  g_setupLength = n;
   queue(setup);
 }
 
@@ -221,10 +216,13 @@ void flushTerminal() {
   g_state.drawQueue.clear();
 }
 
+bool takeTerminalChange() {
+  return posix::takeTerminalChangeNews() && g_tty >= 0;
+}
+
 void restoreTerminal() {
-  if (g_tty < 0) return;
-  writeFully(g_tty, kRestoreSequence, sizeof kRestoreSequence - 1);
-  if (g_modesChanged) ::tcsetattr(g_tty, TCSADRAIN, &g_savedModes);
+  g_givenBack = 1;
+  posix::releaseTerminalForStop();
 }
 
 }  // namespace huevox::platform

@@ -33,6 +33,7 @@ void advanceOutputColumn(std::size_t n) {
 }
 
 void printText(std::string_view text, bool lineEnd) {
+  followTerminal();
   const int column = g_console.outputRedirected ? g_console.outputColumn : g_console.cursorColumn;
   const int room = g_console.screenWidth - (column - 1);
   if ((text.size() >= 256 || static_cast<int>(text.size()) > room) && column != 1) {
@@ -91,6 +92,12 @@ void startConsoleForTest(const ConsoleSetup& setup) {
   g_console = std::move(console);
 }
 
+void resizeTestTerminal(int rows, int columns) {
+  if (!g_console.testConsole) return;
+  g_console.testResizeRows = rows;
+  g_console.testResizeColumns = columns;
+}
+
 void printLine(std::string_view text) {
   printText(text, true);
 }
@@ -100,6 +107,7 @@ void printInline(std::string_view text) {
 }
 
 void clearScreen() {
+  followTerminal();
   screenClear();
   flushScreen();
 }

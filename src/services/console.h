@@ -33,6 +33,9 @@ struct ConsoleSetup {
   std::string arguments;
 };
 void startConsoleForTest(const ConsoleSetup& setup);
+// The test console's terminal changes to `rows` by `columns`; the console
+// follows at its next output or key wait, as after a resize.
+void resizeTestTerminal(int rows, int columns);
 
 void printLine(std::string_view text);
 void printInline(std::string_view text);

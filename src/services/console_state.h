@@ -44,6 +44,8 @@ struct ConsoleState {
   std::string* testOutput = nullptr;
   std::string testInput;
   std::size_t testInputRead = 0;
+  int testResizeRows = 0;  // a change of the test's terminal to this size, when not 0
+  int testResizeColumns = 0;
 };
 
 // A read-only view of the console of the run.

@@ -146,6 +146,30 @@ TEST(ScreenConsoleWithLastRow, ClearBlanksEveryRowAndHomesTheCursor) {
   EXPECT_EQ(console_.screenRow(1), "first");
 }
 
+TEST_F(ScreenConsole, AfterAResizeKeepsTheRowsThatFitAndWrapsAtTheNewWidth) {
+  for (int i = 1; i <= 23; ++i) printLine("line " + std::to_string(i));
+  printInline(std::string(70, 'x'));  // on row 24
+  resizeTestTerminal(10, 40);
+  printInline("abcdefghij");  // the cursor stands past the new width: a line end first
+  EXPECT_EQ(state().screenWidth, 40);
+  EXPECT_EQ(state().windowBottom, 9);
+  // Rows 16 to 24 fit, cut at 40 columns; the line end scrolled once.
+  EXPECT_EQ(console_.screenRow(1), "line 17");
+  EXPECT_EQ(console_.screenRow(8), std::string(40, 'x'));
+  EXPECT_EQ(console_.screenRow(9), "abcdefghij");
+  printInline(std::string(35, 'z'));  // 10 + 35 > 40: a line end first
+  printInline(std::string(10, 'y'));  // 35 + 10 > 40: again
+  EXPECT_EQ(console_.screenRow(7), "abcdefghij");
+  EXPECT_EQ(console_.screenRow(8), std::string(35, 'z'));
+  EXPECT_EQ(console_.screenRow(9), std::string(10, 'y'));
+  resizeTestTerminal(25, 100);
+  printInline(std::string(91, 'w'));  // 10 + 91 > 100: a line end; no row was dropped
+  EXPECT_EQ(console_.screenRow(1), "line 19");
+  EXPECT_EQ(console_.screenRow(9), std::string(10, 'y'));
+  EXPECT_EQ(console_.screenRow(10), std::string(91, 'w'));
+  EXPECT_EQ(console_.screenRow(25), "");
+}
+
 // Redirected output: bytes as written, CR LF line ends, no wrapping.
 class RedirectedConsole : public ::testing::Test {
  protected:

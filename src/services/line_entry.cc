@@ -257,6 +257,27 @@ void EntryView::moveToEnd() {
   if (visible_) moveToIndex(shown_.size());
 }
 
+void EntryView::followTerminal() {
+  if (!visible_) {
+    huevox::followTerminal();
+    return;
+  }
+  // The text is taken off the model at the old width, so no piece of it
+  // stays behind where the new width puts other cells.
+  for (std::size_t i = 0; i < shown_.size(); ++i) {
+    const Cell cell = cellOf(i);
+    forgetCells(cell.row, cell.column, 1);
+  }
+  const ScreenChange change = huevox::followTerminal();
+  if (!change.changed) {
+    shown_.clear();
+    return;
+  }
+  startRow_ -= change.rowsDropped;
+  startOffset_ = std::min(startOffset_, int(consoleState().screenWidth));
+  shown_.clear();
+}
+
 // --- The entry --------------------------------------------------------------
 
 namespace {
@@ -286,6 +307,11 @@ std::string enterLineWith(std::string_view prompt, const std::function<EntryKey(
     for (;;) {
       const EntryKey key = nextKey();
       if (key.kind == EntryKey::Break) breakEntry(view);
+      if (key.kind == EntryKey::ScreenChanged) {
+        view.followTerminal();
+        view.show(editor, showCursor);
+        continue;
+      }
       if (key.kind == EntryKey::EndOfInput) {
         setCursorShape(CursorShape::Hidden);
         fatalError(errors::kInputPastEndOfFile);

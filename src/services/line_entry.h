@@ -65,6 +65,10 @@ class EntryView {
   void show(const LineEditor& editor, bool showCursor);
   // Puts the screen's cursor after the last character shown.
   void moveToEnd();
+  // Follows a change of the terminal: the screen is drawn again at its new
+  // size and the entry laid out anew from where it starts (show() then draws
+  // it).
+  void followTerminal();
 
  private:
   struct Cell {

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <memory>
 #include <string>
 #include <vector>
@@ -38,11 +39,12 @@ const std::string kBackspace = "\b";
 const std::string kTab = "\t";
 
 // Keys for the editor: each string of more than one byte that does not
-// start with NUL is typed as its characters.
+// start with NUL (an extended key) or '<' (an event of the script) is typed
+// as its characters.
 std::vector<std::string> keysOf(std::initializer_list<std::string> parts) {
   std::vector<std::string> keys;
   for (const std::string& part : parts) {
-    if (part.size() > 1 && part[0] != '\0') {
+    if (part.size() > 1 && part[0] != '\0' && part[0] != '<') {
       for (char c : part) keys.emplace_back(1, c);
     } else {
       keys.push_back(part);
@@ -242,6 +244,12 @@ class KeyScript {
     if (next_ == keys_.size()) return {EntryKey::EndOfInput, {}};
     const std::string& key = keys_[next_++];
     if (key == "<break>") return {EntryKey::Break, {}};
+    int rows = 0;
+    int columns = 0;
+    if (std::sscanf(key.c_str(), "<resize:%dx%d>", &rows, &columns) == 2) {
+      resizeTestTerminal(rows, columns);
+      return {EntryKey::ScreenChanged, {}};
+    }
     return {EntryKey::Key, key};
   }
   std::vector<CursorShape> shapes;
@@ -407,6 +415,50 @@ TEST_F(EntryEndingInTheLastColumn, EditingKeysActOnTheRowEnd) {
   EXPECT_EQ(row(1), kQuestion + std::string("? ") + std::string(45, 'a') + "b");
   EXPECT_EQ(row(2), "");
   EXPECT_EQ(consoleState().cursorRow, 2);
+}
+
+// A change of the terminal's size while a number is half typed: the entry
+// is laid out again at the new width, the keys act on what is shown, and the
+// value is the one typed.
+TEST_F(ScreenEntry, NarrowerTerminalLaysTheEntryOutAgain) {
+  printLine("one");
+  printInline("What color do you want? (0-255) ");  // "? " ends at column 34
+  KeyScript keys(keysOf({"1234", "<resize:20x40>", kHome, "9", kEnd, "56789", "\r"}));
+  EXPECT_EQ(enter(keys), "923456789");
+  EXPECT_EQ(consoleState().screenWidth, 40);
+  EXPECT_EQ(consoleState().windowBottom, 19);
+  EXPECT_EQ(row(1), "one");
+  EXPECT_EQ(row(2), "What color do you want? (0-255) ? 923456");
+  EXPECT_EQ(row(3), "789");
+  EXPECT_EQ(keys.cells[6], std::make_pair(2, 35)) << "Home goes to the entry's first cell";
+  EXPECT_EQ(consoleState().cursorRow, 4);
+}
+
+TEST(ResizedEntry, WiderTerminalJoinsTheWrappedEntry) {
+  ConsoleSetup setup = keyboardConsole(false);
+  setup.columns = 40;
+  CapturedConsole console(setup);
+  auto row = [&](int r) { return console.screenRow(r); };
+  printInline("What color do you want? (0-255) ");
+  KeyScript keys(keysOf({"1234567890", "<resize:25x80>", kLeft, kBackspace, "\r"}));
+  EXPECT_EQ(enter(keys), "123456780");
+  EXPECT_EQ(row(1), "What color do you want? (0-255) ? 123456780");
+  EXPECT_EQ(row(2), "") << "no piece of the old layout stays";
+  EXPECT_EQ(consoleState().cursorRow, 2);
+}
+
+TEST_F(ScreenEntry, ShorterTerminalKeepsTheEntrysRow) {
+  for (int i = 1; i <= 23; ++i) printLine("line " + std::to_string(i));
+  printInline("Q ");  // on row 24
+  KeyScript keys(keysOf({"12", "<resize:10x80>", "3", "\r"}));
+  EXPECT_EQ(enter(keys), "123");
+  // Rows 16 to 24 fit the window of 9 rows; the line end after Enter
+  // scrolls it once more.
+  EXPECT_EQ(row(1), "line 17");
+  EXPECT_EQ(row(7), "line 23");
+  EXPECT_EQ(row(8), "Q ? 123");
+  EXPECT_EQ(row(9), "");
+  EXPECT_EQ(consoleState().cursorRow, 9);
 }
 
 TEST_F(ScreenEntry, RejectedLineAsksAgainWithTheBarePrompt) {
