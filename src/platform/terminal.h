@@ -37,6 +37,11 @@ struct TerminalSize {
 // Rows and columns of the terminal; 25 by 80 where they cannot be read.
 TerminalSize terminalSize();
 
+// Whether the terminal can move its cursor, and so show a screen. One that
+// cannot (a teletype) is given plain text and line ends only, and its keys
+// are read all the same.
+bool terminalAddressesCursor();
+
 // Whether the terminal changed under the program since this was last asked:
 // resized, or given back to the program after a stop. What is shown must then
 // be drawn again, at the size the terminal has now.
@@ -61,12 +66,14 @@ void drawText(std::string_view bytes);
 void newLine();
 // Blanks the whole screen; the cursor stays.
 void eraseScreen();
+// Column 1 of the same row (also on a teletype).
+void carriageReturn();
 void setCursorLook(CursorLook look);
 void ringBell();
 void flushTerminal();
 
-// Gives the terminal back as it was found: its modes, the cursor, its
-// wrapping and scrolling. Safe to call from a signal handler, and more than
+// Gives the terminal back as it was found: its modes, and where a screen was
+// set up, the cursor, its wrapping and scrolling. Safe to call from a signal handler, and more than
 // once; only what was changed is restored.
 void restoreTerminal();
 

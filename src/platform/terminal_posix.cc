@@ -33,7 +33,9 @@
 
 #include <cerrno>
 #include <csignal>
+#include <cstdlib>
 #include <string>
+#include <string_view>
 
 #include "platform/terminal_posix.h"
 
@@ -48,7 +50,8 @@ volatile std::sig_atomic_t g_tty = -1;
 termios g_savedModes;
 termios g_rawModes;
 volatile std::sig_atomic_t g_modesChanged = 0;
-volatile std::sig_atomic_t g_givenBack = 0;  // for good, at the end of the run
+volatile std::sig_atomic_t g_givenBack = 0;    // for good, at the end of the run
+volatile std::sig_atomic_t g_screenBegun = 0;  // beginScreen sent its sequences
 
 constexpr char kRestoreSequence[] =
     "\x1b[0 q\x1b[?25h\x1b[?7h\x1b"
@@ -108,7 +111,7 @@ int terminalDescriptor() {
 
 void releaseTerminalForStop() {
   if (g_tty < 0) return;
-  writeFully(g_tty, kRestoreSequence, sizeof kRestoreSequence - 1);
+  if (g_screenBegun) writeFully(g_tty, kRestoreSequence, sizeof kRestoreSequence - 1);
   if (g_modesChanged) ::tcsetattr(g_tty, TCSADRAIN, &g_savedModes);
 }
 
@@ -172,6 +175,7 @@ void beginScreen(int windowBottom) {
       std::to_string(windowBottom) +
       "r\x1b"
       "8";
+  g_screenBegun = 1;
   queue(setup);
 }
 
@@ -190,6 +194,10 @@ void newLine() {
 
 void eraseScreen() {
   queue("\x1b[2J");
+}
+
+void carriageReturn() {
+  queue("\r");
 }
 
 void setCursorLook(CursorLook look) {
@@ -214,6 +222,20 @@ void flushTerminal() {
   if (g_state.drawQueue.empty()) return;
   if (g_tty >= 0) writeFully(g_tty, g_state.drawQueue.data(), g_state.drawQueue.size());
   g_state.drawQueue.clear();
+}
+
+bool terminalAddressesCursor() {
+  // Decided from the terminal's type alone: no type, or one of the types
+  // of terminals that print line by line.
+  const char* type = std::getenv("TERM");
+  if (type == nullptr || *type == '\0') return false;
+  const std::string_view name = type;
+  if (name.starts_with("dumb")) return false;  // dumb, and the emacs-ansi forms of it
+  for (std::string_view teletype :
+       {"unknown", "glasstty", "lpr", "printer", "tty33", "tty35", "tty37", "tty43"}) {
+    if (name == teletype) return false;
+  }
+  return true;
 }
 
 bool takeTerminalChange() {

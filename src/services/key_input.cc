@@ -59,7 +59,7 @@ EntryKey nextRedirectedByte() {
 }
 
 EntryKey readKeyboard() {
-  if (!console().screenPresent) return {EntryKey::EndOfInput, {}};
+  if (!console().screenPresent && !console().teletype) return {EntryKey::EndOfInput, {}};
   return fromPlatform(platform::readTerminalKey());
 }
 

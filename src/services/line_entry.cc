@@ -191,10 +191,19 @@ std::size_t LineEditor::nextWordStart() const {
 
 // --- The view ---------------------------------------------------------------
 
-EntryView::EntryView(bool visible) : visible_(visible) {
+EntryView::EntryView(bool visible) {
   const ConsoleState& console = consoleState();
-  startRow_ = console.cursorRow;
-  startOffset_ = console.cursorColumn - 1;
+  if (!visible) {
+    mode_ = Mode::Hidden;
+  } else if (console.teletype) {
+    mode_ = Mode::Teletype;
+    // Apart from the output, the echo starts a line of its own.
+    if (!console.outputRedirected) lineStart_ = console.outputLine;
+  } else {
+    mode_ = Mode::Screen;
+    startRow_ = console.cursorRow;
+    startOffset_ = console.cursorColumn - 1;
+  }
 }
 
 EntryView::Cell EntryView::cellOf(std::size_t index) const {
@@ -229,8 +238,44 @@ void EntryView::draw(std::string_view bytes) {
   startRow_ -= scrolled;
 }
 
+void EntryView::retype(std::size_t length) {
+  teletypeReturn();
+  teletypeWrite(lineStart_);
+  teletypeWrite(std::string_view(shown_).substr(0, length));
+  echoCursor_ = length;
+}
+
+void EntryView::showOnTeletype(const LineEditor& editor) {
+  const std::string& text = editor.text();
+  const std::size_t cursor = editor.cursor();
+  if (text == shown_) {  // the cursor moved: over the text, or back from the start
+    if (cursor >= echoCursor_) {
+      teletypeWrite(std::string_view(text).substr(echoCursor_, cursor - echoCursor_));
+      echoCursor_ = cursor;
+    } else {
+      retype(cursor);
+    }
+    return;
+  }
+  if (text.starts_with(shown_) && echoCursor_ == shown_.size()) {
+    teletypeWrite(std::string_view(text).substr(shown_.size()));  // typed at the end
+    shown_ = text;
+    echoCursor_ = text.size();
+    if (cursor != text.size()) retype(cursor);
+    return;
+  }
+  // Anything else: the line again from its start, blanks over what was
+  // longer, and again up to the cursor where it does not stand at the end.
+  const std::size_t blanks = shown_.size() > text.size() ? shown_.size() - text.size() : 0;
+  shown_ = text;
+  retype(text.size());
+  if (blanks > 0) teletypeWrite(std::string(blanks, ' '));
+  if (blanks > 0 || cursor != text.size()) retype(cursor);
+}
+
 void EntryView::show(const LineEditor& editor, bool showCursor) {
-  if (!visible_) return;
+  if (mode_ == Mode::Teletype) showOnTeletype(editor);
+  if (mode_ != Mode::Screen) return;
   const std::string& text = editor.text();
   const std::size_t longest = std::max(text.size(), shown_.size());
   std::size_t first = 0;
@@ -254,11 +299,20 @@ void EntryView::show(const LineEditor& editor, bool showCursor) {
 }
 
 void EntryView::moveToEnd() {
-  if (visible_) moveToIndex(shown_.size());
+  if (mode_ == Mode::Screen) moveToIndex(shown_.size());
+  if (mode_ == Mode::Teletype && echoCursor_ < shown_.size()) {
+    teletypeWrite(std::string_view(shown_).substr(echoCursor_));
+    echoCursor_ = shown_.size();
+  }
+}
+
+void EntryView::lineEnd() {
+  if (mode_ == Mode::Screen) screenLineEnd();
+  if (mode_ == Mode::Teletype) teletypeLineEnd();
 }
 
 void EntryView::followTerminal() {
-  if (!visible_) {
+  if (mode_ != Mode::Screen) {
     huevox::followTerminal();
     return;
   }
@@ -294,8 +348,8 @@ std::string enterLineWith(std::string_view prompt, const std::function<EntryKey(
   const ConsoleState& console = consoleState();
   // Typed characters go to the screen only, never into a redirected output;
   // with both handles redirected nobody watches them.
-  const bool showTyping =
-      console.screenPresent && !(console.inputRedirected && console.outputRedirected);
+  const bool showTyping = (console.screenPresent || console.teletype) &&
+                          !(console.inputRedirected && console.outputRedirected);
   // The cursor shows while a person is expected to type.
   const bool showCursor = showTyping && !console.inputRedirected;
   for (;;) {
@@ -325,7 +379,7 @@ std::string enterLineWith(std::string_view prompt, const std::function<EntryKey(
     view.moveToEnd();
     setCursorShape(CursorShape::Hidden);
     writeOutputLineEnd();
-    if (showTyping && console.outputRedirected) screenLineEnd();
+    if (console.outputRedirected) view.lineEnd();
     std::string item;
     if (takeItem(editor.text(), item)) {
       flushScreen();

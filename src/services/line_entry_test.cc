@@ -546,5 +546,58 @@ TEST(RedirectedEntry, BothRedirectedShowNothingOnTheScreen) {
   EXPECT_EQ(consoleState().cursorShape, CursorShape::Hidden);
 }
 
+// --- On a terminal that cannot move its cursor ------------------------------
+
+class TeletypeEntry : public ::testing::Test {
+ protected:
+  // Keys from the teletype; the output to it too, unless redirected.
+  void start(bool outputRedirected) {
+    ConsoleSetup setup;
+    setup.inputRedirected = false;
+    setup.outputRedirected = outputRedirected;
+    setup.teletype = true;
+    setup.output = &output_;
+    setup.echo = &echo_;
+    startConsoleForTest(setup);
+  }
+  ~TeletypeEntry() override { startConsoleForTest(ConsoleSetup{}); }
+  std::string output_;
+  std::string echo_;
+};
+
+TEST_F(TeletypeEntry, TypingIsEchoedAndOtherEditsRetypeTheLine) {
+  start(false);
+  printInline("Q ");
+  KeyScript keys(keysOf({"12", kLeft, "3", "4", kBackspace, "\r"}));
+  EXPECT_EQ(enter(keys), "13");
+  EXPECT_EQ(output_, "Q ? \r\n") << "the text as to a redirected output";
+  EXPECT_EQ(echo_,
+            "12"          // typed at the end
+            "\rQ ? 1"     // Left: the line again, up to the cursor
+            "\rQ ? 13"    // 3 over the 2
+            "4"           // typed at the end
+            "\rQ ? 13 "   // Backspace: the line, a blank over the 4
+            "\rQ ? 13");  // and the cursor back after the text
+  EXPECT_EQ(output_.find('\x1b'), std::string::npos);
+}
+
+TEST_F(TeletypeEntry, BreakFollowsTheWholeText) {
+  start(false);
+  KeyScript keys(keysOf({"12", kHome, "\x03"}));
+  RunEnded end = expectRunEnd([&] { enter(keys); });
+  EXPECT_EQ(end.status, ExitStatus::Interrupted);
+  EXPECT_EQ(echo_, "12\r? 12") << "Home, then to the end before *Break*";
+  EXPECT_EQ(output_, "? *Break*");
+}
+
+TEST_F(TeletypeEntry, RedirectedOutputGetsTheLineEndOnTheTeletypeToo) {
+  start(true);
+  printInline("Q ");
+  KeyScript keys(keysOf({"7", "\x07", "\r"}));
+  EXPECT_EQ(enter(keys), "7");
+  EXPECT_EQ(output_, "Q ? \r\n");
+  EXPECT_EQ(echo_, "7\a\r\n") << "the echo on a line of its own, the beep on the teletype";
+}
+
 }  // namespace
 }  // namespace huevox

@@ -121,8 +121,13 @@ ScreenChange followTerminal() {
     c.testResizeRows = c.testResizeColumns = 0;
     if (rows == 0 || !c.screenPresent) return {};
   } else {
-    if (!platform::takeTerminalChange() || !c.drawOnTerminal) return {};
+    if (!platform::takeTerminalChange()) return {};
     const platform::TerminalSize size = platform::terminalSize();
+    if (c.teletype) {  // no screen: only the fit rule's width follows
+      c.screenWidth = static_cast<std::uint8_t>(std::clamp(size.columns, 1, 255));
+      return {};
+    }
+    if (!c.drawOnTerminal) return {};
     rows = size.rows;
     columns = size.columns;
   }
