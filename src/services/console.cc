@@ -72,6 +72,7 @@ void startConsole(int argc, const char* const* argv) {
       terminal ? platform::terminalSize() : platform::TerminalSize{};
   resetScreenModel(console, size.rows, size.columns);
   console.drawOnTerminal = console.screenPresent;
+  console.terminalHeld = terminal;
   g_console = std::move(console);
   if (g_console.drawOnTerminal) {
     platform::beginScreen(g_console.windowBottom);
@@ -236,7 +237,8 @@ void runClosingStep() {
 
 void stopConsole() {
   flushScreen();
-  if (g_console.drawOnTerminal) platform::restoreTerminal();
+  if (g_console.terminalHeld) platform::restoreTerminal();
+  g_console.terminalHeld = false;
   g_console.drawOnTerminal = false;
 }
 

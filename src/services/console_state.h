@@ -24,6 +24,7 @@ struct ConsoleState {
   // Keys from a terminal that cannot move its cursor: there is no screen;
   // text goes to it as to a redirected output, and typing is echoed plainly.
   bool teletype = false;
+  bool terminalHeld = false;  // a terminal opened at start and not yet given back
 
   // The screen model.
   std::uint8_t screenWidth = 80;
