@@ -28,8 +28,8 @@ KeyEvent readStandardInput();
 // Drops what was typed at the terminal and not read yet.
 void discardTypedKeys();
 
-// Waits for one key press at the terminal; a break is no key press, nor is
-// a change of the terminal.
-void waitForKeyPress();
+// Waits for one key press at the terminal (true); a break is no key press.
+// False when the terminal changed meanwhile (see takeTerminalChange).
+bool waitForKeyPress();
 
 }  // namespace huevox::platform

@@ -114,14 +114,11 @@ void discardTypedKeys() {
   posix::terminalState().keyBytes.clear();
 }
 
-void waitForKeyPress() {
+bool waitForKeyPress() {
   for (;;) {
     const RawInput input = readTerminalByte();
-    if (input.kind == RawInput::TerminalChanged) {
-      posix::takeTerminalChangeNews();
-    } else if (input.kind != RawInput::Break) {
-      return;
-    }
+    if (input.kind == RawInput::TerminalChanged) return false;
+    if (input.kind != RawInput::Break) return true;
   }
 }
 

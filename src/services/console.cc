@@ -216,7 +216,7 @@ void runClosingStep() {
     if (!g_console.testConsole) {
       platform::pauseMilliseconds(200);  // so a key held down does not answer
       platform::discardTypedKeys();
-      platform::waitForKeyPress();
+      while (!platform::waitForKeyPress()) followTerminal();
     }
     writeOutputLineEnd();
     return;
@@ -229,7 +229,7 @@ void runClosingStep() {
   if (g_console.drawOnTerminal) {
     platform::pauseMilliseconds(200);  // so a key held down does not answer
     platform::discardTypedKeys();
-    platform::waitForKeyPress();
+    while (!platform::waitForKeyPress()) followTerminal();
   }
   screenLineEnd();
   flushScreen();
