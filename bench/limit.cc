@@ -8,10 +8,14 @@
 //     the least a camouflage pass has to do: both files mapped, one table
 //     look-up and one store per record, then the same msync and fsync as
 //     the program. The benchmark's yardstick.
+//   huevox2-bench bare ARCHIVE MAP DELTA COVERAGE PRIMARY SECONDARY
+//     a bare loop below even that: both files mapped, no probe (the shift
+//     DELTA is given), no check, the same look-up and store per record,
+//     one fsync.
 //   huevox2-bench time COMMAND [ARGUMENT...]
 //     runs COMMAND with standard input from /dev/null and output to
-//     /dev/null and prints its wall time in seconds and its peak memory in
-//     KiB. A small launcher: a child's peak memory counts what it inherited
+//     /dev/null and prints its wall time in seconds, its peak memory in KiB
+//     and its CPU time (user and system) in seconds. A small launcher: a child's peak memory counts what it inherited
 //     before exec, so a large parent would hide the child's own figure.
 #include <fcntl.h>
 #include <sys/mman.h>
@@ -114,29 +118,37 @@ int makeMaps(const char* archiveName, const char* smallName, const char* largeNa
   }
   writeFile(smallName, small);
   writeFile(largeName, large);
-  std::printf("%zu\n", records);
+  std::printf("%zu %lld\n", records, static_cast<long long>(delta));
   return 0;
 }
 
-int limitLoop(const char* archiveName, const char* mapName, char coverage, double primary,
-              double secondary) {
+// What a camouflage pass stores: by base index whether it takes the new
+// colour, and the colour of each turn.
+struct Recolouring {
+  std::array<bool, 256> fresh{};
+  unsigned char turnBytes[2] = {};  // the secondary's turn, then the primary's
+};
+
+Recolouring recolouring(char coverage, double primary, double secondary) {
   huevox::RunSettings settings;
   settings.camouflage = true;
   // A letter that names no coverage means the whole body.
   if (const huevox::CoverageRule* rule = huevox::coverageOfLetter(coverage)) {
     settings.coverage = rule->value;
   }
-  std::array<bool, 256> fresh{};
+  Recolouring how;
   for (int b = 0; b < 256; ++b)
-    fresh[static_cast<std::size_t>(b)] = huevox::takesNewColor(settings, b);
-  const auto primaryByte = static_cast<unsigned char>(primary);
-  const auto secondaryByte = static_cast<unsigned char>(secondary);
+    how.fresh[static_cast<std::size_t>(b)] = huevox::takesNewColor(settings, b);
+  how.turnBytes[0] = static_cast<unsigned char>(secondary);
+  how.turnBytes[1] = static_cast<unsigned char>(primary);
+  return how;
+}
 
-  Mapped archive = mapFile(archiveName, true);
-  const Mapped map = mapFile(mapName, false);
-  const std::int64_t delta = deltaOf(archive);
+// One table look-up and one store per record; false at a record that lands
+// outside the archive or stores colour 0.
+bool storeRecords(const Recolouring& how, Mapped& archive, const Mapped& map, std::int64_t delta) {
   const auto size = static_cast<std::int64_t>(archive.size);
-  bool primaryNext = false;
+  unsigned primaryNext = 0;
   const std::size_t records = map.size / 5;
   for (std::size_t i = 0; i < records; ++i) {
     const unsigned char* r = map.data + i * 5;
@@ -144,13 +156,29 @@ int limitLoop(const char* archiveName, const char* mapName, char coverage, doubl
     std::memcpy(&position, r, 4);  // little-endian host
     if (position <= 0) continue;
     const std::int64_t at = position + delta - 1;
-    const unsigned char turn = primaryNext ? primaryByte : secondaryByte;
-    primaryNext = !primaryNext;
-    if (at < 0 || at >= size || r[4] == 0) return 1;
+    if (at < 0 || at >= size || r[4] == 0) return false;
     const auto base = static_cast<unsigned char>(r[4] - 1);
-    archive.data[at] = fresh[base] ? turn : base;
+    const unsigned char turn = how.turnBytes[primaryNext];
+    primaryNext ^= 1u;
+    archive.data[at] = how.fresh[base] ? turn : base;
   }
+  return true;
+}
+
+int limitLoop(const char* archiveName, const char* mapName, const Recolouring& how) {
+  Mapped archive = mapFile(archiveName, true);
+  const Mapped map = mapFile(mapName, false);
+  if (!storeRecords(how, archive, map, deltaOf(archive))) return 1;
   if (msync(archive.data, archive.size, MS_SYNC) != 0) die("msync");
+  if (fsync(archive.fd) != 0) die("fsync");
+  return 0;
+}
+
+int bareLoop(const char* archiveName, const char* mapName, std::int64_t delta,
+             const Recolouring& how) {
+  Mapped archive = mapFile(archiveName, true);
+  const Mapped map = mapFile(mapName, false);
+  if (!storeRecords(how, archive, map, delta)) return 1;
   if (fsync(archive.fd) != 0) die("fsync");
   return 0;
 }
@@ -173,7 +201,11 @@ int timeCommand(char** command) {
     std::fprintf(stderr, "%s ended with status %d\n", command[0], status);
     return 1;
   }
-  std::printf("%.6f %ld\n", elapsed.count(), usage.ru_maxrss);
+  const auto seconds = [](const timeval& t) {
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_usec) / 1e6;
+  };
+  std::printf("%.6f %ld %.6f\n", elapsed.count(), usage.ru_maxrss,
+              seconds(usage.ru_utime) + seconds(usage.ru_stime));
   return 0;
 }
 
@@ -184,12 +216,18 @@ int main(int argc, char** argv) {
     return makeMaps(argv[2], argv[3], argv[4], std::atol(argv[5]));
   }
   if (argc == 7 && std::strcmp(argv[1], "limit") == 0) {
-    return limitLoop(argv[2], argv[3], argv[4][0], std::atof(argv[5]), std::atof(argv[6]));
+    return limitLoop(argv[2], argv[3],
+                     recolouring(argv[4][0], std::atof(argv[5]), std::atof(argv[6])));
+  }
+  if (argc == 8 && std::strcmp(argv[1], "bare") == 0) {
+    return bareLoop(argv[2], argv[3], std::atoll(argv[4]),
+                    recolouring(argv[5][0], std::atof(argv[6]), std::atof(argv[7])));
   }
   if (argc >= 3 && std::strcmp(argv[1], "time") == 0) return timeCommand(argv + 2);
   std::fprintf(stderr,
                "usage: huevox2-bench maps ARCHIVE SMALL LARGE COUNT\n"
                "       huevox2-bench limit ARCHIVE MAP A|P|S PRIMARY SECONDARY\n"
+               "       huevox2-bench bare ARCHIVE MAP DELTA A|P|S PRIMARY SECONDARY\n"
                "       huevox2-bench time COMMAND [ARGUMENT...]\n");
   return 2;
 }

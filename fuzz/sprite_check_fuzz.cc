@@ -15,6 +15,7 @@
 
 #include "archive/sprites.h"
 #include "fuzz_support.h"
+#include "recolour/coverage.h"
 #include "recolour/pass.h"
 #include "recolour/pixel_map.h"
 
@@ -144,8 +145,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   // An empty first block would end the records: give the first block at least one.
   if (split == 0) handed = 1;
 
-  MapCheck checked;
-  auto end = endOf([&] { checked = checkPixelMap(settings, delta, pixels, nextBlock); });
+  WriteCheck checked;
+  auto end = endOf([&] { checked = checkBeforeWriting(settings, delta, pixels, nextBlock); });
   const Verdict expected =
       modelCheck(settings, primaryHalves, secondaryHalves, delta, model, records);
   FUZZ_CHECK((end ? end->code : 0) == expected.failure, "program %04X, model %04X",

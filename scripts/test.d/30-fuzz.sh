@@ -12,7 +12,7 @@ if ! command -v clang++ >/dev/null; then
   exit 0
 fi
 cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ \
-  -DHUEVOX2_FUZZ=ON -DHUEVOX2_TESTS=OFF >/dev/null
+  -DHUEVOX2_FUZZ=ON -DHUEVOX2_TESTS=OFF -DHUEVOX2_WERROR=ON >/dev/null
 ninja -C build-fuzz -j"${HUEVOX2_JOBS:-$(nproc)}"
 mkdir -p build-fuzz/findings
 status=0 passes=0 failures=0 executions=0

@@ -27,7 +27,8 @@ git ls-files -z --cached --others --exclude-standard |
 }
 # The unit and end-to-end tests run inside the package build as well: its
 # compiler flags are Debian's, not ours. DEB_BUILD_OPTIONS=nocheck skips them.
-if ! (cd "$work/huevox2" && dpkg-buildpackage -us -uc -b) 2>&1 | tee "$work/build.log"; then
+# Warnings are errors in this build too (debian/rules reads HUEVOX2_WERROR).
+if ! (cd "$work/huevox2" && HUEVOX2_WERROR=ON dpkg-buildpackage -us -uc -b) 2>&1 | tee "$work/build.log"; then
   echo "dpkg-buildpackage failed" >&2
   exit 1
 fi

@@ -45,10 +45,16 @@ run_ctest() {
   shift
   local junit="$dir/Testing/junit.xml" out="$dir/Testing/ctest-output.txt"
   mkdir -p "$dir/Testing"
+  rm -f "$junit"
+  # The JUnit file (CTest 3.21 and later) only serves to show failures.
+  local junit_option=()
+  if ctest --help 2>/dev/null | grep -q -e '--output-junit'; then
+    junit_option=(--output-junit "$junit")
+  fi
   local status=0
   (
     cd "$dir"
-    ctest --output-on-failure --no-tests=error --output-junit "$junit" \
+    ctest --output-on-failure --no-tests=error "${junit_option[@]}" \
       -j"${HUEVOX2_JOBS:-$(nproc)}" "$@" 2>&1 | tee "$out"
     exit "${PIPESTATUS[0]}"
   ) || status=$?

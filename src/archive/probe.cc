@@ -4,7 +4,6 @@
 #include <cstdint>
 #include <cstring>
 
-#include "platform/file_handles.h"
 #include "services/console.h"
 #include "services/files.h"
 #include "services/run_end.h"
@@ -70,10 +69,7 @@ const char* archiveDisplayName(ArchiveKind kind) {
 bool fileExists(std::string_view name) {
   std::string plain(name);
   if (!plain.empty() && plain.back() == '\0') plain.pop_back();
-  platform::OpenResult opened = platform::openExisting(platform::resolveName(plain), false);
-  if (opened.fd < 0) return false;
-  platform::closeFile(opened.fd);
-  return true;
+  return canOpenForReading(plain);
 }
 
 SpriteAnchor probeArchive() {

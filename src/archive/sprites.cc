@@ -156,9 +156,16 @@ SpritePixelSet::SpritePixelSet(const std::vector<PlayerSprite>& sprites) {
   bits_.assign(static_cast<std::size_t>((last - first + 1 + 63) / 64), 0);
   for (const PlayerSprite& sprite : sprites) {
     for (const SpritePost& post : sprite.posts) {
-      for (std::int64_t at = post.pixelOffset - 1; at <= post.pixelOffset + post.length; ++at) {
-        std::uint64_t i = static_cast<std::uint64_t>(at - first_);
-        bits_[i >> 6] |= std::uint64_t{1} << (i & 63);
+      // The run and its two padding bytes, a word at a time.
+      auto from = static_cast<std::uint64_t>(post.pixelOffset - 1 - first_);
+      const auto to = static_cast<std::uint64_t>(post.pixelOffset + post.length + 1 - first_);
+      while (from < to) {
+        const std::uint64_t shift = from & 63;
+        const std::uint64_t count = std::min<std::uint64_t>(64 - shift, to - from);
+        const std::uint64_t ones =
+            count == 64 ? ~std::uint64_t{0} : (std::uint64_t{1} << count) - 1;
+        bits_[from >> 6] |= ones << shift;
+        from += count;
       }
     }
   }

@@ -68,20 +68,27 @@ std::vector<PlayerSprite> findPlayerSprites(std::int64_t fileSize, const ReadByt
 class SpritePixelSet {
  public:
   explicit SpritePixelSet(const std::vector<PlayerSprite>& sprites);
+
+  // The set as plain values, with the one test of a bit. A loop that stores
+  // through an unsigned char pointer (which may alias the set itself) keeps
+  // a copy of these in registers rather than asking the set each time.
+  struct Bits {
+    const std::uint64_t* words = nullptr;
+    std::uint64_t span = 0;  // offsets covered, from first()
+    // Whether the byte `index` places past first() is in the set.
+    bool has(std::uint64_t index) const {
+      return index < span && ((words[index >> 6] >> (index & 63)) & 1u) != 0;
+    }
+  };
+  Bits bits() const { return {bits_.data(), static_cast<std::uint64_t>(bits_.size()) * 64}; }
+
   // `offset` is 0-based in the file.
   bool contains(std::int64_t offset) const {
-    if (offset < first_ || offset >= first_ + static_cast<std::int64_t>(bits_.size()) * 64) {
-      return false;
-    }
-    std::uint64_t i = static_cast<std::uint64_t>(offset - first_);
-    return (bits_[i >> 6] >> (i & 63)) & 1u;
+    return bits().has(static_cast<std::uint64_t>(offset) - static_cast<std::uint64_t>(first_));
   }
 
-  // For loops that test many offsets: the set covers `span()` offsets from
-  // `first()`, one bit each in `bits()`.
+  // The 0-based file offset of the first byte that bit 0 stands for.
   std::int64_t first() const { return first_; }
-  std::uint64_t span() const { return static_cast<std::uint64_t>(bits_.size()) * 64; }
-  const std::uint64_t* bits() const { return bits_.data(); }
 
  private:
   std::int64_t first_ = 0;

@@ -5,8 +5,8 @@
 #include <string>
 
 #include "driver/main_sequence.h"
-#include "platform/file_handles.h"
 #include "services/console.h"
+#include "services/files.h"
 #include "services/run_end.h"
 #include "settings/command_line.h"
 
@@ -32,7 +32,7 @@ bool answerUnixOption(int argc, char** argv) {
 
 int main(int argc, char** argv) {
   if (answerUnixOption(argc, argv)) return 0;
-  huevox::platform::loadFaultInjection();
+  huevox::loadFileFaultInjection();
   huevox::startConsole(argc, argv);
   try {
     huevox::runMainSequence();

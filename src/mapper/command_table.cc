@@ -63,7 +63,14 @@ std::string usageText(const Tables& tables) {
     if (row.value != nullptr) left += std::string(" ") + row.value;
     left += left.size() + 1 < kOptionColumn ? std::string(kOptionColumn - left.size(), ' ')
                                             : std::string("\n") + std::string(kOptionColumn, ' ');
-    text += left + row.help + '\n';
+    // Help of several lines: each further line under the first.
+    for (const char* line = row.help; *line != '\0';) {
+      const char* end = std::strchr(line, '\n');
+      if (end == nullptr) end = line + std::strlen(line);
+      text += (line == row.help ? left : std::string(kOptionColumn, ' ')) + std::string(line, end) +
+              '\n';
+      line = *end == '\n' ? end + 1 : end;
+    }
   }
   text +=
       "\n"

@@ -30,7 +30,7 @@ struct OptionRow {
   const char* shortName;  // "-o", or nullptr
   const char* longName;   // "--output"
   const char* value;      // the value's name in the help ("FILE"); nullptr for a switch
-  const char* help;
+  const char* help;       // lines parted by '\n'
   std::optional<std::string> Options::*text = nullptr;  // where a value goes
   bool Options::*flag = nullptr;                        // where a switch goes
 };

@@ -12,8 +12,7 @@ int runNothing(const Options&) {
 constexpr OptionRow kTestOptions[] = {
     {'o', "-o", "--output", "FILE", "where to write", &Options::output},
     {'f', "-f", "--force", nullptr, "replace", nullptr, &Options::force},
-    {'a', nullptr, "--as", "'WORDS'", "a run's words, long enough to need a line of its own",
-     &Options::as},
+    {'a', nullptr, "--as", "'WORDS'", "a run's words,\nin two lines", &Options::as},
     {'h', "-h", "--help", nullptr, "show this help and exit"},
     {'V', nullptr, "--version", nullptr, "show the version and exit"},
 };
@@ -37,7 +36,9 @@ TEST(CommandTable, UsageTextReadsEveryRow) {
             std::string::npos);
   EXPECT_NE(text.find("\n  -o, --output FILE   where to write\n"), std::string::npos);
   EXPECT_NE(text.find("\n  -f, --force         replace\n"), std::string::npos);
-  EXPECT_NE(text.find("\n      --as 'WORDS'    a run's"), std::string::npos);
+  EXPECT_NE(
+      text.find("\n      --as 'WORDS'    a run's words,\n                      in two lines\n"),
+      std::string::npos);
   EXPECT_NE(text.find("\n      --version       show the version and exit\n"), std::string::npos);
 }
 

@@ -1,269 +1,64 @@
-// huevox2-map: makes pixel maps for huevox2, checks them against an archive,
-// draws the player sprites, and writes a demo archive.
+// huevox2-map: prepares a folder for huevox2, makes pixel maps and checks
+// them against an archive, draws the palette and the player sprites (as they
+// are or as a run would leave them), and writes patch and demo archives.
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <exception>
-#include <optional>
 #include <string>
 #include <vector>
 
-#include "archive/sprites.h"
+#include "command_support.h"
 #include "command_table.h"
-#include "demo_wad.h"
-#include "map_files.h"
-#include "pixel_map_check.h"
-#include "pixel_map_maker.h"
-#include "platform/terminal.h"
-#include "png_writer.h"
-#include "sprite_sheet.h"
+#include "commands.h"
 
 namespace huevox::mapper {
 namespace {
 
-// Far beyond any real sheet (Freedoom's is 464 x 406), but a bound on the
-// memory that a hostile archive's picture sizes can ask for.
-constexpr double kMostSheetPixels = 64.0 * 1024 * 1024;
-
-void complain(const std::string& message) {
-  std::fprintf(stderr, "huevox2-map: %s\n", message.c_str());
-}
-
-// A line on standard error that counts through long work; only for a
-// person watching a terminal, never in a log.
-class Progress {
- public:
-  Progress(std::string what, std::size_t total)
-      : what_(std::move(what)), total_(total), shown_(platform::isTerminal(2)) {}
-  ~Progress() {
-    if (shown_ && drawn_) std::fputs("\r\x1b[K", stderr);
-  }
-  void step(std::size_t done) {
-    if (!shown_) return;
-    std::fprintf(stderr, "\r%s %zu/%zu", what_.c_str(), done, total_);
-    std::fflush(stderr);
-    drawn_ = true;
-  }
-
- private:
-  std::string what_;
-  std::size_t total_;
-  bool shown_;
-  bool drawn_ = false;
-};
-
-struct Archive {
-  std::string name;
-  std::vector<unsigned char> bytes;
-  std::vector<PlayerSprite> sprites;
-};
-
-// Reads the archive named on the command line, or the one huevox2 would pick.
-std::optional<int> loadArchive(const Options& options, Archive& archive) {
-  if (!options.operands.empty()) {
-    archive.name = resolveUserName(options.operands[0]);
-  } else if (auto found = defaultArchiveName()) {
-    archive.name = *found;
-  } else {
-    complain("no doom.wad or doom2.wad in the current directory (name an archive)");
-    return kRefused;
-  }
-  std::string error;
-  if (!readWholeFile(archive.name, archive.bytes, error)) {
-    complain("cannot read " + archive.name + ": " + error);
-    return kFailed;
-  }
-  archive.sprites = findPlayerSprites(archive.bytes);
-  return std::nullopt;
-}
-
-int writeOutput(const std::string& name, const std::vector<unsigned char>& bytes, bool replace,
-                const char* hint) {
-  const int error = writeFileAtomically(name, bytes, replace);
-  if (error == EEXIST && !replace) {
-    complain(name + " exists; " + hint);
-    return kRefused;
-  }
-  if (error != 0) {
-    complain("cannot write " + name + ": " + std::strerror(error));
-    return kFailed;
-  }
-  return kSuccess;
-}
-
-int runMake(const Options& options) {
-  Archive archive;
-  if (auto status = loadArchive(options, archive)) return *status;
-  MadeMap made;
-  {
-    Progress progress("Mapping sprite", archive.sprites.size());
-    made = makePixelMap(archive.bytes, archive.sprites,
-                        [&](std::size_t done, std::size_t) { progress.step(done); });
-  }
-  if (!made.error.empty()) {
-    complain(archive.name + ": " + made.error + "; no map written");
-    return kRefused;
-  }
-  const MapSummary& s = made.summary;
-  if (s.records == 0) {
-    complain(archive.name + ": no player sprite reads as a picture; no map written");
-    return kRefused;
-  }
-  const std::string output = options.output ? *options.output : defaultMapName();
-  if (int status = writeOutput(output, made.bytes, options.force,
-                               "use --force to replace it (nothing written)");
-      status != kSuccess) {
-    return status;
-  }
-  std::printf("%s: PLAYA1 at offset %lld, shift %lld from the reference archive\n",
-              archive.name.c_str(), static_cast<long long>(s.anchorOffset),
-              static_cast<long long>(s.delta));
-  std::printf("Sprites: %zu (%zu sharing the data of an earlier one)\n", s.sprites,
-              s.sharedSprites);
-  std::printf("Pixels: %llu records written to %s\n", static_cast<unsigned long long>(s.records),
-              output.c_str());
-  for (const std::string& line : rangeSummaryLines(s)) std::printf("%s\n", line.c_str());
-  std::printf("Left out (index 255, which a record cannot hold): %llu\n",
-              static_cast<unsigned long long>(s.leftOut));
-  return kSuccess;
-}
-
-int runCheck(const Options& options) {
-  Archive archive;
-  if (auto status = loadArchive(options, archive)) return *status;
-  const std::string mapName =
-      options.operands.size() > 1 ? resolveUserName(options.operands[1]) : defaultMapName();
-  std::vector<unsigned char> map;
-  std::string error;
-  if (!readWholeFile(mapName, map, error)) {
-    complain("cannot read " + mapName + ": " + error);
-    return kFailed;
-  }
-  const MapCheck check = checkPixelMap(archive.bytes, archive.sprites, map);
-  if (!check.anchorFound) {
-    std::printf("%s does not fit %s: the archive has no PLAYA1 lump\n", mapName.c_str(),
-                archive.name.c_str());
-    return kRefused;
-  }
-  const auto records = static_cast<unsigned long long>(check.records);
-  if (check.bad) {
-    std::printf("%s does not fit %s: record %llu targets byte %lld, %s\n", mapName.c_str(),
-                archive.name.c_str(), static_cast<unsigned long long>(check.bad->number),
-                static_cast<long long>(check.bad->target), check.bad->why.c_str());
-    std::printf("Records: %llu naming pixels up to that one; player sprites: %zu\n", records,
-                check.sprites);
-    return kRefused;
-  }
-  std::printf("%s fits %s: %llu records on %zu player sprites (shift %lld)\n", mapName.c_str(),
-              archive.name.c_str(), records, check.sprites, static_cast<long long>(check.delta));
-  if (check.ignored != 0) {
-    std::printf("Records with a position of 0 or less, which name no pixel: %llu\n",
-                static_cast<unsigned long long>(check.ignored));
-  }
-  std::printf("Pixels that differ from their base index: %llu\n",
-              static_cast<unsigned long long>(check.differing));
-  return kSuccess;
-}
-
-bool sameNameIgnoringCase(const std::string& a, const std::string& b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    const auto upper = [](char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 32) : c; };
-    if (upper(a[i]) != upper(b[i])) return false;
-  }
-  return true;
-}
-
-int runShow(const Options& options) {
-  Archive archive;
-  if (auto status = loadArchive(options, archive)) return *status;
-  const auto palette = findPalette(archive.bytes, readDirectory(archive.bytes));
-  if (!palette) {
-    complain(archive.name + " has no PLAYPAL lump of a whole palette to draw with");
-    return kRefused;
-  }
-  std::vector<const PlayerSprite*> chosen;
-  const std::optional<std::string> wanted = options.sprite ? options.sprite
-                                            : options.terminal
-                                                ? std::optional<std::string>("PLAYA1")
-                                                : std::nullopt;
-  for (const PlayerSprite& sprite : archive.sprites) {
-    if (!wanted || sameNameIgnoringCase(sprite.name, *wanted)) chosen.push_back(&sprite);
-    if (wanted && !chosen.empty()) break;
-  }
-  if (chosen.empty()) {
-    complain(wanted ? archive.name + " has no player sprite " + *wanted
-                    : archive.name + " has no player sprite that reads as a picture");
-    return kRefused;
-  }
-  if (options.terminal) {
-    const SpriteImage image = spriteImage(archive.bytes, *chosen.front());
-    std::fputs(terminalPicture(image, *palette).c_str(), stdout);
-    return kSuccess;
-  }
-
-  std::vector<SpriteImage> images;
-  {
-    Progress progress("Drawing frame", chosen.size());
-    for (const PlayerSprite* sprite : chosen) {
-      images.push_back(spriteImage(archive.bytes, *sprite));
-      progress.step(images.size());
-    }
-  }
-  const SheetLayout layout = layoutSheet(images, 8);
-  if (static_cast<double>(layout.width) * layout.height > kMostSheetPixels) {
-    complain("the sprites of " + archive.name + " make a sheet of " + std::to_string(layout.width) +
-             " x " + std::to_string(layout.height) + " pixels, too large to draw; try --sprite");
-    return kRefused;
-  }
-  std::vector<unsigned char> png;
-  std::string error;
-  if (!encodePng(drawSheet(images, layout, *palette), layout.width, layout.height, png, error)) {
-    complain("cannot encode the picture: " + error);
-    return kFailed;
-  }
-  const std::string output = options.output ? *options.output : "sprites.png";
-  if (int status = writeOutput(output, png, true, ""); status != kSuccess) return status;
-  std::printf("%s: %d x %d pixels, %zu frames of %s in %d columns\n", output.c_str(), layout.width,
-              layout.height, layout.frames.size(), archive.name.c_str(), layout.columns);
-  for (const SheetFrame& frame : layout.frames) {
-    std::printf("%-8s x=%d y=%d width=%d height=%d\n", frame.name.c_str(), frame.x, frame.y,
-                frame.width, frame.height);
-  }
-  return kSuccess;
-}
-
-int runDemoWad(const Options& options) {
-  const std::string& name = options.operands[0];
-  if (int status = writeOutput(name, makeDemoWad(), options.force,
-                               "use --force to replace it (nothing written)");
-      status != kSuccess) {
-    return status;
-  }
-  std::printf("%s: a demo archive with %zu player sprites\n", name.c_str(), demoFrames().size());
-  return kSuccess;
-}
-
 constexpr OptionRow kOptions[] = {
     {'o', "-o", "--output", "FILE", "where to write", &Options::output},
-    {'f', "-f", "--force", nullptr, "replace an existing map (make) or archive (demo-wad)", nullptr,
-     &Options::force},
+    {'a', nullptr, "--as", "'WORDS'",
+     "draw or write the sprites as 'huevox2 WORDS'\nwould leave them (show, pwad)", &Options::as},
+    {'m', nullptr, "--map", "MAP", "the map for --as, instead of play.dat (show, pwad)",
+     &Options::map},
+    {'f', "-f", "--force", nullptr,
+     "replace a file that exists (make, palette,\nshow, pwad, demo-wad)", nullptr, &Options::force},
+    {'r', nullptr, "--accept-recoloured", nullptr,
+     "with make --force: replace the map of a\n"
+     "recoloured archive, taking its present colours\n"
+     "as the original ones (for a map that is lost)",
+     nullptr, &Options::acceptRecoloured},
     {'s', "-s", "--sprite", "NAME", "draw only this sprite (show)", &Options::sprite},
-    {'t', "-t", "--terminal", nullptr, "draw one frame in the terminal (show)", nullptr,
+    {'t', "-t", "--terminal", nullptr, "draw in the terminal (palette, show)", nullptr,
      &Options::terminal},
     {'h', "-h", "--help", nullptr, "show this help and exit"},
     {'V', nullptr, "--version", nullptr, "show the version and exit"},
 };
 
 constexpr CommandRow kCommands[] = {
-    {"make", "of", 0, 1, "", "[ARCHIVE] [-o FILE] [--force]",
+    {"init", "", 0, 1, "", "[ARCHIVE]",
+     "copy ARCHIVE (Freedoom 2, else 1) here as doom2.wad or doom.wad\n"
+     "and make its map, so that huevox2 can run here\n",
+     runInit},
+    {"make", "ofr", 0, 1, "", "[ARCHIVE] [-o FILE] [--force [--accept-recoloured]]",
      "write the pixel map of ARCHIVE to FILE (play.dat)\n", runMake},
     {"check", "", 0, 2, "", "[ARCHIVE] [MAP]",
-     "tell whether MAP (play.dat) fits ARCHIVE, as huevox2 checks it\n", runCheck},
-    {"show", "ost", 0, 1, "", "[ARCHIVE] [-o FILE.png] [--sprite NAME] [--terminal]",
+     "tell whether MAP (play.dat) fits ARCHIVE, as huevox2 checks it, and\n"
+     "whether it names every player sprite pixel\n",
+     runCheck},
+    {"palette", "otf", 0, 1, "", "[ARCHIVE] [-o FILE.png | --terminal]",
+     "draw the 256 colours with their numbers (palette.png), marking the\n"
+     "suit and the colours that Partial keeps\n",
+     runPalette},
+    {"show", "ostfam", 0, 1, "",
+     "[ARCHIVE] [-o FILE.png] [--sprite NAME] [--terminal] [--as 'WORDS']",
      "draw the player sprites as a PNG sheet (sprites.png), or one frame\n"
-     "(PLAYA1) in the terminal\n",
+     "(PLAYA1) in the terminal; with --as, as that run would leave them\n",
      runShow},
+    {"pwad", "ofam", 0, 1, "", "-o FILE.wad [--as 'WORDS'] [ARCHIVE]",
+     "write the player sprites (S_START, PLAY*, S_END) to a patch archive\n"
+     "that a source port loads with -file, leaving ARCHIVE untouched\n",
+     runPwad},
     {"demo-wad", "f", 1, 1, "the name of the archive to write", "FILE [--force]",
      "write a small archive of our own with a figure in a green suit\n", runDemoWad},
 };
@@ -271,10 +66,18 @@ constexpr CommandRow kCommands[] = {
 constexpr Tables kTables = {
     kCommands,
     kOptions,
-    "Makes pixel maps (play.dat) for huevox2, checks them and draws the player sprites.\n",
+    "Prepares a folder for huevox2, makes and checks its pixel maps (play.dat),\n"
+    "and shows the palette and the player sprites, as they are or as a run\n"
+    "would leave them.\n",
     "\n"
     "ARCHIVE is the one huevox2 would patch when left out: doom.wad, else\n"
-    "doom2.wad, in the current directory, in any letter case.\n",
+    "doom2.wad, in the current directory, in any letter case; for init it is\n"
+    "the archive to copy, Debian's freedoom2.wad, else freedoom1.wad, when\n"
+    "left out (in /usr/share/games/doom, or in $HUEVOX2_FREEDOOM_DIR).\n"
+    "\n"
+    "WORDS are what huevox2 takes after its name ('C S 176 200', '112 A', 'R'),\n"
+    "read by the same rules. The map for --as is --map, else play.dat, else\n"
+    "the map that make would write for ARCHIVE.\n",
 };
 
 int run(int argc, char** argv) {

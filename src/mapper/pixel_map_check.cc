@@ -20,6 +20,7 @@ MapCheck checkPixelMap(std::span<const unsigned char> file,
   check.anchorFound = true;
   check.delta = anchorDelta(*anchor);
   const SpritePixelSet pixels(sprites);
+  std::vector<bool> named(file.size(), false);  // bytes that a record targets
 
   const std::size_t whole = map.size() / kRecordSize;
   const std::size_t rest = map.size() % kRecordSize;
@@ -39,7 +40,7 @@ MapCheck checkPixelMap(std::span<const unsigned char> file,
     if (target > std::numeric_limits<std::int32_t>::max()) {
       fail("which lies beyond the reach of a record");
     } else if (record.storedColor == 0) {
-      fail("but holds the stored colour 0, which names no base index");
+      fail("but holds the colour byte 0, which stands for no original colour");
     } else if (target < 1) {
       fail("which lies before the start of the archive");
     } else if (!pixels.contains(target - 1)) {
@@ -47,7 +48,25 @@ MapCheck checkPixelMap(std::span<const unsigned char> file,
     } else if (file[static_cast<std::size_t>(target - 1)] != record.storedColor - 1) {
       ++check.differing;
     }
-    if (check.bad) break;
+    if (check.bad) return check;
+    named[static_cast<std::size_t>(target - 1)] = true;
+  }
+
+  std::vector<bool> counted(file.size(), false);
+  for (const PlayerSprite& sprite : sprites) {
+    for (const SpritePost& post : sprite.posts) {
+      for (int i = 0; i < post.length; ++i) {
+        const auto offset = static_cast<std::size_t>(post.pixelOffset + i);
+        if (counted[offset]) continue;
+        counted[offset] = true;
+        ++check.pixels;
+        if (named[offset]) {
+          ++check.covered;
+        } else if (file[offset] == 255) {
+          ++check.uncoverable;
+        }
+      }
+    }
   }
   return check;
 }

@@ -26,6 +26,14 @@ struct MapCheck {
   std::uint64_t records = 0;    // records that name a pixel
   std::uint64_t ignored = 0;    // stored records with a position of 0 or less
   std::uint64_t differing = 0;  // pixels whose byte is not their base index now
+  // The archive's player sprite pixels (each byte once) and how many of
+  // them the map names; those that no record can name (index 255) and the
+  // map leaves out are counted apart. Counted only for a map that fits.
+  std::uint64_t pixels = 0;
+  std::uint64_t covered = 0;
+  std::uint64_t uncoverable = 0;
+  // Pixels that a run leaves as they are, though a record could name them.
+  std::uint64_t missed() const { return pixels - covered - uncoverable; }
   std::optional<BadRecord> bad;
   bool fits() const { return anchorFound && !bad; }
 };

@@ -62,6 +62,42 @@ TEST(PixelMapCheck, AMadeMapFitsItsArchive) {
   EXPECT_EQ(checkPixelMap(f.file, f.sprites, f.made.bytes).differing, 2u);
 }
 
+TEST(PixelMapCheck, CountsThePixelsTheMapNames) {
+  // A picture with a pixel of index 255, which no record can hold, and a
+  // second sprite sharing the first one's data: each pixel counts once.
+  testing::TestWad wad;
+  SpriteImage image;
+  image.width = 2;
+  image.height = 3;
+  image.pixels = {112, 255, 113, -1, 40, 41};
+  const std::vector<unsigned char> picture = encodePicture(image, 0, 0);
+  const std::int64_t at = wad.add("PLAYA1", picture);
+  wad.alias("PLAYA2A8", at, static_cast<std::int64_t>(picture.size()));
+  const std::vector<unsigned char> file = wad.build();
+  const std::vector<PlayerSprite> sprites = findPlayerSprites(file);
+  const MadeMap made = makePixelMap(file, sprites);
+  ASSERT_EQ(made.summary.records, 4u);
+
+  const MapCheck whole = checkPixelMap(file, sprites, made.bytes);
+  EXPECT_TRUE(whole.fits());
+  EXPECT_EQ(whole.pixels, 5u);
+  EXPECT_EQ(whole.covered, 4u);
+  EXPECT_EQ(whole.uncoverable, 1u);
+  EXPECT_EQ(whole.missed(), 0u);
+
+  // Cut short on a record boundary: it still fits, but misses pixels.
+  const std::vector<unsigned char> cut(made.bytes.begin(), made.bytes.begin() + 2 * kRecordSize);
+  const MapCheck short_ = checkPixelMap(file, sprites, cut);
+  EXPECT_TRUE(short_.fits());
+  EXPECT_EQ(short_.covered, 2u);
+  EXPECT_EQ(short_.missed(), 2u);
+
+  // A record named twice covers its pixel once.
+  std::vector<unsigned char> twice = made.bytes;
+  twice.insert(twice.end(), made.bytes.begin(), made.bytes.begin() + kRecordSize);
+  EXPECT_EQ(checkPixelMap(file, sprites, twice).covered, 4u);
+}
+
 TEST(PixelMapCheck, ReportsTheFirstRecordThatDoesNotFit) {
   Fixture f;
   struct Case {

@@ -57,8 +57,8 @@ MadeMap makePixelMap(std::span<const unsigned char> file, const std::vector<Play
         const std::int64_t position = offset + 1 - summary.delta;
         if (position < 1 || position > std::numeric_limits<std::int32_t>::max()) {
           made.error = sprite.name + " has a pixel at offset " + std::to_string(offset) +
-                       " whose position against the reference anchor (" + std::to_string(position) +
-                       ") cannot be stored in a record";
+                       " whose place in a map (" + std::to_string(position) +
+                       ", counted from where the reference archive has PLAYA1) cannot be stored";
           made.bytes.clear();
           return made;
         }

@@ -94,7 +94,13 @@ std::vector<unsigned char> drawSheet(const std::vector<SpriteImage>& images,
 std::string terminalPicture(const SpriteImage& image, const Palette& palette) {
   std::string text;
   for (int y = 0; y < image.height; y += 2) {
-    for (int x = 0; x < image.width; ++x) {
+    const auto drawn = [&](int x) {
+      return image.at(x, y) >= 0 || (y + 1 < image.height && image.at(x, y + 1) >= 0);
+    };
+    // A line ends at its last drawn cell: no trailing blanks.
+    int end = image.width;
+    while (end > 0 && !drawn(end - 1)) --end;
+    for (int x = 0; x < end; ++x) {
       const int upper = image.at(x, y);
       const int lower = y + 1 < image.height ? image.at(x, y + 1) : -1;
       if (upper < 0 && lower < 0) {

@@ -1,46 +1,81 @@
-// POSIX file services behind file_handles.h.
+// POSIX file services behind file_handles.h and file_error.h.
 #include <dirent.h>
 #include <fcntl.h>
-#include <setjmp.h>
-#include <signal.h>
 #include <sys/file.h>
-#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
-#include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <vector>
 
+#include "platform/fault_injection.h"
 #include "platform/file_handles.h"
+#include "platform/posix_status.h"
 
 namespace huevox::platform {
+
+namespace posix {
+
 namespace {
 
-long g_faultAt = 0;  // 0: no fault is injected
-int g_faultErrno = 0;
-long g_calls = 0;
-const char* g_countFile = nullptr;
+// Error numbers and their kinds. Looked up both ways: an error number by its
+// first row, a kind by its first row (the number that stands for it).
+constexpr struct {
+  int error;
+  FileError kind;
+} kKinds[] = {
+    {ENOENT, FileError::NotFound},
+    {ENOTDIR, FileError::NotADirectory},
+    {ENAMETOOLONG, FileError::NameTooLong},
+    {ELOOP, FileError::LinkLoop},
+    {EISDIR, FileError::IsADirectory},
+    {EACCES, FileError::AccessDenied},
+    {EPERM, FileError::AccessDenied},
+    {EROFS, FileError::ReadOnly},
+    {ENOSPC, FileError::DiskFull},
+    {EDQUOT, FileError::DiskFull},
+    {EFBIG, FileError::DiskFull},
+    {EIO, FileError::DeviceError},
+    {ENODEV, FileError::NoDevice},
+    {ENXIO, FileError::NoDevice},
+    {ENODEV, FileError::NotMappable},
+    {EWOULDBLOCK, FileError::Locked},
+    {EEXIST, FileError::Exists},
+    {EINVAL, FileError::InvalidArgument},
+};
 
-void writeCallCount() {
-  if (g_countFile == nullptr) return;
-  if (FILE* f = std::fopen(g_countFile, "w")) {
-    std::fprintf(f, "%ld\n", g_calls);
-    std::fclose(f);
+}  // namespace
+
+FileStatus statusFromErrno(int error) {
+  if (error == 0) return {};
+  for (const auto& row : kKinds) {
+    if (row.error == error) return {row.kind, error};
   }
+  return {FileError::Other, error};
 }
 
-// Counts one call of this layer; true when the test asked it to fail.
-bool injectedFault() {
-  ++g_calls;
-  if (g_faultAt != 0 && g_calls == g_faultAt) {
-    errno = g_faultErrno;
-    return true;
-  }
-  return false;
+bool injectedFault(FileStatus* status) {
+  int code = 0;
+  if (!platform::injectedFault(&code)) return false;
+  *status = statusFromErrno(code != 0 ? code : EIO);
+  return true;
+}
+
+}  // namespace posix
+
+namespace {
+
+using posix::injectedFault;
+using posix::statusFromErrno;
+
+int descriptor(FileHandle file) {
+  return static_cast<int>(file.value);
+}
+
+FileStatus lastError() {
+  return statusFromErrno(errno);
 }
 
 char lowered(char c) {
@@ -57,20 +92,20 @@ bool equalIgnoringCase(std::string_view a, std::string_view b) {
 
 }  // namespace
 
-void loadFaultInjection() {
-  if (const char* spec = std::getenv("HUEVOX2_FAULT")) {
-    char* end = nullptr;
-    g_faultAt = std::strtol(spec, &end, 10);
-    g_faultErrno = (end && *end == ':') ? std::atoi(end + 1) : EIO;
+std::string fileErrorText(const FileStatus& status) {
+  if (status.systemCode != 0) return std::strerror(status.systemCode);
+  // A failure that the layers above found themselves: the error number that
+  // stands for its kind.
+  for (const auto& row : posix::kKinds) {
+    if (row.kind == status.kind) return std::strerror(row.error);
   }
-  if ((g_countFile = std::getenv("HUEVOX2_FAULT_COUNT")) != nullptr) std::atexit(writeCallCount);
+  return status.kind == FileError::None ? std::strerror(0) : "Unknown error";
 }
 
 std::string resolveName(std::string_view name) {
   std::string exact(name);
   if (name.empty() || name.find('/') != std::string_view::npos) return exact;
-  struct stat st;
-  if (::lstat(exact.c_str(), &st) == 0) return exact;
+  if (entryExists(exact)) return exact;
   DIR* dir = ::opendir(".");
   if (dir == nullptr) return exact;
   std::vector<std::string> matches;
@@ -82,152 +117,103 @@ std::string resolveName(std::string_view name) {
   return *std::min_element(matches.begin(), matches.end());
 }
 
+bool entryExists(const std::string& name) {
+  struct stat st;
+  return ::lstat(name.c_str(), &st) == 0;
+}
+
 OpenResult openExisting(const std::string& name, bool forWriting) {
-  if (injectedFault()) return {-1, errno};
+  OpenResult result;
+  if (injectedFault(&result.status)) return result;
   // Opened without waiting, so that a FIFO of the name cannot hang us; only
   // regular files are taken.
-  int fd =
+  const int fd =
       ::open(name.c_str(), (forWriting ? O_RDWR : O_RDONLY) | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
-  if (fd < 0) return {-1, errno};
+  if (fd < 0) {
+    result.status = lastError();
+    return result;
+  }
   struct stat st;
   if (::fstat(fd, &st) != 0) {
-    int error = errno;
+    result.status = lastError();
     ::close(fd);
-    return {-1, error};
+    return result;
   }
   if (!S_ISREG(st.st_mode)) {
     ::close(fd);
-    return {-1, S_ISDIR(st.st_mode) ? EISDIR : ENODEV};
+    result.status = statusFromErrno(S_ISDIR(st.st_mode) ? EISDIR : ENODEV);
+    return result;
   }
   ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
-  return {fd, 0};
+  result.handle.value = fd;
+  return result;
 }
 
 namespace {
 
 // Moves `count` bytes at `offset` with pread or pwrite, going on after a
-// partial transfer or a signal; the count moved (short only at the end of
-// the file), or -errno.
+// partial transfer or a signal; short only at the end of the file.
 template <typename Bytes, typename Transfer>
-long transferAll(int fd, Bytes* bytes, std::size_t count, std::int64_t offset, Transfer transfer) {
-  if (injectedFault()) return -errno;
-  std::size_t done = 0;
-  while (done < count) {
-    ssize_t n = transfer(fd, bytes + done, count - done, static_cast<off_t>(offset + done));
+TransferResult transferAll(FileHandle file, Bytes* bytes, std::size_t count, std::int64_t offset,
+                           Transfer transfer) {
+  TransferResult result;
+  if (injectedFault(&result.status)) return result;
+  while (result.count < count) {
+    const ssize_t n = transfer(descriptor(file), bytes + result.count, count - result.count,
+                               static_cast<off_t>(offset + result.count));
     if (n < 0) {
       if (errno == EINTR) continue;
-      return -errno;
+      result.status = lastError();
+      return result;
     }
     if (n == 0) break;
-    done += static_cast<std::size_t>(n);
+    result.count += static_cast<std::size_t>(n);
   }
-  return static_cast<long>(done);
-}
-
-}  // namespace
-
-long readAt(int fd, void* target, std::size_t count, std::int64_t offset) {
-  return transferAll(fd, static_cast<unsigned char*>(target), count, offset, ::pread);
-}
-
-long writeAt(int fd, const void* source, std::size_t count, std::int64_t offset) {
-  return transferAll(fd, static_cast<const unsigned char*>(source), count, offset, ::pwrite);
-}
-
-int lockExclusive(int fd) {
-  if (injectedFault()) return errno;
-  while (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
-    if (errno != EINTR) return errno;
-  }
-  return 0;
-}
-
-int syncFile(int fd) {
-  if (injectedFault()) return errno;
-  return ::fsync(fd) == 0 ? 0 : errno;
-}
-
-int closeFile(int fd) {
-  if (injectedFault()) {
-    int error = errno;
-    ::close(fd);  // the descriptor is released either way
-    return error;
-  }
-  return ::close(fd) == 0 || errno == EINTR ? 0 : errno;
-}
-
-int fileSize(int fd, std::int64_t* size) {
-  if (injectedFault()) return errno;
-  struct stat st;
-  if (::fstat(fd, &st) != 0) return errno;
-  *size = st.st_size;
-  return 0;
-}
-
-int mapShared(int fd, std::size_t size, bool writable, Mapping* mapping) {
-  if (injectedFault()) return errno;
-  mapping->data = nullptr;
-  mapping->size = size;
-  if (size == 0) return 0;
-  void* p = ::mmap(nullptr, size, writable ? PROT_READ | PROT_WRITE : PROT_READ, MAP_SHARED, fd, 0);
-  if (p == MAP_FAILED) return errno;
-  mapping->data = static_cast<unsigned char*>(p);
-  return 0;
-}
-
-int syncMapping(const Mapping& mapping) {
-  if (injectedFault()) return errno;
-  if (mapping.data == nullptr) return 0;
-  return ::msync(mapping.data, mapping.size, MS_SYNC) == 0 ? 0 : errno;
-}
-
-void releaseMappedPrefix(const Mapping& mapping, std::size_t end) {
-  const std::size_t page = static_cast<std::size_t>(::sysconf(_SC_PAGESIZE));
-  const std::size_t length = end / page * page;
-  if (mapping.data != nullptr && length > 0) ::madvise(mapping.data, length, MADV_DONTNEED);
-}
-
-void unmap(Mapping& mapping) {
-  if (mapping.data != nullptr) ::munmap(mapping.data, mapping.size);
-  mapping.data = nullptr;
-  mapping.size = 0;
-}
-
-namespace {
-sigjmp_buf g_busJump;
-volatile sig_atomic_t g_guarding = 0;
-struct sigaction g_previousBus;
-
-void onBusError(int signal, siginfo_t* info, void* context) {
-  if (g_guarding) siglongjmp(g_busJump, 1);
-  // Not ours: hand it to whoever handled it before.
-  if (g_previousBus.sa_flags & SA_SIGINFO) {
-    g_previousBus.sa_sigaction(signal, info, context);
-  } else if (g_previousBus.sa_handler != SIG_IGN && g_previousBus.sa_handler != SIG_DFL) {
-    g_previousBus.sa_handler(signal);
-  } else {
-    ::signal(SIGBUS, SIG_DFL);
-    ::raise(SIGBUS);
-  }
-}
-}  // namespace
-
-int guardMappedAccess(void (*body)(void*), void* context) {
-  struct sigaction action {};
-  action.sa_sigaction = onBusError;
-  action.sa_flags = SA_SIGINFO;
-  sigemptyset(&action.sa_mask);
-  ::sigaction(SIGBUS, &action, &g_previousBus);
-  int result = 0;
-  if (sigsetjmp(g_busJump, 1) == 0) {
-    g_guarding = 1;
-    body(context);
-  } else {
-    result = EIO;
-  }
-  g_guarding = 0;
-  ::sigaction(SIGBUS, &g_previousBus, nullptr);
   return result;
+}
+
+}  // namespace
+
+TransferResult readAtOffset(FileHandle file, void* target, std::size_t count, std::int64_t offset) {
+  return transferAll(file, static_cast<unsigned char*>(target), count, offset, ::pread);
+}
+
+TransferResult writeAtOffset(FileHandle file, const void* source, std::size_t count,
+                             std::int64_t offset) {
+  return transferAll(file, static_cast<const unsigned char*>(source), count, offset, ::pwrite);
+}
+
+FileStatus lockExclusive(FileHandle file) {
+  FileStatus status;
+  if (injectedFault(&status)) return status;
+  while (::flock(descriptor(file), LOCK_EX | LOCK_NB) != 0) {
+    if (errno != EINTR) return lastError();
+  }
+  return status;
+}
+
+FileStatus syncToDisk(FileHandle file) {
+  FileStatus status;
+  if (injectedFault(&status)) return status;
+  return ::fsync(descriptor(file)) == 0 ? status : lastError();
+}
+
+FileStatus closeHandle(FileHandle file) {
+  FileStatus status;
+  if (injectedFault(&status)) {
+    ::close(descriptor(file));  // the descriptor is released either way
+    return status;
+  }
+  return ::close(descriptor(file)) == 0 || errno == EINTR ? status : lastError();
+}
+
+FileStatus sizeOf(FileHandle file, std::int64_t* size) {
+  FileStatus status;
+  if (injectedFault(&status)) return status;
+  struct stat st;
+  if (::fstat(descriptor(file), &st) != 0) return lastError();
+  *size = st.st_size;
+  return status;
 }
 
 }  // namespace huevox::platform

@@ -9,6 +9,7 @@
 // moment it is stored; the bytes are made durable before "Done!".
 #include "recolour/pass.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <cstring>
@@ -18,7 +19,6 @@
 #include <string>
 
 #include "archive/sprites.h"
-#include "platform/file_handles.h"
 #include "recolour/coverage.h"
 #include "recolour/pixel_map.h"
 #include "services/console.h"
@@ -47,16 +47,18 @@ unsigned char colorByte(std::int16_t code) {
 // pixel pass.
 std::size_t firstSuspect(const unsigned char* bytes, std::size_t i, std::size_t count,
                          std::int64_t delta, const SpritePixelSet& pixels) {
-  const std::uint64_t* const bits = pixels.bits();
-  const std::uint64_t span = pixels.span();
+  const SpritePixelSet::Bits bits = pixels.bits();
   const std::int64_t shift = delta - 1 - pixels.first();
+  // 1 for a record that passes, 0 for one that needs a closer look.
+  const auto plain = [&](std::size_t at) -> unsigned {
+    const PixelMapRecord record = decodeRecord(bytes + at * kRecordSize);
+    return record.position <= 0 || (record.storedColor != 0 &&
+                                    bits.has(static_cast<std::uint64_t>(record.position + shift)));
+  };
+  // Four records at a time with one branch; the record itself is found below.
+  while (i + 4 <= count && (plain(i) & plain(i + 1) & plain(i + 2) & plain(i + 3)) != 0) i += 4;
   for (; i < count; ++i) {
-    const PixelMapRecord record = decodeRecord(bytes + i * kRecordSize);
-    if (record.position <= 0) continue;
-    const auto bit = static_cast<std::uint64_t>(record.position + shift);
-    if (bit >= span || record.storedColor == 0 || !((bits[bit >> 6] >> (bit & 63)) & 1u)) {
-      return i;
-    }
+    if (plain(i) == 0) return i;
   }
   return count;
 }
@@ -92,11 +94,12 @@ struct WriteSweep {
   // The new colour of each turn; the same byte twice for a single colour.
   unsigned char primaryByte = 0, secondaryByte = 0;
   std::int64_t delta = 0;
-  unsigned char* archive = nullptr;
+  // The archive's bytes from pixels->first() on, mapped.
+  unsigned char* sprites = nullptr;
   const SpritePixelSet* pixels = nullptr;
   bool changedUnderUs = false;  // a record that the check did not see
   // State across blocks.
-  bool primaryNext = false;
+  CamouflageTurns turns;
   int readsSinceDot = 0;
   // The block at hand, and the dots it earned.
   const unsigned char* bytes = nullptr;
@@ -110,39 +113,34 @@ void writeBlock(void* context) {
   auto& sweep = *static_cast<WriteSweep*>(context);
   // The stores go through an unsigned char pointer, which may alias
   // anything; locals keep the loop's state out of memory.
-  unsigned char* const archive = sweep.archive;
-  const SpritePixelSet& pixels = *sweep.pixels;
+  unsigned char* const sprites = sweep.sprites;
+  const SpritePixelSet::Bits bits = sweep.pixels->bits();
   const std::array<bool, 256> fresh = sweep.fresh;
   const unsigned char turnBytes[2] = {sweep.secondaryByte, sweep.primaryByte};
-  const std::int64_t shift = sweep.delta - 1;
+  const std::int64_t shift = sweep.delta - 1 - sweep.pixels->first();
   const unsigned char* const bytes = sweep.bytes;
   const std::size_t count = sweep.count;
-  unsigned primaryNext = sweep.primaryNext ? 1 : 0;
+  CamouflageTurns turns = sweep.turns;
 
   // Every pass of the loop counts towards the dots, pixel or not.
   const std::size_t passes = static_cast<std::size_t>(sweep.readsSinceDot) + count;
   sweep.dots = passes / kPassesPerDot;
   sweep.readsSinceDot = static_cast<int>(passes % kPassesPerDot);
 
-  const std::uint64_t* const bits = pixels.bits();
-  const std::uint64_t span = pixels.span();
-  const std::int64_t first = pixels.first();
   for (std::size_t i = 0; i < count; ++i) {
     const PixelMapRecord record = decodeRecord(bytes + i * kRecordSize);
     if (record.position <= 0) continue;
-    const std::int64_t at = record.position + shift;
-    const auto bit = static_cast<std::uint64_t>(at - first);
-    if (bit >= span || record.storedColor == 0 || !((bits[bit >> 6] >> (bit & 63)) & 1u)) {
+    const auto bit = static_cast<std::uint64_t>(record.position + shift);
+    if (record.storedColor == 0 || !bits.has(bit)) {
       // Only if the map changed since the check: stop before a wrong write.
       sweep.changedUnderUs = true;
       return;
     }
     const auto base = static_cast<unsigned char>(record.storedColor - 1);
-    const unsigned char turn = turnBytes[primaryNext];
-    primaryNext ^= 1u;
-    archive[at] = fresh[base] ? turn : base;
+    const unsigned char turn = turnBytes[turns.take() ? 1 : 0];
+    sprites[bit] = fresh[base] ? turn : base;
   }
-  sweep.primaryNext = primaryNext != 0;
+  sweep.turns = turns;
 }
 
 void reportMisfit(const MapMisfit& misfit, ArchiveKind archive) {
@@ -155,25 +153,20 @@ void reportMisfit(const MapMisfit& misfit, ArchiveKind archive) {
   endRun(ExitStatus::NotPatched);
 }
 
-// Unmaps on every way out of the pass.
-struct MappingGuard {
-  platform::Mapping mapping;
-  ~MappingGuard() { platform::unmap(mapping); }
-};
-
 }  // namespace
 
 // The first sweep: it writes nothing.
-MapCheck checkPixelMap(const RunSettings& settings, std::int64_t delta,
-                       const SpritePixelSet& pixels,
-                       const std::function<PixelMapStream::Block()>& nextBlock) {
-  MapCheck result;
+WriteCheck checkBeforeWriting(const RunSettings& settings, std::int64_t delta,
+                              const SpritePixelSet& pixels,
+                              const std::function<PixelMapStream::Block()>& nextBlock) {
+  WriteCheck result;
   std::uint64_t recordNumber = 0;
   // Pixel records met so far, up to the number whose colours had to be
   // converted: the colours never change, so each converts at its first turn
   // (the secondary at the first pixel record, the primary at the second).
   const std::uint64_t conversions = settings.camouflage ? 2 : 1;
   std::uint64_t pixelRecords = 0;
+  CamouflageTurns turns;
   BlockScan scan;
   scan.delta = delta;
   scan.pixels = &pixels;
@@ -182,9 +175,7 @@ MapCheck checkPixelMap(const RunSettings& settings, std::int64_t delta,
     scan.count = block.count;
     for (scan.from = 0; scan.from < block.count; scan.from = scan.found + 1) {
       scan.anyPixel = pixelRecords < conversions;
-      if (int error = platform::guardMappedAccess(scanBlock, &scan); error != 0) {
-        fatalError(errorCodeForErrno(error));
-      }
+      runGuarded(scanBlock, &scan);
       if (scan.found == block.count) break;
       const PixelMapRecord record = decodeRecord(scan.record);
       const std::int64_t target = record.position + delta;
@@ -197,10 +188,10 @@ MapCheck checkPixelMap(const RunSettings& settings, std::int64_t delta,
       if (pixelRecords < conversions) {
         if (!settings.camouflage) {
           colorByte(settings.color);
-        } else if (pixelRecords == 0) {
-          result.secondaryByte = colorByte(turnCode(settings, false));
-        } else {
+        } else if (turns.take()) {
           result.primaryByte = colorByte(turnCode(settings, true));
+        } else {
+          result.secondaryByte = colorByte(turnCode(settings, false));
         }
         ++pixelRecords;
       }
@@ -224,27 +215,21 @@ void applyPixelMap(const RunSettings& settings, const SpriteAnchor& anchor) {
   printInline("WORKING...");
   openForReading(kPixelMapNumber, kPixelMapName);
   openForWriting(kArchiveNumber, archiveFileName(anchor.archive));
-  const int fd = requireOpenFile(kArchiveNumber).handle;
   const auto delta = static_cast<std::int64_t>(anchor.delta);
 
-  std::int64_t size = 0;
-  if (int error = platform::fileSize(fd, &size); error != 0) {
-    fatalError(errorCodeForErrno(error));
-  }
+  const std::int64_t size = fileSize(kArchiveNumber);
   auto sprites = findPlayerSprites(
-      size, [fd](std::int64_t offset, std::size_t count, std::vector<unsigned char>& bytes) {
+      size, [](std::int64_t offset, std::size_t count, std::vector<unsigned char>& bytes) {
         bytes.resize(count);
-        const long got = platform::readAt(fd, bytes.data(), count, offset);
         // A refused read is a failure of the file, not a lump that is no
-        // picture: it must not turn into "does not fit".
-        if (got < 0) fatalError(errorCodeForErrno(static_cast<int>(-got)));
-        return got == static_cast<long>(count);
+        // picture: it ends the run rather than turn into "does not fit".
+        return readDirect(kArchiveNumber, offset, bytes.data(), count) == count;
       });
   const SpritePixelSet pixels(sprites);
 
   PixelMapStream checkStream(kPixelMapNumber);
-  const MapCheck checked =
-      checkPixelMap(settings, delta, pixels, [&] { return checkStream.nextBlock(); });
+  const WriteCheck checked =
+      checkBeforeWriting(settings, delta, pixels, [&] { return checkStream.nextBlock(); });
   if (checked.misfit) {
     closeFile(kArchiveNumber);
     closeFile(kPixelMapNumber);
@@ -266,27 +251,27 @@ void applyPixelMap(const RunSettings& settings, const SpriteAnchor& anchor) {
     sweep.primaryByte = sweep.secondaryByte = static_cast<unsigned char>(settings.color);
   }
 
-  MappingGuard mapped;
-  if (int error = platform::mapShared(fd, static_cast<std::size_t>(size), true, &mapped.mapping);
-      error != 0) {
-    fatalError(errorCodeForErrno(error));
-  }
-  sweep.archive = mapped.mapping.data;
+  // Only the pages that hold sprite pixels are mapped, and later synced:
+  // every byte a record may write lies in the set's span, inside the file.
+  const std::uint64_t span = pixels.bits().span;
+  const std::int64_t first = std::min(pixels.first(), size);
+  FileView view;
+  mapForWriting(kArchiveNumber, first,
+                static_cast<std::size_t>(
+                    std::min<std::uint64_t>(span, static_cast<std::uint64_t>(size - first))),
+                view);
+  sweep.sprites = view.data();
   PixelMapStream stream(kPixelMapNumber);
   for (auto block = stream.nextBlock(); block.count != 0; block = stream.nextBlock()) {
     sweep.bytes = block.bytes;
     sweep.count = block.count;
     sweep.dots = 0;
-    if (int error = platform::guardMappedAccess(writeBlock, &sweep); error != 0) {
-      fatalError(errorCodeForErrno(error));
-    }
+    runGuarded(writeBlock, &sweep);
     if (sweep.changedUnderUs) fatalError(errors::kPathFileAccessError);
     for (std::size_t i = 0; i < sweep.dots; ++i) printInline(".");
   }
-  if (int error = platform::syncMapping(mapped.mapping); error != 0) {
-    fatalError(errorCodeForErrno(error));
-  }
-  platform::unmap(mapped.mapping);
+  syncView(view);
+  closeView(view);
   syncFile(kArchiveNumber);
   closeFile(kArchiveNumber);
   closeFile(kPixelMapNumber);

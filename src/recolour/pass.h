@@ -19,13 +19,26 @@ void applyPixelMap(const RunSettings& settings, const SpriteAnchor& anchor);
 // Whether base index `base` gets the new colour (true) or its own (false).
 bool takesNewColor(const RunSettings& settings, int base);
 
+// The camouflage alternation: every record that names a pixel takes one
+// turn, in file order, whether its pixel gets the new colour or not. The
+// first turn is the secondary colour's, the next the primary's, and so on.
+struct CamouflageTurns {
+  bool primaryNext = false;
+  // Whether this turn is the primary colour's; moves on to the next turn.
+  bool take() {
+    const bool primary = primaryNext;
+    primaryNext = !primary;
+    return primary;
+  }
+};
+
 // A record that lands outside the player sprites.
 struct MapMisfit {
   std::uint64_t record = 0;  // 1-based
   std::int64_t target = 0;   // 1-based position in the archive
 };
 
-struct MapCheck {
+struct WriteCheck {
   std::optional<MapMisfit> misfit;
   // The camouflage colours as bytes, where a turn of theirs came; a colour
   // whose turn never comes is never converted, so it cannot fail.
@@ -36,8 +49,8 @@ struct MapCheck {
 // hands them out (an empty block ends them): finds the first record that
 // lands outside `pixels`, if any; ends the run, as writing would, for the
 // first record that cannot be written.
-MapCheck checkPixelMap(const RunSettings& settings, std::int64_t delta,
-                       const SpritePixelSet& pixels,
-                       const std::function<PixelMapStream::Block()>& nextBlock);
+WriteCheck checkBeforeWriting(const RunSettings& settings, std::int64_t delta,
+                              const SpritePixelSet& pixels,
+                              const std::function<PixelMapStream::Block()>& nextBlock);
 
 }  // namespace huevox

@@ -191,9 +191,9 @@ TEST(PassCheck, TableOfMaps) {
       if (handed == 2) return {bytes.data() + split * kRecordSize, count - split};
       return {nullptr, 0};
     };
-    MapCheck checked;
+    WriteCheck checked;
     const std::optional<RunEnded> end =
-        testing::endOf([&] { checked = checkPixelMap(settings, c.delta, pixels, nextBlock); });
+        testing::endOf([&] { checked = checkBeforeWriting(settings, c.delta, pixels, nextBlock); });
     if (c.failure != 0) {
       ASSERT_TRUE(end.has_value());
       EXPECT_EQ(end->status, ExitStatus::Fatal);

@@ -1,42 +1,23 @@
 // Reading the pixel map.
 #include "recolour/pixel_map.h"
 
-#include <cerrno>
+#include <cstring>
 
 #include "services/files.h"
-#include "services/run_end.h"
 
 namespace huevox {
-
-PixelMapRecord readPixelMapRecord(int number) {
-  unsigned char bytes[kRecordSize];
-  readNext(number, bytes, 4);
-  readNext(number, bytes + 4, 1);
-  return decodeRecord(bytes);
-}
-
 namespace {
 constexpr std::size_t kBlockRecords = 64 * 1024;
 }
 
 PixelMapStream::PixelMapStream(int number) : number_(number) {
-  const int fd = requireOpenFile(number).handle;
   setPosition(number, 1);
-  std::int64_t size = 0;
-  if (int error = platform::fileSize(fd, &size); error != 0) fatalError(errorCodeForErrno(error));
-  int error = platform::mapShared(fd, static_cast<std::size_t>(size), false, &mapping_);
-  if (error == 0) {
-    mapped_ = true;
-  } else if (error != ENODEV && error != EINVAL) {
-    fatalError(errorCodeForErrno(error));
-  }
   // Not mappable (a pipe or a device): read it in blocks instead.
+  mapped_ = mapForReading(number, view_);
   buffer_.resize(mapped_ ? kRecordSize : kBlockRecords * kRecordSize);
 }
 
-PixelMapStream::~PixelMapStream() {
-  platform::unmap(mapping_);
-}
+PixelMapStream::~PixelMapStream() = default;
 
 PixelMapStream::Block PixelMapStream::nextBlock() {
   if (ended_) return {nullptr, 0};
@@ -45,12 +26,12 @@ PixelMapStream::Block PixelMapStream::nextBlock() {
 
 PixelMapStream::Block PixelMapStream::nextMappedBlock() {
   // The blocks handed out before are done with.
-  platform::releaseMappedPrefix(mapping_, mappedAt_);
-  const std::size_t left = mapping_.size - mappedAt_;
+  releaseReadPrefix(view_, mappedAt_);
+  const std::size_t left = view_.size() - mappedAt_;
   const std::size_t whole = left / kRecordSize;
   if (whole > 0) {
     const std::size_t count = whole < kBlockRecords ? whole : kBlockRecords;
-    Block block{mapping_.data + mappedAt_, count};
+    Block block{view_.data() + mappedAt_, count};
     mappedAt_ += count * kRecordSize;
     return block;
   }
@@ -61,15 +42,14 @@ PixelMapStream::Block PixelMapStream::nextMappedBlock() {
     unsigned char* to;
     const unsigned char* from;
     std::size_t count;
-  } copy{buffer_.data(), mapping_.data + mappedAt_, left};
+  } copy{buffer_.data(), view_.data() + mappedAt_, left};
   if (left == 0) return {buffer_.data(), 1};
-  int error = platform::guardMappedAccess(
+  runGuarded(
       [](void* context) {
         auto& c = *static_cast<Copy*>(context);
         std::memcpy(c.to, c.from, c.count);
       },
       &copy);
-  if (error != 0) fatalError(errorCodeForErrno(error));
   return {buffer_.data(), 1};
 }
 

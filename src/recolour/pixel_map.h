@@ -4,11 +4,11 @@
 // of the bytes that were there, the missing ones zero.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
-#include <cstring>
 #include <vector>
 
-#include "platform/file_handles.h"
+#include "services/files.h"
 
 namespace huevox {
 
@@ -21,9 +21,6 @@ struct PixelMapRecord {
   std::uint8_t storedColor = 0;
 };
 
-// The next record of the open map under `number`, by two reads in sequence.
-PixelMapRecord readPixelMapRecord(int number);
-
 inline PixelMapRecord decodeRecord(const unsigned char* bytes) {
   PixelMapRecord record;
   record.position = static_cast<std::int32_t>(
@@ -34,10 +31,9 @@ inline PixelMapRecord decodeRecord(const unsigned char* bytes) {
 }
 
 // The records of the open map under `number`, from its start, in blocks:
-// the same records that readPixelMapRecord gives one by one (the last one,
-// from the read that finds the end, included). A regular file is mapped
-// rather than read, so the records are never copied; a block of a mapping
-// may only be touched under platform::guardMappedAccess, since the file can
+// every whole record, then one from the read that finds the end. A regular
+// file is mapped rather than read, so the records are never copied; a block
+// of a mapping may only be touched under runGuarded, since the file can
 // shrink under us.
 class PixelMapStream {
  public:
@@ -61,7 +57,7 @@ class PixelMapStream {
   int number_;
   bool ended_ = false;
   std::vector<unsigned char> buffer_;  // read blocks, or the last record
-  platform::Mapping mapping_;
+  FileView view_;
   bool mapped_ = false;
   std::size_t mappedAt_ = 0;  // bytes of the mapping handed out
 };

@@ -126,7 +126,11 @@ std::string pollKey() {
 }
 
 std::string commandTail() {
-  std::string_view tail = g_console.arguments;
+  return commandTailOf(g_console.arguments);
+}
+
+std::string commandTailOf(std::string_view arguments) {
+  std::string_view tail = arguments;
   if (tail.size() > 126) tail = tail.substr(0, 126);
   std::size_t start = tail.find_first_not_of(' ');
   if (start == std::string_view::npos) return {};

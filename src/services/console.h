@@ -52,6 +52,8 @@ std::string pollKey();
 
 // The command tail: leading blanks dropped, "a" to "z" raised.
 std::string commandTail();
+// The same rule over any arguments joined by one blank.
+std::string commandTailOf(std::string_view arguments);
 
 // Whether the standard error stream is the console (progress shown to a
 // person watching, never in a log).

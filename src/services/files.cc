@@ -1,23 +1,36 @@
-// The table of open files over the platform's descriptors. Reads of a file
+// The table of open files over the platform's handles. Reads of a file
 // opened for reading go through a read-ahead buffer (the file is only read
 // while it is open here, so the buffer never goes stale); writes go to the
 // file before the call returns.
 #include "services/files.h"
 
-#include <unistd.h>
-
-#include <cerrno>
 #include <cstring>
 #include <limits>
 #include <memory>
 #include <vector>
 
+#include "platform/fault_injection.h"
 #include "platform/file_handles.h"
+#include "platform/file_mappings.h"
+#include "platform/file_replace.h"
 
 namespace huevox {
 namespace {
 
+using platform::FileError;
+using platform::FileStatus;
+
 constexpr std::size_t kReadAhead = 64 * 1024;
+
+enum class FileAccess : std::uint8_t { Read = 1, Write = 2 };
+
+struct OpenFile {
+  std::uint8_t number = 0;
+  platform::FileHandle handle;
+  FileAccess access = FileAccess::Read;
+  std::int32_t position = 0;  // 0-based offset of the next transfer
+  bool dataLeft = true;       // false after a read that came up short
+};
 
 struct FileEntry {
   OpenFile file;
@@ -54,21 +67,47 @@ void release(int number) {
   }
 }
 
+// The message that a failed transfer, lock, sync, close, size or mapping
+// stands for.
+ErrorCode errorCodeFor(FileStatus status) {
+  switch (status.kind) {
+    case FileError::DeviceError:
+      return errors::kDeviceIoError;
+    case FileError::DiskFull:
+      return errors::kDiskFull;
+    case FileError::ReadOnly:
+    case FileError::Locked:
+      return errors::kPermissionDenied;
+    case FileError::NoDevice:
+    case FileError::NotMappable:
+      return errors::kDeviceUnavailable;
+    case FileError::NotADirectory:
+      return errors::kPathNotFound;
+    case FileError::NameTooLong:
+      return errors::kBadFileName;
+    default:
+      return errors::kPathFileAccessError;
+  }
+}
+
+[[noreturn]] void fail(FileStatus status, const Where& where) {
+  fatalError(errorCodeFor(status), where);
+}
+
 bool directoryOfNameExists(const std::string& name) {
   auto slash = name.rfind('/');
   if (slash == std::string::npos) return true;
-  std::string dir = slash == 0 ? "/" : name.substr(0, slash);
-  return ::access(dir.c_str(), F_OK) == 0;
+  return platform::entryExists(slash == 0 ? "/" : name.substr(0, slash));
 }
 
 // An open has two messages of its own; every other refusal reads as it
 // would for a transfer.
-ErrorCode openErrorCode(int error, const std::string& name) {
-  if (error == ENOENT) {
+ErrorCode openErrorCode(FileStatus status, const std::string& name) {
+  if (status.kind == FileError::NotFound) {
     return directoryOfNameExists(name) ? errors::kFileNotFound : errors::kPathNotFound;
   }
-  if (error == ELOOP) return errors::kBadFileName;
-  return errorCodeForErrno(error);
+  if (status.kind == FileError::LinkLoop) return errors::kBadFileName;
+  return errorCodeFor(status);
 }
 
 void open(int number, std::string_view name, FileAccess access, const Where& where) {
@@ -79,28 +118,20 @@ void open(int number, std::string_view name, FileAccess access, const Where& whe
 
   const std::string resolved = platform::resolveName(name);
   const bool forWriting = access == FileAccess::Write;
-  platform::OpenResult opened = platform::openExisting(resolved, forWriting);
-  if (opened.fd < 0) fatalError(openErrorCode(opened.error, resolved), where);
+  const platform::OpenResult opened = platform::openExisting(resolved, forWriting);
+  if (!opened.status.ok()) fatalError(openErrorCode(opened.status, resolved), where);
   if (forWriting) {
-    if (int error = platform::lockExclusive(opened.fd); error != 0) {
-      platform::closeFile(opened.fd);
-      fatalError(error == EWOULDBLOCK ? errors::kPermissionDenied : errorCodeForErrno(error),
-                 where);
+    if (const FileStatus locked = platform::lockExclusive(opened.handle); !locked.ok()) {
+      platform::closeHandle(opened.handle);
+      fail(locked, where);
     }
   }
   auto entry = std::make_unique<FileEntry>();
   entry->file.number = static_cast<std::uint8_t>(number);
-  entry->file.handle = opened.fd;
+  entry->file.handle = opened.handle;
   entry->file.access = access;
   entry->file.position = 0;
   entry->file.dataLeft = true;
-  if (resolved.front() == '/') {
-    entry->file.fullName = resolved;
-  } else {
-    char cwd[4096];
-    entry->file.fullName =
-        (::getcwd(cwd, sizeof cwd) ? std::string(cwd) + "/" : std::string()) + resolved;
-  }
   table().push_back(std::move(entry));
 }
 
@@ -126,17 +157,19 @@ std::size_t transferIn(FileEntry& entry, unsigned char* target, std::size_t coun
       continue;
     }
     if (count - done >= kReadAhead) {  // large blocks go straight to the target
-      long n = platform::readAt(entry.file.handle, target + done, count - done, at);
-      if (n < 0) fatalError(errorCodeForErrno(static_cast<int>(-n)), where);
-      done += static_cast<std::size_t>(n);
+      const platform::TransferResult n =
+          platform::readAtOffset(entry.file.handle, target + done, count - done, at);
+      if (!n.status.ok()) fail(n.status, where);
+      done += n.count;
       break;
     }
     entry.buffer.resize(kReadAhead);
-    long n = platform::readAt(entry.file.handle, entry.buffer.data(), kReadAhead, at);
-    if (n < 0) fatalError(errorCodeForErrno(static_cast<int>(-n)), where);
+    const platform::TransferResult n =
+        platform::readAtOffset(entry.file.handle, entry.buffer.data(), kReadAhead, at);
+    if (!n.status.ok()) fail(n.status, where);
     entry.bufferStart = at;
-    entry.bufferLength = static_cast<std::size_t>(n);
-    if (n == 0) break;
+    entry.bufferLength = n.count;
+    if (n.count == 0) break;
   }
   if (static_cast<std::int64_t>(entry.file.position) + static_cast<std::int64_t>(done) >
       std::numeric_limits<std::int32_t>::max()) {
@@ -160,29 +193,6 @@ void readInto(FileEntry& entry, void* target, int count, const Where& where) {
 }
 
 }  // namespace
-
-ErrorCode errorCodeForErrno(int error) {
-  switch (error) {
-    case EIO:
-      return errors::kDeviceIoError;
-    case ENOSPC:
-    case EDQUOT:
-    case EFBIG:
-      return errors::kDiskFull;
-    case EROFS:
-    case EWOULDBLOCK:
-      return errors::kPermissionDenied;
-    case ENXIO:
-    case ENODEV:
-      return errors::kDeviceUnavailable;
-    case ENOTDIR:
-      return errors::kPathNotFound;
-    case ENAMETOOLONG:
-      return errors::kBadFileName;
-    default:
-      return errors::kPathFileAccessError;
-  }
-}
 
 void openForReading(int number, std::string_view name, const Where& where) {
   open(number, name, FileAccess::Read, where);
@@ -231,13 +241,13 @@ void writeAt(int number, std::int32_t position, const void* source, int count, c
       std::numeric_limits<std::int32_t>::max()) {
     fatalError(errors::kBadRecordNumber, where);
   }
-  long n = platform::writeAt(entry.file.handle, source, static_cast<std::size_t>(count),
-                             entry.file.position);
-  if (n < 0) fatalError(errorCodeForErrno(static_cast<int>(-n)), where);
-  entry.file.position += static_cast<std::int32_t>(n);
+  const platform::TransferResult n = platform::writeAtOffset(
+      entry.file.handle, source, static_cast<std::size_t>(count), entry.file.position);
+  if (!n.status.ok()) fail(n.status, where);
+  entry.file.position += static_cast<std::int32_t>(n.count);
   entry.file.dataLeft = true;
-  if (n < count) {
-    platform::closeFile(entry.file.handle);
+  if (n.count < static_cast<std::size_t>(count)) {
+    platform::closeHandle(entry.file.handle);
     release(number);
     fatalError(errors::kDiskFull, where);
   }
@@ -250,31 +260,134 @@ bool atEndOfFile(int number, const Where& where) {
 void closeFile(int number, const Where& where) {
   FileEntry* entry = find(number);
   if (entry == nullptr) return;
-  int handle = entry->file.handle;
+  const platform::FileHandle handle = entry->file.handle;
   release(number);
-  if (int error = platform::closeFile(handle); error != 0) {
-    fatalError(errorCodeForErrno(error), where);
-  }
+  if (const FileStatus closed = platform::closeHandle(handle); !closed.ok()) fail(closed, where);
 }
 
 void closeAllFiles() {
   // Used while a run ends: a refused close has nobody left to report to.
   while (!table().empty()) {
-    int handle = table().back()->file.handle;
+    const platform::FileHandle handle = table().back()->file.handle;
     table().pop_back();
-    platform::closeFile(handle);
+    platform::closeHandle(handle);
   }
-}
-
-const OpenFile& requireOpenFile(int number, const Where& where) {
-  return require(number, where).file;
 }
 
 void syncFile(int number, const Where& where) {
   FileEntry& entry = require(number, where);
-  if (int error = platform::syncFile(entry.file.handle); error != 0) {
-    fatalError(errorCodeForErrno(error), where);
+  if (const FileStatus synced = platform::syncToDisk(entry.file.handle); !synced.ok()) {
+    fail(synced, where);
   }
+}
+
+std::int64_t fileSize(int number, const Where& where) {
+  FileEntry& entry = require(number, where);
+  std::int64_t size = 0;
+  if (const FileStatus sized = platform::sizeOf(entry.file.handle, &size); !sized.ok()) {
+    fail(sized, where);
+  }
+  return size;
+}
+
+std::size_t readDirect(int number, std::int64_t offset, void* target, std::size_t count,
+                       const Where& where) {
+  FileEntry& entry = require(number, where);
+  const platform::TransferResult n =
+      platform::readAtOffset(entry.file.handle, target, count, offset);
+  if (!n.status.ok()) fail(n.status, where);
+  return n.count;
+}
+
+void mapForWriting(int number, std::int64_t offset, std::size_t size, FileView& view,
+                   const Where& where) {
+  FileEntry& entry = require(number, where);
+  closeView(view);
+  if (const FileStatus mapped =
+          platform::mapShared(entry.file.handle, offset, size, true, &view.mapping);
+      !mapped.ok()) {
+    fail(mapped, where);
+  }
+}
+
+bool mapForReading(int number, FileView& view, const Where& where) {
+  const std::int64_t size = fileSize(number, where);
+  FileEntry& entry = require(number, where);
+  closeView(view);
+  const FileStatus mapped = platform::mapShared(
+      entry.file.handle, 0, static_cast<std::size_t>(size), false, &view.mapping);
+  if (mapped.ok()) return true;
+  if (mapped.kind == FileError::NotMappable || mapped.kind == FileError::InvalidArgument) {
+    return false;
+  }
+  fail(mapped, where);
+}
+
+void syncView(const FileView& view, const Where& where) {
+  if (const FileStatus synced = platform::syncMapping(view.mapping); !synced.ok()) {
+    fail(synced, where);
+  }
+}
+
+void releaseReadPrefix(const FileView& view, std::size_t end) {
+  platform::releaseMappedPrefix(view.mapping, end);
+}
+
+void closeView(FileView& view) {
+  platform::unmap(view.mapping);
+}
+
+void runGuarded(void (*body)(void*), void* context, const Where& where) {
+  if (const FileStatus guarded = platform::guardMappedAccess(body, context); !guarded.ok()) {
+    fail(guarded, where);
+  }
+}
+
+bool canOpenForReading(std::string_view name) {
+  const platform::OpenResult opened = platform::openExisting(platform::resolveName(name), false);
+  if (!opened.status.ok()) return false;
+  platform::closeHandle(opened.handle);
+  return true;
+}
+
+std::string resolveFileName(std::string_view name) {
+  return platform::resolveName(name);
+}
+
+bool readWholeFile(const std::string& name, std::vector<unsigned char>& bytes, std::string& error) {
+  const platform::OpenResult opened = platform::openExisting(name, false);
+  if (!opened.status.ok()) {
+    error = platform::fileErrorText(opened.status);
+    return false;
+  }
+  std::int64_t size = 0;
+  FileStatus failure = platform::sizeOf(opened.handle, &size);
+  if (failure.ok()) {
+    bytes.resize(static_cast<std::size_t>(size));
+    const platform::TransferResult got =
+        platform::readAtOffset(opened.handle, bytes.data(), bytes.size(), 0);
+    if (!got.status.ok()) {
+      failure = got.status;
+    } else if (got.count != bytes.size()) {
+      failure.kind = FileError::DeviceError;  // the file shrank while we read it
+    }
+  }
+  platform::closeHandle(opened.handle);
+  if (!failure.ok()) error = platform::fileErrorText(failure);
+  return failure.ok();
+}
+
+WholeWrite writeFileAtomically(const std::string& name, const std::vector<unsigned char>& bytes,
+                               bool replace, std::string& error) {
+  const FileStatus written = platform::replaceFile(name, bytes.data(), bytes.size(), replace);
+  if (written.ok()) return WholeWrite::Written;
+  if (!replace && written.kind == FileError::Exists) return WholeWrite::NameTaken;
+  error = platform::fileErrorText(written);
+  return WholeWrite::Failed;
+}
+
+void loadFileFaultInjection() {
+  platform::loadFaultInjection();
 }
 
 }  // namespace huevox

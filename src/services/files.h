@@ -1,28 +1,22 @@
 // Files under small numbers: open for reading or writing, reads and writes
 // of a few bytes at a 1-based position or where the last transfer ended, and
-// the end-of-file rule. Nothing is ever created or truncated. Every failure
-// ends the run through the fatal error report.
+// the end-of-file rule; for the pass, sizes, direct reads and mappings of
+// open files. Nothing is ever created or truncated. Every failure ends the
+// run through the fatal error report. Besides, whole files by name for
+// huevox2-map, whose failures come back as the system's own description.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <source_location>
 #include <string>
 #include <string_view>
+#include <vector>
 
+#include "platform/file_mappings.h"
 #include "services/run_end.h"
 
 namespace huevox {
-
-enum class FileAccess : std::uint8_t { Read = 1, Write = 2 };
-
-struct OpenFile {
-  std::uint8_t number = 0;
-  int handle = -1;
-  FileAccess access = FileAccess::Read;
-  std::int32_t position = 0;  // 0-based offset of the next transfer
-  bool dataLeft = true;       // false after a read that came up short
-  std::string fullName;
-};
 
 using Where = std::source_location;
 
@@ -40,18 +34,77 @@ bool atEndOfFile(int number, const Where& where = Where::current());
 void closeFile(int number, const Where& where = Where::current());
 void closeAllFiles();
 
-// The open file under `number`, for callers that stream it in bulk (the
-// pass); ends the run with "Bad file name or number" when none is open.
-const OpenFile& requireOpenFile(int number, const Where& where = Where::current());
-
 // Like readNext, but hands back how many of `count` bytes arrived instead of
 // zero-filling; the end-of-file rule is the same.
 int readNextBlock(int number, void* target, int count, const Where& where = Where::current());
 
-// Makes the bytes written to file `number` durable (fsync).
+// Makes the bytes written to file `number` durable.
 void syncFile(int number, const Where& where = Where::current());
 
-// The message that a platform error number stands for.
-ErrorCode errorCodeForErrno(int error);
+// The size of open file `number` in bytes.
+std::int64_t fileSize(int number, const Where& where = Where::current());
+
+// Reads up to `count` bytes at the 0-based `offset` of open file `number`
+// (opened either way) straight from the file, leaving its position, its
+// read-ahead and its end-of-file state alone; the count that arrived, short
+// only at the end of the file.
+std::size_t readDirect(int number, std::int64_t offset, void* target, std::size_t count,
+                       const Where& where = Where::current());
+
+// A mapping of part of an open file, let go of when it goes out of scope.
+// Its bytes may only be touched inside runGuarded, since the file can shrink
+// under us.
+struct FileView {
+  platform::Mapping mapping;
+  FileView() = default;
+  ~FileView() { platform::unmap(mapping); }
+  FileView(const FileView&) = delete;
+  FileView& operator=(const FileView&) = delete;
+  unsigned char* data() const { return mapping.data; }
+  std::size_t size() const { return mapping.size; }
+};
+
+// A shared read-write mapping of bytes [offset, offset + size) of open file
+// `number`, at any offset: each store is in the file at once.
+void mapForWriting(int number, std::int64_t offset, std::size_t size, FileView& view,
+                   const Where& where = Where::current());
+// A read-only mapping of the whole of open file `number`; false, with
+// nothing mapped, when the file is of a kind that cannot be mapped (a pipe
+// or a device), so that the caller reads it instead.
+bool mapForReading(int number, FileView& view, const Where& where = Where::current());
+// Makes the stores into a mapping durable.
+void syncView(const FileView& view, const Where& where = Where::current());
+// Lets go of bytes [0, end) of a read-only view that is read front to back,
+// so that what the process holds does not grow with the file.
+void releaseReadPrefix(const FileView& view, std::size_t end);
+void closeView(FileView& view);
+
+// Runs `body`, which touches mapped bytes, so that a mapped file that shrank
+// under us ends the run with "Device I/O error" instead of killing the
+// process. `body` must not own resources.
+void runGuarded(void (*body)(void*), void* context, const Where& where = Where::current());
+
+// The presence test: whether `name` (found ignoring its letter case, as an
+// open finds it) can be opened for reading as a regular file.
+bool canOpenForReading(std::string_view name);
+
+// The name an open would use for `name`: the letter-case rule applied.
+std::string resolveFileName(std::string_view name);
+
+// Reads a whole regular file; on failure false, with the system's
+// description of the failure in `error`.
+bool readWholeFile(const std::string& name, std::vector<unsigned char>& bytes, std::string& error);
+
+enum class WholeWrite { Written, NameTaken, Failed };
+// Writes `bytes` to `name` through a temporary file in the same directory,
+// synced before it takes the name, so that a reader sees the old file or
+// the whole new one. Without `replace` an existing entry of the name is left
+// alone (NameTaken). On Failed, `error` holds the system's description.
+WholeWrite writeFileAtomically(const std::string& name, const std::vector<unsigned char>& bytes,
+                               bool replace, std::string& error);
+
+// Reads the test-only fault injection from the environment (see
+// platform/fault_injection.h).
+void loadFileFaultInjection();
 
 }  // namespace huevox

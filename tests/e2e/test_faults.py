@@ -94,6 +94,40 @@ class InjectedFaults(support.TerminalRunCase):
         print(f"\n{tried} fault points tried ({calls} calls x {len(MESSAGES)} errors)")
 
 
+    def test_the_message_of_each_system_error(self):
+        """Call 3 is the probe's open of doom.wad, call 4 its first read: each
+        error of the system reads as its message, an open's own two apart."""
+        access = "Path/File access error"
+        table = [  # error, at the open, at the read
+            (errno.EIO, "Device I/O error", "Device I/O error"),
+            (errno.ENOSPC, "Disk full", "Disk full"),
+            (errno.EDQUOT, "Disk full", "Disk full"),
+            (errno.EFBIG, "Disk full", "Disk full"),
+            (errno.EROFS, "Permission denied", "Permission denied"),
+            (errno.EWOULDBLOCK, "Permission denied", "Permission denied"),
+            (errno.ENXIO, "Device unavailable", "Device unavailable"),
+            (errno.ENODEV, "Device unavailable", "Device unavailable"),
+            (errno.ENOTDIR, "Path not found", "Path not found"),
+            (errno.ENAMETOOLONG, "Bad file name", "Bad file name"),
+            (errno.ELOOP, "Bad file name", access),
+            (errno.ENOENT, "File not found", access),
+            (errno.EACCES, access, access),
+            (errno.EPERM, access, access),
+            (errno.EISDIR, access, access),
+            (errno.EINVAL, access, access),
+            (errno.EEXIST, access, access),
+        ]
+        original = self.fresh()
+        for number, at_open, at_read in table:
+            for call, message in ((3, at_open), (4, at_read)):
+                with self.subTest(call=call, error=errno.errorcode[number]):
+                    self.scratch.write("doom.wad", original)
+                    result = run(self.scratch, ["C", "A", "10", "20"],
+                                 env={"HUEVOX2_FAULT": f"{call}:{number}"})
+                    self.assertEqual(result.returncode, 2, result.stdout)
+                    self.assertIn(fatal_screen(message), result.stdout)
+                    self.assertEqual(self.scratch.read("doom.wad"), original)
+
     def test_reports_on_the_terminal_give_it_back(self):
         """A few fault points on a real terminal: the report, the closing
         key wait, then the terminal as it was, cursor shown."""

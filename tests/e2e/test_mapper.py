@@ -93,7 +93,7 @@ def decode_png(data):
 def sheet_layout(stdout):
     """Size and frames from what 'show' prints."""
     text = stdout.decode()
-    size = re.search(r": (\d+) x (\d+) pixels, (\d+) frames", text)
+    size = re.search(r": (\d+) x (\d+) pixels, (\d+) frames?\b", text)
     frames = {m[1]: (int(m[2]), int(m[3]), int(m[4]), int(m[5])) for m in
               re.finditer(r"^(\S+) +x=(\d+) y=(\d+) width=(\d+) height=(\d+)$", text, re.M)}
     return int(size[1]), int(size[2]), int(size[3]), frames
@@ -141,7 +141,7 @@ class OnFreedoom(unittest.TestCase):
 
                 checked = mapper(scratch, "check")
                 self.assertEqual(checked.returncode, 0, checked.stdout)
-                self.assertIn(b"differ from their base index: 0", checked.stdout)
+                self.assertIn(b"Pixels not in their original colour: 0\n", checked.stdout)
 
                 result = run(scratch, ["C", "S", "176", "200"])
                 self.assertEqual(result.returncode, 0, result.stdout)
@@ -154,7 +154,7 @@ class OnFreedoom(unittest.TestCase):
                 self.assertEqual(changed, sorted(expected))
                 self.assertEqual({p: patched[p] for p in changed}, expected)
                 checked = mapper(scratch, "check")
-                self.assertIn(f"differ from their base index: {len(expected)}".encode(),
+                self.assertIn(f"Pixels not in their original colour: {len(expected)}\n".encode(),
                               checked.stdout)
 
                 deutex_dir = os.path.join(scratch.path, "deutex")
@@ -317,7 +317,7 @@ class Commands(unittest.TestCase):
         for args in ([], ["112", "S"]):
             if args:
                 self.assertEqual(run(self.scratch, args).returncode, 0)
-            shown = mapper(self.scratch, "show", "-o", "sheet.png")
+            shown = mapper(self.scratch, "show", "-o", "sheet.png", "--force")
             self.assertEqual(shown.returncode, 0, shown.stderr)
             self.assertEqual(shown.stderr, b"")
             width, height, count, frames = sheet_layout(shown.stdout)
@@ -407,6 +407,11 @@ class Demo(unittest.TestCase):
         self.assertNotEqual(first[2], second[2])
         self.assertIn(b"Done!", result.stdout)
         self.assertRegex(result.stdout, rb"play\.dat fits doom2\.wad")
+        self.assertIn(b"palette.png: 640 x ", result.stdout)
+        self.assertIn(b"The preview and the picture after the run are the same", result.stdout)
+        preview = re.search(rb"preview of the run: +(\S+)", result.stdout)[1].decode()
+        with open(preview, "rb") as f:
+            self.assertEqual(decode_png(f.read()), second)
         return result.stdout
 
     def test_without_freedoom(self):
@@ -419,7 +424,7 @@ class Demo(unittest.TestCase):
         self.assertIn(b"a copy of " + FREEDOOM_DIR.encode() + b"/freedoom2.wad", out)
         with open(os.path.join(FREEDOOM_DIR, "freedoom2.wad"), "rb") as f:
             pixels = len(player_pixels(f.read()))
-        self.assertIn(f"Pixels: {pixels} records".encode(), out)
+        self.assertIn(f"Made play.dat: {pixels} pixels".encode(), out)
 
 
 if __name__ == "__main__":

@@ -47,6 +47,22 @@ class DecisionTable(unittest.TestCase):
                 self.assertLessEqual(set(changed), set(archive.pixels))
                 self.assertEqual(len(after), len(archive.data))
 
+    def test_sprites_at_any_place_against_the_pages(self):
+        # The archive is mapped only where its sprites lie, from wherever
+        # that is: at the start of a page, across the end of one, far in.
+        bases = [(i * 13) % 250 for i in range(300)]
+        for lead in (0, 4000, 4090, 8179, 3 * 4096 + 7, 1_000_003):
+            with self.subTest(lead=lead), support.Scratch() as scratch:
+                archive = SpriteArchive(len(bases), lead=bytes(lead))
+                result, after = pass_run(scratch, archive,
+                                         support.pixel_map(archive.records(bases)), ["C A 251 252"])
+                self.assertEqual(result.returncode, 0, result.stdout)
+                expected = [251 if i % 2 else 252 for i in range(len(bases))]
+                self.assertEqual(archive.written(after), expected)
+                changed = [i for i, (a, b) in enumerate(zip(archive.data, after)) if a != b]
+                self.assertLessEqual(set(changed), set(archive.pixels))
+                self.assertEqual(len(after), len(archive.data))
+
     def test_records_that_name_no_pixel_use_no_turn(self):
         archive = SpriteArchive(3)
         records = archive.records([10, 10, 10])

@@ -1,0 +1,132 @@
+#include "as_run.h"
+
+#include <array>
+#include <cstdint>
+
+#include "map_files.h"
+#include "pixel_map_maker.h"
+#include "recolour/pass.h"
+#include "recolour/pixel_map.h"
+#include "services/console.h"
+#include "services/run_end.h"
+#include "settings/command_line.h"
+
+namespace huevox::mapper {
+
+std::optional<RunSettings> readRunWords(std::string_view words, std::string& refusal) {
+  const std::string tail = commandTailOf(words);
+  if (tail.empty()) {
+    refusal = "no words to read: huevox2 without them asks its questions instead";
+    return std::nullopt;
+  }
+  RunSettings settings;
+  // The settings code ends a run by throwing; huevox2-map starts no console,
+  // so what that code prints on the way goes nowhere.
+  try {
+    parseCommandLine(tail, settings);
+  } catch (const RunEnded& end) {
+    if (end.code == 0) {
+      refusal = "'" + std::string(words) + "' asks huevox2 for its help screen, not for colours";
+    } else {
+      refusal = "'" + std::string(words) + "': " + messageText(end.code) +
+                " (huevox2 stops with this report before it writes)";
+    }
+    return std::nullopt;
+  }
+  return settings;
+}
+
+bool recolourAsRun(const RunSettings& settings, std::span<const unsigned char> map,
+                   const std::vector<PlayerSprite>& sprites, std::vector<unsigned char>& archive,
+                   std::string& refusal) {
+  const auto anchor = findAnchorOffset(readDirectory(archive));
+  if (!anchor) {
+    refusal = "the archive has no PLAYA1 lump, so huevox2 would not run on it";
+    return false;
+  }
+  const std::int64_t delta = anchorDelta(*anchor);
+  // The records as the pass reads them: a map whose length is no multiple
+  // of the record ends in one record of the bytes left, the rest zero.
+  std::vector<unsigned char> records(map.begin(), map.end());
+  records.resize((records.size() + kRecordSize - 1) / kRecordSize * kRecordSize, 0);
+  const std::size_t count = records.size() / kRecordSize;
+  const SpritePixelSet pixels(sprites);
+
+  WriteCheck checked;
+  try {
+    bool handedOut = false;
+    checked = checkBeforeWriting(settings, delta, pixels, [&] {
+      const PixelMapStream::Block block{records.data(), handedOut ? 0 : count};
+      handedOut = true;
+      return block;
+    });
+  } catch (const RunEnded& end) {
+    refusal = messageText(end.code) + " (huevox2 stops with this report before it writes)";
+    return false;
+  }
+  if (checked.misfit) {
+    refusal = "the map does not fit this archive: record " +
+              std::to_string(checked.misfit->record) + " targets byte " +
+              std::to_string(checked.misfit->target) +
+              ", which is not a player sprite pixel (huevox2 would change nothing)";
+    return false;
+  }
+
+  std::array<bool, 256> fresh{};
+  for (int base = 0; base < 256; ++base) {
+    fresh[static_cast<std::size_t>(base)] = takesNewColor(settings, base);
+  }
+  // The bytes of the two turns; a single colour is the same in both.
+  const auto single = static_cast<unsigned char>(settings.color);
+  const unsigned char turnBytes[2] = {settings.camouflage ? checked.secondaryByte : single,
+                                      settings.camouflage ? checked.primaryByte : single};
+  CamouflageTurns turns;
+  for (std::size_t i = 0; i < count; ++i) {
+    const PixelMapRecord record = decodeRecord(records.data() + i * kRecordSize);
+    if (record.position <= 0) continue;
+    const auto at = static_cast<std::size_t>(record.position + delta - 1);
+    const auto base = static_cast<unsigned char>(record.storedColor - 1);
+    const unsigned char turn = turnBytes[turns.take() ? 1 : 0];
+    archive[at] = fresh[base] ? turn : base;
+  }
+  return true;
+}
+
+std::optional<int> leaveAsRun(const Options& options, Archive& archive) {
+  if (!options.as) {
+    if (!options.map) return std::nullopt;
+    complain("--map names the map for --as, and no --as is given; nothing drawn or written");
+    return kFailed;
+  }
+  std::string refusal;
+  const std::optional<RunSettings> settings = readRunWords(*options.as, refusal);
+  if (!settings) {
+    complain(refusal + "; nothing drawn or written");
+    return kRefused;
+  }
+  std::vector<unsigned char> map;
+  std::string mapName;
+  if (options.map || canOpenForReading(defaultMapName())) {
+    mapName = options.map ? resolveUserName(*options.map) : defaultMapName();
+    std::string error;
+    if (!readWholeFile(mapName, map, error)) {
+      complain("cannot read " + mapName + ": " + error);
+      return kFailed;
+    }
+  } else {
+    MadeMap made = makePixelMap(archive.bytes, archive.sprites);
+    if (!made.error.empty()) {
+      complain(archive.name + ": " + made.error + "; nothing drawn or written");
+      return kRefused;
+    }
+    map = std::move(made.bytes);
+    mapName = "the map that make would write for " + archive.name;
+  }
+  if (!recolourAsRun(*settings, map, archive.sprites, archive.bytes, refusal)) {
+    complain(mapName + " on " + archive.name + ": " + refusal + "; nothing drawn or written");
+    return kRefused;
+  }
+  return std::nullopt;
+}
+
+}  // namespace huevox::mapper

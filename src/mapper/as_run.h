@@ -1,0 +1,38 @@
+// The player sprites as a run of huevox2 would leave them, worked out in
+// memory: the run's words read by huevox2's own command-line code, the map
+// checked by the pass's own check, and each pixel given the byte that the
+// pass's decision and camouflage turns give it. Nothing is written.
+#pragma once
+
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "archive/sprites.h"
+#include "command_support.h"
+#include "command_table.h"
+#include "recolour/run_settings.h"
+
+namespace huevox::mapper {
+
+// `words` as huevox2 reads what follows its name. A choice that huevox2
+// would refuse sets `refusal` (with huevox2's own words for it) instead.
+std::optional<RunSettings> readRunWords(std::string_view words, std::string& refusal);
+
+// Recolours `archive` (the whole file, in memory, whose player sprites are
+// `sprites`) as the pass with `settings` over `map` would. On a map that the
+// pass would refuse, or a colour it would stop at, sets `refusal` and leaves
+// `archive` as it was.
+bool recolourAsRun(const RunSettings& settings, std::span<const unsigned char> map,
+                   const std::vector<PlayerSprite>& sprites, std::vector<unsigned char>& archive,
+                   std::string& refusal);
+
+// The whole step for a command with --as: the words, the map (--map, else
+// play.dat here, else the map that `make` would write for the archive) and
+// the recolouring of `archive.bytes`. Without --as it does nothing. Returns
+// an exit status when the step cannot be done (said why).
+std::optional<int> leaveAsRun(const Options& options, Archive& archive);
+
+}  // namespace huevox::mapper

@@ -1,0 +1,79 @@
+#include "command_support.h"
+
+#include <cstdio>
+#include <filesystem>
+#include <system_error>
+
+#include "map_files.h"
+#include "services/console.h"
+
+namespace huevox::mapper {
+
+void complain(const std::string& message) {
+  std::fprintf(stderr, "huevox2-map: %s\n", message.c_str());
+}
+
+std::string countOf(std::size_t count, const std::string& thing) {
+  return std::to_string(count) + " " + thing + (count == 1 ? "" : "s");
+}
+
+std::optional<int> loadArchive(const Options& options, Archive& archive) {
+  if (!options.operands.empty()) {
+    archive.name = resolveUserName(options.operands[0]);
+  } else if (auto found = defaultArchiveName()) {
+    archive.name = *found;
+  } else {
+    complain("no doom.wad or doom2.wad in the current directory (name an archive)");
+    return kRefused;
+  }
+  std::string error;
+  if (!readWholeFile(archive.name, archive.bytes, error)) {
+    complain("cannot read " + archive.name + ": " + error);
+    return kFailed;
+  }
+  archive.sprites = findPlayerSprites(archive.bytes);
+  return std::nullopt;
+}
+
+int writeOutput(const std::string& name, const std::vector<unsigned char>& bytes, bool replace,
+                const char* hint) {
+  std::string error;
+  const WholeWrite written = writeFileAtomically(name, bytes, replace, error);
+  if (written == WholeWrite::NameTaken) {
+    complain(name + " exists; " + hint);
+    return kRefused;
+  }
+  if (written == WholeWrite::Failed) {
+    complain("cannot write " + name + ": " + error);
+    return kFailed;
+  }
+  return kSuccess;
+}
+
+bool sameFile(const std::string& a, const std::string& b) {
+  std::error_code error;
+  return std::filesystem::equivalent(a, b, error) && !error;
+}
+
+bool namesPng(const std::string& name) {
+  if (name.size() < 4) return false;
+  std::string end = name.substr(name.size() - 4);
+  for (char& c : end) c = c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c;
+  return end == ".png";
+}
+
+Progress::Progress(std::string what, std::size_t total)
+    : what_(std::move(what)), total_(total), shown_(standardErrorIsConsole()) {}
+
+Progress::~Progress() {
+  if (shown_ && drawn_) std::fputs("\r\x1b[K", stderr);
+}
+
+void Progress::step(std::size_t done) {
+  if (!shown_) return;
+  std::fprintf(stderr, "\r%s %zu/%zu", what_.c_str(), done, total_);
+  std::fflush(stderr);
+  drawn_ = true;
+}
+
+}  // namespace huevox::mapper

@@ -1,0 +1,198 @@
+// palette, show, pwad and demo-wad: what the palette and the sprites look
+// like, as they are or as a run would leave them.
+#include <cstdio>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "as_run.h"
+#include "command_support.h"
+#include "commands.h"
+#include "demo_wad.h"
+#include "map_files.h"
+#include "palette_chart.h"
+#include "png_writer.h"
+#include "sprite_pwad.h"
+#include "sprite_sheet.h"
+
+namespace huevox::mapper {
+namespace {
+
+// Far beyond any real sheet (Freedoom's is 464 x 406), but a bound on the
+// memory that a hostile archive's picture sizes can ask for.
+constexpr double kMostSheetPixels = 64.0 * 1024 * 1024;
+
+bool sameNameIgnoringCase(const std::string& a, const std::string& b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    const auto upper = [](char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 32) : c; };
+    if (upper(a[i]) != upper(b[i])) return false;
+  }
+  return true;
+}
+
+std::optional<Palette> requirePalette(const Archive& archive) {
+  auto palette = findPalette(archive.bytes, readDirectory(archive.bytes));
+  if (!palette) complain(archive.name + " has no PLAYPAL lump of a whole palette to draw with");
+  return palette;
+}
+
+// The name of a picture to write: -o, which must name a PNG, or `fallback`.
+std::optional<std::string> pictureName(const Options& options, const char* fallback) {
+  if (!options.output) return std::string(fallback);
+  if (!namesPng(*options.output)) {
+    complain("'" + *options.output + "' does not end in .png, and a PNG is what " +
+             options.command + " writes; nothing written");
+    return std::nullopt;
+  }
+  return resolveUserName(*options.output);
+}
+
+int writePicture(const std::string& name, const std::vector<unsigned char>& rgba, int width,
+                 int height, bool replace) {
+  std::vector<unsigned char> png;
+  std::string error;
+  if (!encodePng(rgba, width, height, png, error)) {
+    complain("cannot encode the picture: " + error);
+    return kFailed;
+  }
+  return writeOutput(name, png, replace, "use --force to replace it (nothing written)");
+}
+
+// " as 'huevox2 WORDS' would leave them", or nothing without --as.
+std::string asRunNote(const Options& options) {
+  return options.as ? ", as 'huevox2 " + *options.as + "' would leave them" : "";
+}
+
+}  // namespace
+
+int runPalette(const Options& options) {
+  if (options.output && options.terminal) {
+    complain("palette writes a picture (-o) or draws in the terminal (--terminal), not both");
+    return kFailed;
+  }
+  const std::optional<std::string> output = pictureName(options, "palette.png");
+  if (!output) return kFailed;
+  Archive archive;
+  if (auto status = loadArchive(options, archive)) return *status;
+  const std::optional<Palette> palette = requirePalette(archive);
+  if (!palette) return kRefused;
+  if (options.terminal) {
+    std::fputs(terminalPaletteChart(*palette).c_str(), stdout);
+    return kSuccess;
+  }
+  const PaletteChart chart = drawPaletteChart(*palette);
+  if (int status = writePicture(*output, chart.rgba, chart.width, chart.height, options.force);
+      status != kSuccess) {
+    return status;
+  }
+  std::printf("%s: %d x %d pixels, the 256 colours of the PLAYPAL of %s\n", output->c_str(),
+              chart.width, chart.height, archive.name.c_str());
+  std::printf("Index N fills the cell at column N %% %d, row N / %d (%d x %d pixels each).\n",
+              kChartColumns, kChartColumns, kChartCellWidth, kChartCellHeight);
+  std::printf("%s\n", paletteLegend().c_str());
+  return kSuccess;
+}
+
+int runShow(const Options& options) {
+  const std::optional<std::string> output = pictureName(options, "sprites.png");
+  if (!output) return kFailed;
+  Archive archive;
+  if (auto status = loadArchive(options, archive)) return *status;
+  const std::optional<Palette> palette = requirePalette(archive);
+  if (!palette) return kRefused;
+  std::vector<const PlayerSprite*> chosen;
+  const std::optional<std::string> wanted = options.sprite ? options.sprite
+                                            : options.terminal
+                                                ? std::optional<std::string>("PLAYA1")
+                                                : std::nullopt;
+  for (const PlayerSprite& sprite : archive.sprites) {
+    if (!wanted || sameNameIgnoringCase(sprite.name, *wanted)) chosen.push_back(&sprite);
+    if (wanted && !chosen.empty()) break;
+  }
+  if (chosen.empty()) {
+    complain(wanted ? archive.name + " has no player sprite " + *wanted
+                    : archive.name + " has no player sprite that reads as a picture");
+    return kRefused;
+  }
+  if (auto status = leaveAsRun(options, archive)) return *status;
+  if (options.terminal) {
+    const SpriteImage image = spriteImage(archive.bytes, *chosen.front());
+    std::fputs(terminalPicture(image, *palette).c_str(), stdout);
+    return kSuccess;
+  }
+
+  std::vector<SpriteImage> images;
+  {
+    Progress progress("Drawing frame", chosen.size());
+    for (const PlayerSprite* sprite : chosen) {
+      images.push_back(spriteImage(archive.bytes, *sprite));
+      progress.step(images.size());
+    }
+  }
+  const SheetLayout layout = layoutSheet(images, 8);
+  if (static_cast<double>(layout.width) * layout.height > kMostSheetPixels) {
+    complain("the sprites of " + archive.name + " make a sheet of " + std::to_string(layout.width) +
+             " x " + std::to_string(layout.height) + " pixels, too large to draw; try --sprite");
+    return kRefused;
+  }
+  if (int status = writePicture(*output, drawSheet(images, layout, *palette), layout.width,
+                                layout.height, options.force);
+      status != kSuccess) {
+    return status;
+  }
+  std::printf("%s: %d x %d pixels, %s of %s in %s%s\n", output->c_str(), layout.width,
+              layout.height, countOf(layout.frames.size(), "frame").c_str(), archive.name.c_str(),
+              countOf(static_cast<std::size_t>(layout.columns), "column").c_str(),
+              asRunNote(options).c_str());
+  for (const SheetFrame& frame : layout.frames) {
+    std::printf("%-8s x=%d y=%d width=%d height=%d\n", frame.name.c_str(), frame.x, frame.y,
+                frame.width, frame.height);
+  }
+  return kSuccess;
+}
+
+int runPwad(const Options& options) {
+  if (!options.output) {
+    complain("pwad needs -o FILE.wad, the patch archive to write");
+    std::fputs("Try 'huevox2-map --help' for more information.\n", stderr);
+    return kFailed;
+  }
+  const std::string output = resolveUserName(*options.output);
+  Archive archive;
+  if (auto status = loadArchive(options, archive)) return *status;
+  if (sameFile(output, archive.name)) {
+    complain(output + " is the archive itself; nothing written");
+    return kFailed;
+  }
+  if (archive.sprites.empty()) {
+    complain(archive.name + " has no player sprite that reads as a picture; nothing written");
+    return kRefused;
+  }
+  if (auto status = leaveAsRun(options, archive)) return *status;
+  if (int status = writeOutput(output, makeSpritePwad(archive.bytes, archive.sprites),
+                               options.force, "use --force to replace it (nothing written)");
+      status != kSuccess) {
+    return status;
+  }
+  std::printf("%s: %s of %s%s\n", output.c_str(),
+              countOf(archive.sprites.size(), "player sprite").c_str(), archive.name.c_str(),
+              asRunNote(options).c_str());
+  std::printf("A source port shows them with -file %s; %s is left as it is.\n", output.c_str(),
+              archive.name.c_str());
+  return kSuccess;
+}
+
+int runDemoWad(const Options& options) {
+  const std::string& name = options.operands[0];
+  if (int status = writeOutput(name, makeDemoWad(), options.force,
+                               "use --force to replace it (nothing written)");
+      status != kSuccess) {
+    return status;
+  }
+  std::printf("%s: a demo archive with %s\n", name.c_str(),
+              countOf(demoFrames().size(), "player sprite").c_str());
+  return kSuccess;
+}
+
+}  // namespace huevox::mapper

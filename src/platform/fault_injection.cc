@@ -1,0 +1,45 @@
+// The fault injection's counter; it makes no system call of its own, so
+// every platform shares it.
+#include "platform/fault_injection.h"
+
+#include <cstdio>
+#include <cstdlib>
+
+namespace huevox::platform {
+namespace {
+
+// Read-only after loadFaultInjection, but for the count of calls made.
+long g_faultAt = 0;  // 0: no fault is injected
+int g_faultCode = 0;
+long g_calls = 0;
+const char* g_countFile = nullptr;
+
+void writeCallCount() {
+  if (g_countFile == nullptr) return;
+  if (std::FILE* f = std::fopen(g_countFile, "w")) {
+    std::fprintf(f, "%ld\n", g_calls);
+    std::fclose(f);
+  }
+}
+
+}  // namespace
+
+void loadFaultInjection() {
+  if (const char* spec = std::getenv("HUEVOX2_FAULT")) {
+    char* end = nullptr;
+    g_faultAt = std::strtol(spec, &end, 10);
+    g_faultCode = (end && *end == ':') ? std::atoi(end + 1) : 0;
+  }
+  if ((g_countFile = std::getenv("HUEVOX2_FAULT_COUNT")) != nullptr) std::atexit(writeCallCount);
+}
+
+bool injectedFault(int* systemCode) {
+  ++g_calls;
+  if (g_faultAt != 0 && g_calls == g_faultAt) {
+    *systemCode = g_faultCode;
+    return true;
+  }
+  return false;
+}
+
+}  // namespace huevox::platform
