@@ -7,17 +7,11 @@
 
 namespace huevox::platform {
 
-enum class StandardStream { Input = 0, Output = 1, Error = 2 };
+enum class StandardStream { Input, Output, Error };
 
 // Whether a standard stream is the console; one that is not counts as
 // redirected.
 bool isTerminal(StandardStream stream);
-
-// The same by the stream's number (0, 1, 2), for huevox2-map until it asks
-// services (standardErrorIsConsole); to go then.
-inline bool isTerminal(int standardStream) {
-  return isTerminal(static_cast<StandardStream>(standardStream));
-}
 
 // Writes all of `bytes` to the standard output as they are; false on a
 // failure.
