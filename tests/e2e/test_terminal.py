@@ -163,16 +163,17 @@ class StopAndContinue(TerminalCase):
 
 class TerminalWithoutCursorMotion(TerminalCase):
     def test_plain_text_and_the_questions_work(self):
-        for term in ("dumb", ""):
-            with self.subTest(TERM=term):
+        # TERM dumb, empty, and not set at all.
+        for env, unset in (({"TERM": "dumb"}, ""), ({"TERM": ""}, ""), (None, "unset TERM;")):
+            with self.subTest(env=env, unset=unset):
                 self.original, self.pixels = build_job(self.scratch)
                 records = tempfile.mkdtemp(prefix="huevox2-dumb-")
                 self.addCleanup(support.shutil.rmtree, records, True)
                 go = os.path.join(records, "go")
                 capture = os.path.join(records, "capture")
                 # The program starts once everything it writes is captured.
-                t = self.start(env={"TERM": term},
-                               before=f"while [ ! -e {go} ]; do sleep 0.01; done;")
+                t = self.start(env=env,
+                               before=f"{unset} while [ ! -e {go} ]; do sleep 0.01; done;")
                 t._tmux("pipe-pane", "-o", "-t", t.name, f"cat >> {capture}")
                 open(go, "w").close()
                 t.wait_text(RESET_Q.rstrip())
