@@ -94,7 +94,8 @@ void startConsoleForTest(const ConsoleSetup& setup) {
   resetScreenModel(console, setup.rows, setup.columns);
   for (std::size_t row = 0; row < setup.screenRows.size() && row < console.screen.size(); ++row) {
     std::string& cells = console.screen[row];
-    cells.replace(0, std::min(setup.screenRows[row].size(), cells.size()), setup.screenRows[row]);
+    const std::string_view text = std::string_view(setup.screenRows[row]).substr(0, cells.size());
+    cells.replace(0, text.size(), text);
   }
   g_console = std::move(console);
 }
