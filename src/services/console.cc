@@ -20,7 +20,9 @@ ConsoleState g_console;
 
 // A redirected output, or a test console's stand-in for it.
 void writeRedirected(std::string_view bytes) {
-  if (!g_console.testConsole) {
+  if (g_console.holdOutput) {
+    g_console.heldOutput.append(bytes);
+  } else if (!g_console.testConsole) {
     platform::writeStandardOutput(bytes);
   } else if (g_console.testOutput) {
     g_console.testOutput->append(bytes);
@@ -43,7 +45,7 @@ void printText(std::string_view text, bool lineEnd) {
   }
   writeOutput(text);
   if (lineEnd) writeOutputLineEnd();
-  flushScreen();
+  if (!g_console.holdOutput) flushScreen();
 }
 
 }  // namespace
@@ -112,6 +114,23 @@ void printLine(std::string_view text) {
 
 void printInline(std::string_view text) {
   printText(text, false);
+}
+
+void printInlineRepeated(std::string_view text, std::size_t count) {
+  if (count == 0) return;
+  // Sends what was held however the prints end.
+  struct Release {
+    ~Release() {
+      g_console.holdOutput = false;
+      std::string held;
+      held.swap(g_console.heldOutput);
+      if (!held.empty()) writeRedirected(held);
+      flushScreen();
+    }
+  };
+  g_console.holdOutput = true;
+  const Release release;
+  for (std::size_t i = 0; i < count; ++i) printText(text, false);
 }
 
 void clearScreen() {

@@ -4,6 +4,7 @@
 // and the fit rule behave the same on every terminal (and can be tested).
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -42,6 +43,10 @@ void resizeTestTerminal(int rows, int columns);
 
 void printLine(std::string_view text);
 void printInline(std::string_view text);
+// As `count` calls of printInline(text), with the same fit rule each time,
+// but the bytes reach the screen or the redirected output at once (the
+// pass's progress dots).
+void printInlineRepeated(std::string_view text, std::size_t count);
 void clearScreen();
 
 // The next key press: one character, or the byte 0 and a PC scan code for an

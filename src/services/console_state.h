@@ -40,6 +40,10 @@ struct ConsoleState {
   std::uint8_t outputColumn = 1;
   std::string outputLine;  // what the output's current line holds (at most 255 bytes)
   LineEndSkip skip = LineEndSkip::Nothing;
+  // While a run of prints is held (see printInlineRepeated), the bytes for a
+  // redirected output gather here and go out in one write at its end.
+  bool holdOutput = false;
+  std::string heldOutput;
 
   std::string arguments;  // the program's arguments joined by one blank
 

@@ -67,6 +67,14 @@ TEST_F(ScreenConsole, DotsAfterWorkingFillTheRowThenWrapToColumnOne) {
   EXPECT_EQ(state().cursorColumn, 2);
 }
 
+TEST_F(ScreenConsole, RepeatedDotsFollowTheFitRuleEachTime) {
+  printInline("WORKING...");
+  printInlineRepeated(".", 71);
+  EXPECT_EQ(console_.screenRow(1), "WORKING..." + std::string(70, '.'));
+  EXPECT_EQ(console_.screenRow(2), ".");
+  EXPECT_EQ(state().cursorColumn, 2);
+}
+
 // Redirected output: bytes as written, CR LF line ends, no wrapping.
 class RedirectedConsole : public ::testing::Test {
  protected:
@@ -97,6 +105,17 @@ TEST_F(RedirectedConsole, FitRuleBreaksByTheOutputColumn) {
   printInline("ABCDE");
   EXPECT_EQ(console_.output(), std::string(77, 'a') + "\r\nABCDE");
   EXPECT_EQ(state().outputColumn, 6);
+}
+
+TEST_F(RedirectedConsole, RepeatedDotsGiveTheBytesOfSinglePrints) {
+  printInline("WORKING...");
+  printInlineRepeated(".", 150);
+  printInlineRepeated(".", 0);
+  printLine("Done!");
+  // The fit rule breaks each time the column stands one past the width.
+  EXPECT_EQ(console_.output(),
+            "WORKING..." + std::string(70, '.') + "\r\n" + std::string(80, '.') + "\r\nDone!\r\n");
+  EXPECT_EQ(state().outputColumn, 1);
 }
 
 TEST_F(RedirectedConsole, LongTextIsNotWrapped) {
