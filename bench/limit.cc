@@ -15,8 +15,9 @@
 //   huevox2-bench time COMMAND [ARGUMENT...]
 //     runs COMMAND with standard input from /dev/null and output to
 //     /dev/null and prints its wall time in seconds, its peak memory in KiB
-//     and its CPU time (user and system) in seconds. A small launcher: a child's peak memory counts
-//     what it inherited before exec, so a large parent would hide the child's own figure.
+//     and its CPU time (user and system) in seconds. A small launcher: a
+//     child's peak memory counts what it inherited before exec, so a large
+//     parent would hide the child's own figure.
 #include <array>
 #include <chrono>
 #include <cstdint>

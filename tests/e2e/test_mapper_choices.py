@@ -9,7 +9,7 @@ import struct
 import subprocess
 import unittest
 
-from support import HUEVOX2_MAP, Scratch, Terminal, freedoom, picture, pixel_map, run, wad
+from support import HUEVOX2_MAP, Scratch, TerminalRun, freedoom, picture, pixel_map, run, wad
 from test_mapper import decode_png, directory, mapper, player_pixels, records
 
 DEUTEX = shutil.which("deutex") or "/usr/games/deutex"
@@ -232,7 +232,7 @@ class Palette(Folder):
         for line in lines:
             self.assertEqual(line, line.rstrip(" "), "a trailing blank")
 
-        terminal = Terminal(f"{HUEVOX2_MAP} palette --terminal", self.scratch.path)
+        terminal = TerminalRun(["palette", "--terminal"], self.scratch.path, program=HUEVOX2_MAP)
         self.addCleanup(terminal.close)
         self.assertEqual(terminal.wait_exit(), 0)
         shown = terminal.rows()
