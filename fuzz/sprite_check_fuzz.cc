@@ -18,6 +18,7 @@
 #include "recolour/coverage.h"
 #include "recolour/pass.h"
 #include "recolour/pixel_map.h"
+#include "record_blocks.h"
 
 using namespace huevox;
 using huevox::fuzzing::endOf;
@@ -134,16 +135,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::vector<unsigned char> records(map.begin(), map.end());
   records.resize((map.size() / kRecordSize + 1) * kRecordSize, 0);
   const std::size_t count = records.size() / kRecordSize;
-  const std::size_t split = count == 0 ? 0 : data[0] % (count + 1);
-  int handed = 0;
-  auto nextBlock = [&]() -> PixelMapStream::Block {
-    ++handed;
-    if (handed == 1) return {records.data(), split};
-    if (handed == 2) return {records.data() + split * kRecordSize, count - split};
-    return {nullptr, 0};
-  };
-  // An empty first block would end the records: give the first block at least one.
-  if (split == 0) handed = 1;
+  const auto nextBlock = huevox::testing::twoBlocks(records, data[0] % (count + 1));
 
   WriteCheck checked;
   auto end = endOf([&] { checked = checkBeforeWriting(settings, delta, pixels, nextBlock); });

@@ -1,25 +1,20 @@
 #include "test_support.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <optional>
-#include <stdexcept>
 
 #include <gtest/gtest.h>
 
+#include "platform/test_system.h"
 #include "services/files.h"
 
 namespace huevox::testing {
 
 ScopedTempDir::ScopedTempDir() {
-  std::string pattern = (std::filesystem::temp_directory_path() / "huevox2-test-XXXXXX").string();
-  if (::mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
-  path_ = pattern;
+  path_ = platform::for_tests::makeTemporaryFolder("huevox2-test-");
   previous_ = std::filesystem::current_path().string();
   std::filesystem::current_path(path_);
 }

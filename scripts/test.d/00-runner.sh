@@ -73,6 +73,7 @@ check "a note joins the counts" grep -q "^counted .*ok .*3 passed, 1 skipped; th
 check "a step without counts is one check" grep -q "^plain .*ok .*1 passed (" "$work/out"
 check "CTest's counts" grep -q "^tests .*FAILED .*1 passed, 2 failed, 3 skipped" "$work/out"
 check "a failed test's output is shown" shows "| why it failed"
+check "at the end of the log" shows "| ---- fails: last lines of its output"
 check "reported failures fail a step" grep -q "^inconsistent .*FAILED .*2 passed, 1 failed" "$work/out"
 check "a failed exit adds a failure" grep -q "^unreported-failure .*FAILED .*4 passed, 1 failed" "$work/out"
 check "the whole log is kept" grep -q -x "line 1" "$work/logs/30-broken.log"

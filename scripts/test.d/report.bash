@@ -48,7 +48,7 @@ run_ctest() {
   rm -f "$junit"
   # The JUnit file (CTest 3.21 and later) only serves to show failures.
   local junit_option=()
-  if ctest --help 2>/dev/null | grep -q -e '--output-junit'; then
+  if [[ $(ctest --help 2>/dev/null) == *--output-junit* ]]; then
     junit_option=(--output-junit "$junit")
   fi
   local status=0
@@ -81,7 +81,7 @@ run_ctest() {
 # the runner's excerpt of it shows them.
 failed_output() {
   [[ -f $1 ]] && command -v python3 >/dev/null || return 0
-  python3 - "$1" "${HUEVOX2_FAILED_TESTS:-3}" "${HUEVOX2_FAILED_LINES:-15}" <<'EOF'
+  python3 - "$1" "${HUEVOX2_FAILED_TESTS:-2}" "${HUEVOX2_FAILED_LINES:-20}" <<'EOF'
 import sys
 import xml.etree.ElementTree as tree
 

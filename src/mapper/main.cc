@@ -1,9 +1,7 @@
 // huevox2-map: prepares a folder for huevox2, makes pixel maps and checks
 // them against an archive, draws the palette and the player sprites (as they
 // are or as a run would leave them), and writes patch and demo archives.
-#include <cerrno>
 #include <cstdio>
-#include <cstring>
 #include <exception>
 #include <string>
 #include <vector>
@@ -11,6 +9,7 @@
 #include "command_support.h"
 #include "command_table.h"
 #include "commands.h"
+#include "services/files.h"
 
 namespace huevox::mapper {
 namespace {
@@ -102,8 +101,8 @@ int run(int argc, char** argv) {
 int main(int argc, char** argv) {
   try {
     const int status = huevox::mapper::run(argc, argv);
-    if (std::fflush(stdout) != 0) {
-      huevox::mapper::complain(std::string("cannot write the output: ") + std::strerror(errno));
+    if (std::string error; !huevox::finishStandardOutput(error)) {
+      huevox::mapper::complain("cannot write the output: " + error);
       return huevox::mapper::kFailed;
     }
     return status;

@@ -162,7 +162,7 @@ int runPwad(const Options& options) {
   const std::string output = resolveUserName(*options.output);
   Archive archive;
   if (auto status = loadArchive(options, archive)) return *status;
-  if (sameFile(output, archive.name)) {
+  if (isSameFile(output, archive.name)) {
     complain(output + " is the archive itself; nothing written");
     return kFailed;
   }

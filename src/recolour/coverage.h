@@ -36,13 +36,13 @@ struct CoverageRule {
 
 // In the order in which the command line's camouflage form searches for
 // the letters: a later letter found outranks an earlier one.
-inline constexpr std::array<CoverageRule, 3> kCoverages = {{
+inline constexpr auto kCoverages = std::to_array<CoverageRule>({
     {Coverage::All, 'A', "All", "enture body", std::numeric_limits<int>::min(),
      std::numeric_limits<int>::max(), true, true, "", false},
     {Coverage::Partial, 'P', "Partial", "partial (legs and arms and head)", 110, 130, false, false,
      "partial-kept", false},
     {Coverage::Suit, 'S', "Suit", "suit", 112, 127, true, false, "suit", true},
-}};
+});
 
 // The row of `value`; nullptr for a value without one.
 constexpr const CoverageRule* findCoverage(Coverage value) {

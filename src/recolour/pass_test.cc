@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "recolour/coverage.h"
+#include "record_blocks.h"
 #include "services/run_end.h"
 #include "test_support.h"
 
@@ -182,15 +183,7 @@ TEST(PassCheck, TableOfMaps) {
       settings.secondaryColor = c.camouflage->second;
     }
     const std::vector<unsigned char> bytes = encode(c.records);
-    const std::size_t count = c.records.size();
-    const std::size_t split = c.split == 0 ? count : c.split;
-    int handed = 0;
-    auto nextBlock = [&]() -> PixelMapStream::Block {
-      ++handed;
-      if (handed == 1) return {bytes.data(), split};
-      if (handed == 2) return {bytes.data() + split * kRecordSize, count - split};
-      return {nullptr, 0};
-    };
+    const auto nextBlock = testing::twoBlocks(bytes, c.split);
     WriteCheck checked;
     const std::optional<RunEnded> end =
         testing::endOf([&] { checked = checkBeforeWriting(settings, c.delta, pixels, nextBlock); });

@@ -4,9 +4,6 @@
 #include "services/files.h"
 
 #include <gtest/gtest.h>
-#include <sys/stat.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <cstdint>
 #include <filesystem>
@@ -15,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/test_system.h"
 #include "test_support.h"
 
 namespace huevox {
@@ -242,35 +240,29 @@ TEST_F(Files, DirectoryOpenedAsAFileIsPathFileAccessError) {
 // run ended with there (0 when it did not end), or -1 when the child could
 // not run.
 int codeInChild(const std::function<void()>& body, const std::function<bool()>& prepare = {}) {
-  pid_t pid = ::fork();
-  if (pid < 0) return -1;
-  if (pid == 0) {
-    if (prepare && !prepare()) ::_exit(255);
+  return platform::for_tests::exitCodeInChild([&] {
+    if (prepare && !prepare()) return 255;
     int code = 0;
     try {
       body();
     } catch (const RunEnded& end) {
       code = end.code & 0xFF;
     }
-    ::_exit(code);
-  }
-  int status = 0;
-  if (::waitpid(pid, &status, 0) != pid || !WIFEXITED(status)) return -1;
-  return WEXITSTATUS(status);
+    return code;
+  });
 }
 
 TEST_F(Files, ReadOnlyFileOpenedForWritingIsPathFileAccessError) {
+  namespace os = platform::for_tests;
   writeFile("doom.wad", counting(10));
-  ASSERT_EQ(::chmod("doom.wad", 0444), 0);
+  ASSERT_TRUE(os::makeReadOnly("doom.wad"));
   std::function<bool()> prepare;
-  if (::geteuid() == 0) {
+  if (os::ignoresPermissions()) {
     // Permission bits do not stop root: open it as an ordinary user.
-    constexpr uid_t kNobody = 65534;
-    if (::chown(dir_.path().c_str(), kNobody, kNobody) != 0 ||
-        ::chown("doom.wad", kNobody, kNobody) != 0) {
+    if (!os::handToOrdinaryUser({dir_.path(), "doom.wad"})) {
       GTEST_SKIP() << "running as root and cannot hand the file to an ordinary user";
     }
-    prepare = [] { return ::setgid(kNobody) == 0 && ::setuid(kNobody) == 0; };
+    prepare = os::becomeOrdinaryUser;
   }
   const int code = codeInChild([] { openForWriting(1, "doom.wad"); }, prepare);
   if (code == 255) GTEST_SKIP() << "cannot drop root privileges here";

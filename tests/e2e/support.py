@@ -173,7 +173,9 @@ def have_tmux():
 
 class Terminal:
     """A tmux session of 80 by 25 running a shell command in a folder. Use
-    wait_for() to poll the screen; never sleep a fixed time."""
+    wait_for() to poll the screen; never sleep a fixed time. To run a
+    program and learn how it ended, use TerminalRun: tmux's own exit status
+    of a pane (exit_status here) is at times never filled in."""
 
     def __init__(self, command, cwd, width=80, height=25):
         if not have_tmux():

@@ -10,7 +10,7 @@ import unittest
 import zlib
 
 from support import (BUILD, FREEDOOM_DIR, HUEVOX2_MAP, Scratch, freedoom, picture,
-                     pixel_map, pixel_offsets, run, wad)
+                     pixel_map, pixel_offsets, run, takes_new_color, wad)
 
 REPO = os.path.abspath(os.path.join(os.path.dirname(__file__), "..", ".."))
 
@@ -150,7 +150,7 @@ class OnFreedoom(unittest.TestCase):
                     if len(patched) == len(original) else None
                 # Camouflage takes turns over every record, 200 first.
                 expected = {p: (200 if k % 2 == 0 else 176)
-                            for k, p in enumerate(pixels) if 112 <= original[p] <= 127}
+                            for k, p in enumerate(pixels) if takes_new_color("S", original[p])}
                 self.assertEqual(changed, sorted(expected))
                 self.assertEqual({p: patched[p] for p in changed}, expected)
                 checked = mapper(scratch, "check")
@@ -378,6 +378,15 @@ class Commands(unittest.TestCase):
                 self.assertEqual(result.returncode, status)
                 self.assertIn(out, result.stdout)
                 self.assertIn(err, result.stderr)
+
+        # Standard output that cannot take what was written: said so, status 2.
+        if os.path.exists("/dev/full"):
+            with open("/dev/full", "wb") as full:
+                result = subprocess.run([HUEVOX2_MAP, "--help"], cwd=self.scratch.path,
+                                        stdout=full, stderr=subprocess.PIPE, timeout=60)
+            self.assertEqual(result.returncode, 2)
+            self.assertEqual(result.stderr,
+                             b"huevox2-map: cannot write the output: No space left on device\n")
 
 
 def current_umask():
