@@ -15,15 +15,9 @@
 //   huevox2-bench time COMMAND [ARGUMENT...]
 //     runs COMMAND with standard input from /dev/null and output to
 //     /dev/null and prints its wall time in seconds, its peak memory in KiB
-//     and its CPU time (user and system) in seconds. A small launcher: a child's peak memory counts
-//     what it inherited before exec, so a large parent would hide the child's own figure.
-#include <fcntl.h>
-#include <sys/mman.h>
-#include <sys/resource.h>
-#include <sys/stat.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
+//     and its CPU time (user and system) in seconds. A small launcher: a
+//     child's peak memory counts what it inherited before exec, so a large
+//     parent would hide the child's own figure.
 #include <array>
 #include <chrono>
 #include <cstdint>
@@ -36,35 +30,45 @@
 
 #include "archive/probe.h"
 #include "archive/sprites.h"
+#include "platform/file_handles.h"
+#include "platform/file_mappings.h"
+#include "platform/measured_run.h"
 #include "recolour/coverage.h"
 #include "recolour/pass.h"
 #include "recolour/run_settings.h"
 
 namespace {
 
-[[noreturn]] void die(const std::string& what) {
-  std::perror(what.c_str());
+namespace platform = huevox::platform;
+
+[[noreturn]] void die(const std::string& what, const platform::FileStatus& status) {
+  std::fprintf(stderr, "%s: %s\n", what.c_str(), platform::fileErrorText(status).c_str());
   std::exit(1);
 }
 
 struct Mapped {
   unsigned char* data = nullptr;
   std::size_t size = 0;
-  int fd = -1;
+  platform::FileHandle file;
+  platform::Mapping mapping;
 };
 
 Mapped mapFile(const char* name, bool writable) {
   Mapped m;
-  m.fd = open(name, writable ? O_RDWR : O_RDONLY);
-  if (m.fd < 0) die(name);
-  struct stat st {};
-  if (fstat(m.fd, &st) != 0) die(name);
-  m.size = static_cast<std::size_t>(st.st_size);
-  if (m.size == 0) return m;
-  void* p =
-      mmap(nullptr, m.size, writable ? PROT_READ | PROT_WRITE : PROT_READ, MAP_SHARED, m.fd, 0);
-  if (p == MAP_FAILED) die(name);
-  m.data = static_cast<unsigned char*>(p);
+  const platform::OpenResult opened = platform::openExisting(name, writable);
+  if (!opened.status.ok()) die(name, opened.status);
+  m.file = opened.handle;
+  std::int64_t size = 0;
+  if (const platform::FileStatus sized = platform::sizeOf(m.file, &size); !sized.ok()) {
+    die(name, sized);
+  }
+  m.size = static_cast<std::size_t>(size);
+  if (const platform::FileStatus mapped =
+          platform::mapShared(m.file, 0, m.size, writable, &m.mapping);
+      !mapped.ok()) {
+    die(name, mapped);
+  }
+  m.data = m.mapping.data;
   return m;
 }
 
@@ -87,7 +91,10 @@ void writeFile(const char* name, const std::vector<unsigned char>& bytes) {
   std::ofstream out(name, std::ios::binary | std::ios::trunc);
   out.write(reinterpret_cast<const char*>(bytes.data()),
             static_cast<std::streamsize>(bytes.size()));
-  if (!out) die(name);
+  if (!out) {
+    std::perror(name);
+    std::exit(1);
+  }
 }
 
 int makeMaps(const char* archiveName, const char* smallName, const char* largeName, long count) {
@@ -169,8 +176,12 @@ int limitLoop(const char* archiveName, const char* mapName, const Recolouring& h
   Mapped archive = mapFile(archiveName, true);
   const Mapped map = mapFile(mapName, false);
   if (!storeRecords(how, archive, map, deltaOf(archive))) return 1;
-  if (msync(archive.data, archive.size, MS_SYNC) != 0) die("msync");
-  if (fsync(archive.fd) != 0) die("fsync");
+  if (const platform::FileStatus synced = platform::syncMapping(archive.mapping); !synced.ok()) {
+    die("msync", synced);
+  }
+  if (const platform::FileStatus synced = platform::syncToDisk(archive.file); !synced.ok()) {
+    die("fsync", synced);
+  }
   return 0;
 }
 
@@ -179,33 +190,32 @@ int bareLoop(const char* archiveName, const char* mapName, std::int64_t delta,
   Mapped archive = mapFile(archiveName, true);
   const Mapped map = mapFile(mapName, false);
   if (!storeRecords(how, archive, map, delta)) return 1;
-  if (fsync(archive.fd) != 0) die("fsync");
+  if (const platform::FileStatus synced = platform::syncToDisk(archive.file); !synced.ok()) {
+    die("fsync", synced);
+  }
   return 0;
 }
 
 int timeCommand(char** command) {
+  std::vector<std::string> words;
+  for (char** word = command; *word != nullptr; ++word) words.emplace_back(*word);
   const auto start = std::chrono::steady_clock::now();
-  const pid_t child = fork();
-  if (child < 0) die("fork");
-  if (child == 0) {
-    const int null = open("/dev/null", O_RDWR);
-    if (null < 0 || dup2(null, 0) < 0 || dup2(null, 1) < 0) _exit(127);
-    execv(command[0], command);
-    _exit(127);
-  }
-  int status = 0;
-  struct rusage usage {};
-  if (wait4(child, &status, 0, &usage) < 0) die("wait4");
+  const platform::MeasuredRun run = platform::runMeasured(words);
   const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - start;
-  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
-    std::fprintf(stderr, "%s ended with status %d\n", command[0], status);
+  if (!run.failure.empty()) {
+    std::fprintf(stderr, "%s: %s\n", command[0], run.failure.c_str());
     return 1;
   }
-  const auto seconds = [](const timeval& t) {
-    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_usec) / 1e6;
-  };
-  std::printf("%.6f %ld %.6f\n", elapsed.count(), usage.ru_maxrss,
-              seconds(usage.ru_utime) + seconds(usage.ru_stime));
+  if (!run.exited) {
+    std::fprintf(stderr, "%s ended by signal %d\n", command[0], run.signal);
+    return 1;
+  }
+  if (run.exitStatus != 0) {
+    std::fprintf(stderr, "%s ended with status %d\n", command[0], run.exitStatus);
+    return 1;
+  }
+  std::printf("%.6f %lld %.6f\n", elapsed.count(), static_cast<long long>(run.peakMemoryKiB),
+              run.processorSeconds);
   return 0;
 }
 

@@ -75,8 +75,14 @@ void checkEditor(const std::vector<std::string>& keys) {
     FUZZ_CHECK(showsAfterPrompt(expected), "the screen does not show the text");
     const ConsoleState& console = consoleState();
     const std::size_t cell = 2 + editor.cursor();
-    const int row = static_cast<int>(cell / console.screenWidth) + 1;
-    const int column = static_cast<int>(cell % console.screenWidth) + 1;
+    int row = static_cast<int>(cell / console.screenWidth) + 1;
+    int column = static_cast<int>(cell % console.screenWidth) + 1;
+    // Past the end of a text that fills its last row, the cursor waits one
+    // past the last column, as after a written character.
+    if (column == 1 && editor.cursor() == text.size()) {
+      --row;
+      column = console.screenWidth + 1;
+    }
     FUZZ_CHECK(console.cursorRow == row && console.cursorColumn == column,
                "screen cursor %d,%d, editor cursor %zu", console.cursorRow, console.cursorColumn,
                editor.cursor());

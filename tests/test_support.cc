@@ -5,29 +5,16 @@
 #include <fstream>
 #include <iterator>
 #include <optional>
-#include <random>
-#include <stdexcept>
 
 #include <gtest/gtest.h>
 
+#include "platform/test_system.h"
 #include "services/files.h"
 
 namespace huevox::testing {
 
 ScopedTempDir::ScopedTempDir() {
-  // A new folder of a name nobody has taken (create_directory answers false
-  // for an existing one), on every system alike.
-  std::random_device seed;
-  std::mt19937_64 names(seed());
-  const std::filesystem::path temp = std::filesystem::temp_directory_path();
-  for (int attempt = 0;; ++attempt) {
-    if (attempt == 100) throw std::runtime_error("cannot make a scratch folder");
-    const std::filesystem::path candidate = temp / ("huevox2-test-" + std::to_string(names()));
-    if (std::filesystem::create_directory(candidate)) {
-      path_ = candidate.string();
-      break;
-    }
-  }
+  path_ = platform::for_tests::makeTemporaryFolder("huevox2-test-");
   previous_ = std::filesystem::current_path().string();
   std::filesystem::current_path(path_);
 }

@@ -1,8 +1,6 @@
 #include "command_support.h"
 
 #include <cstdio>
-#include <filesystem>
-#include <system_error>
 
 #include "map_files.h"
 #include "services/console.h"
@@ -48,11 +46,6 @@ int writeOutput(const std::string& name, const std::vector<unsigned char>& bytes
     return kFailed;
   }
   return kSuccess;
-}
-
-bool sameFile(const std::string& a, const std::string& b) {
-  std::error_code error;
-  return std::filesystem::equivalent(a, b, error) && !error;
 }
 
 bool namesPng(const std::string& name) {

@@ -33,9 +33,6 @@ std::optional<int> loadArchive(const Options& options, Archive& archive);
 int writeOutput(const std::string& name, const std::vector<unsigned char>& bytes, bool replace,
                 const char* hint);
 
-// True when both names lead to one existing file.
-bool sameFile(const std::string& a, const std::string& b);
-
 // True when `name` ends in ".png", in any letter case.
 bool namesPng(const std::string& name);
 

@@ -18,11 +18,13 @@ struct Options {
   std::vector<std::string> operands;
   std::optional<std::string> output;
   std::optional<std::string> sprite;
-  std::optional<std::string> as;   // the words of a huevox2 run to draw or write
-  std::optional<std::string> map;  // the pixel map to use instead of play.dat
+  std::optional<std::string> as;      // the words of a huevox2 run to draw or write
+  std::optional<std::string> map;     // the pixel map to use instead of play.dat
+  std::optional<std::string> frames;  // where show --in-game keeps every frame
   bool force = false;
   bool terminal = false;
   bool acceptRecoloured = false;
+  bool inGame = false;
 };
 
 struct OptionRow {

@@ -18,4 +18,7 @@ int runShow(const Options& options);
 int runPwad(const Options& options);
 int runDemoWad(const Options& options);
 
+// in_game_command.cc: show --in-game, the marine in the engine.
+int runShowInGame(const Options& options);
+
 }  // namespace huevox::mapper

@@ -1,9 +1,7 @@
 // huevox2-map: prepares a folder for huevox2, makes pixel maps and checks
 // them against an archive, draws the palette and the player sprites (as they
 // are or as a run would leave them), and writes patch and demo archives.
-#include <cerrno>
 #include <cstdio>
-#include <cstring>
 #include <exception>
 #include <string>
 #include <vector>
@@ -11,6 +9,7 @@
 #include "command_support.h"
 #include "command_table.h"
 #include "commands.h"
+#include "services/files.h"
 
 namespace huevox::mapper {
 namespace {
@@ -31,6 +30,10 @@ constexpr OptionRow kOptions[] = {
     {'s', "-s", "--sprite", "NAME", "draw only this sprite (show)", &Options::sprite},
     {'t', "-t", "--terminal", nullptr, "draw in the terminal (palette, show)", nullptr,
      &Options::terminal},
+    {'g', nullptr, "--in-game", nullptr, "play the marine in dsda-doom and draw its\nframes (show)",
+     nullptr, &Options::inGame},
+    {'F', nullptr, "--frames", "FILE",
+     "also keep every frame, raw RGB24 640 x 480\n(show --in-game)", &Options::frames},
     {'h', "-h", "--help", nullptr, "show this help and exit"},
     {'V', nullptr, "--version", nullptr, "show the version and exit"},
 };
@@ -50,10 +53,13 @@ constexpr CommandRow kCommands[] = {
      "draw the 256 colours with their numbers (palette.png), marking the\n"
      "suit and the colours that Partial keeps\n",
      runPalette},
-    {"show", "ostfam", 0, 1, "",
-     "[ARCHIVE] [-o FILE.png] [--sprite NAME] [--terminal] [--as 'WORDS']",
+    {"show", "ostfamgF", 0, 1, "",
+     "[ARCHIVE] [-o FILE.png] [--sprite NAME] [--terminal] [--as 'WORDS']\n"
+     "  show --in-game [ARCHIVE] [-o FILE.png] [--frames FILE] [--as 'WORDS']",
      "draw the player sprites as a PNG sheet (sprites.png), or one frame\n"
-     "(PLAYA1) in the terminal; with --as, as that run would leave them\n",
+     "(PLAYA1) in the terminal; with --as, as that run would leave them;\n"
+     "with --in-game, the marine as dsda-doom draws it, turning, walking\n"
+     "and firing (in-game.png)\n",
      runShow},
     {"pwad", "ofam", 0, 1, "", "-o FILE.wad [--as 'WORDS'] [ARCHIVE]",
      "write the player sprites (S_START, PLAY*, S_END) to a patch archive\n"
@@ -95,8 +101,8 @@ int run(int argc, char** argv) {
 int main(int argc, char** argv) {
   try {
     const int status = huevox::mapper::run(argc, argv);
-    if (std::fflush(stdout) != 0) {
-      huevox::mapper::complain(std::string("cannot write the output: ") + std::strerror(errno));
+    if (std::string error; !huevox::finishStandardOutput(error)) {
+      huevox::mapper::complain("cannot write the output: " + error);
       return huevox::mapper::kFailed;
     }
     return status;

@@ -1,9 +1,7 @@
 // init, make and check: the folder huevox2 runs in and the pixel maps.
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
 #include <string>
-#include <system_error>
 #include <vector>
 
 #include "command_support.h"
@@ -26,21 +24,6 @@ bool hasLump(const std::vector<WadLump>& lumps, const char* name) {
     if (lump.name == name) return true;
   }
   return false;
-}
-
-// Whether `folder` is `root` or lies inside it (both as they resolve now).
-bool isUnder(const std::filesystem::path& folder, const std::filesystem::path& root) {
-  std::error_code error;
-  const auto f = std::filesystem::weakly_canonical(folder, error);
-  if (error) return false;
-  const auto r = std::filesystem::weakly_canonical(root, error);
-  if (error) return false;
-  auto fi = f.begin();
-  for (auto ri = r.begin(); ri != r.end(); ++ri, ++fi) {
-    if (ri->empty()) continue;  // the end of a trailing slash
-    if (fi == f.end() || *fi != *ri) return false;
-  }
-  return true;
 }
 
 void printNextSteps(const std::string& archive) {
@@ -107,10 +90,14 @@ int runInit(const Options& options) {
     complain(source + " has neither MAP01 nor E1M1, so it is no game archive that huevox2 knows");
     return kRefused;
   }
-  const std::filesystem::path sourceFolder =
-      std::filesystem::absolute(std::filesystem::path(source)).parent_path();
-  if (isUnder(std::filesystem::current_path(), sourceFolder)) {
-    complain("this folder lies in " + sourceFolder.string() +
+  std::string here;
+  if (!currentDirectoryName(here, error)) {
+    complain("filesystem error: cannot get current path: " + error);
+    return kFailed;
+  }
+  const std::string sourceFolder = absoluteFolderOf(source, here);
+  if (folderLiesWithin(here, sourceFolder)) {
+    complain("this folder lies in " + sourceFolder +
              ", where the archive comes from; run init in a folder of its own (nothing written)");
     return kRefused;
   }
@@ -181,7 +168,7 @@ int runMake(const Options& options) {
   if (auto status = loadArchive(options, archive)) return *status;
   // Found ignoring case, as huevox2 finds its files: "-o PLAY.DAT" is play.dat.
   const std::string output = options.output ? resolveUserName(*options.output) : defaultMapName();
-  if (sameFile(output, archive.name)) {
+  if (isSameFile(output, archive.name)) {
     complain(output + " is the archive itself; nothing written");
     return kFailed;
   }

@@ -95,6 +95,7 @@ int runPalette(const Options& options) {
 }
 
 int runShow(const Options& options) {
+  if (options.inGame || options.frames) return runShowInGame(options);
   const std::optional<std::string> output = pictureName(options, "sprites.png");
   if (!output) return kFailed;
   Archive archive;
@@ -161,7 +162,7 @@ int runPwad(const Options& options) {
   const std::string output = resolveUserName(*options.output);
   Archive archive;
   if (auto status = loadArchive(options, archive)) return *status;
-  if (sameFile(output, archive.name)) {
+  if (isSameFile(output, archive.name)) {
     complain(output + " is the archive itself; nothing written");
     return kFailed;
   }

@@ -9,9 +9,10 @@ namespace huevox::platform {
 
 struct KeyEvent {
   enum Kind {
-    Key,        // `text` holds the key (empty: a key that is dropped)
-    Break,      // a break arrived from outside while waiting
-    EndOfInput  // nothing more will come
+    Key,              // `text` holds the key (empty: a key that is dropped)
+    Break,            // a break arrived from outside while waiting
+    TerminalChanged,  // resized or continued: see takeTerminalChange
+    EndOfInput        // nothing more will come
   } kind;
   std::string text;
 };
@@ -27,7 +28,8 @@ KeyEvent readStandardInput();
 // Drops what was typed at the terminal and not read yet.
 void discardTypedKeys();
 
-// Waits for one key press at the terminal; a break is no key press.
-void waitForKeyPress();
+// Waits for one key press at the terminal (true); a break is no key press.
+// False when the terminal changed meanwhile (see takeTerminalChange).
+bool waitForKeyPress();
 
 }  // namespace huevox::platform

@@ -18,14 +18,14 @@ namespace {
 constexpr int kEscapeWaitMs = 50;
 
 struct RawInput {
-  enum Kind { Byte, Break, EndOfInput, Nothing } kind;
+  enum Kind { Byte, Break, TerminalChanged, EndOfInput, Nothing } kind;
   unsigned char byte = 0;
 };
 
 // The next byte of `fd` (the terminal, or the standard input read ahead into
 // the state's buffer), waiting without using the processor. Break when an
-// interrupt arrived. With `timeoutMs` >= 0 the wait is bounded and gives
-// Nothing when it runs out.
+// interrupt arrived, TerminalChanged when the terminal did. With `timeoutMs` >= 0 the wait is
+// bounded and gives Nothing when it runs out.
 RawInput readByte(int fd, bool buffered, int timeoutMs = -1) {
   posix::TerminalState& state = posix::terminalState();
   if (buffered && state.inputStart < state.inputEnd) {
@@ -35,14 +35,22 @@ RawInput readByte(int fd, bool buffered, int timeoutMs = -1) {
   if (buffered && state.inputEnded) return {RawInput::EndOfInput};
   if (fd < 0) return {RawInput::EndOfInput};
   for (;;) {
-    pollfd waits[2] = {{posix::breakDescriptor(), POLLIN, 0}, {fd, POLLIN, 0}};
+    if (posix::takeBreak()) return {RawInput::Break};
+    if (posix::terminalChangePending()) {
+      if (posix::terminalDescriptor() >= 0) return {RawInput::TerminalChanged};
+      posix::takeTerminalChangeNews();  // nothing is drawn without a terminal
+    }
+    pollfd waits[2] = {{posix::wakeDescriptor(), POLLIN, 0}, {fd, POLLIN, 0}};
     const int ready = ::poll(waits, 2, timeoutMs);
     if (ready < 0) {
-      if (errno == EINTR) continue;  // a signal: the break descriptor tells
+      if (errno == EINTR) continue;  // a signal: its news are looked at above
       return {RawInput::EndOfInput};
     }
     if (ready == 0) return {RawInput::Nothing};
-    if ((waits[0].revents & POLLIN) && posix::takeBreak()) return {RawInput::Break};
+    if (waits[0].revents & POLLIN) {
+      posix::drainWakes();
+      continue;
+    }
     if (waits[1].revents == 0) continue;
     if (!buffered) {
       unsigned char byte;
@@ -74,6 +82,7 @@ KeyEvent readTerminalKey() {
   if (bytes.empty()) {
     const RawInput input = readTerminalByte();
     if (input.kind == RawInput::Break) return {KeyEvent::Break, {}};
+    if (input.kind == RawInput::TerminalChanged) return {KeyEvent::TerminalChanged, {}};
     if (input.kind != RawInput::Byte) return {KeyEvent::EndOfInput, {}};
     bytes.push_back(static_cast<char>(input.byte));
   }
@@ -94,6 +103,7 @@ KeyEvent readTerminalKey() {
 KeyEvent readStandardInput() {
   const RawInput input = readByte(STDIN_FILENO, true);
   if (input.kind == RawInput::Break) return {KeyEvent::Break, {}};
+  if (input.kind == RawInput::TerminalChanged) return {KeyEvent::TerminalChanged, {}};
   if (input.kind != RawInput::Byte) return {KeyEvent::EndOfInput, {}};
   return {KeyEvent::Key, std::string(1, static_cast<char>(input.byte))};
 }
@@ -104,8 +114,11 @@ void discardTypedKeys() {
   posix::terminalState().keyBytes.clear();
 }
 
-void waitForKeyPress() {
-  while (readTerminalByte().kind == RawInput::Break) {
+bool waitForKeyPress() {
+  for (;;) {
+    const RawInput input = readTerminalByte();
+    if (input.kind == RawInput::TerminalChanged) return false;
+    if (input.kind != RawInput::Break) return true;
   }
 }
 

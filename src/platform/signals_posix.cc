@@ -1,8 +1,10 @@
-// Signal handling over POSIX sigaction and a self-pipe.
+// Signal handling over POSIX sigaction and a self-pipe that wakes the key
+// waits.
 #include <fcntl.h>
 #include <signal.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <cstdlib>
 #include <exception>
@@ -14,14 +16,40 @@
 namespace huevox::platform {
 namespace {
 
-// Written by the interrupt handler, so a plain static: set once before the
-// handlers are installed.
-int g_breakPipe[2] = {-1, -1};
+// Shared with the handlers: the pipe is a plain static set before they are
+// installed; the news are lock-free atomics, so a handler's change is never
+// lost between a look and a take.
+int g_wakePipe[2] = {-1, -1};
+std::atomic<int> g_breaks{0};
+std::atomic<bool> g_terminalChanged{false};
+static_assert(std::atomic<int>::is_always_lock_free && std::atomic<bool>::is_always_lock_free);
+
+void wake() {
+  char byte = 1;
+  [[maybe_unused]] ssize_t n = ::write(g_wakePipe[1], &byte, 1);
+}
 
 void onInterrupt(int) {
   const int saved = errno;
-  char byte = 1;
-  [[maybe_unused]] ssize_t n = ::write(g_breakPipe[1], &byte, 1);
+  g_breaks.fetch_add(1);
+  wake();
+  errno = saved;
+}
+
+void onResize(int) {
+  const int saved = errno;
+  g_terminalChanged = true;
+  wake();
+  errno = saved;
+}
+
+// Continued after a stop (ours below, or one that could not be caught): raw
+// input again at once, the screen drawn again by the program.
+void onContinue(int) {
+  const int saved = errno;
+  posix::resumeRawInput();
+  g_terminalChanged = true;
+  wake();
   errno = saved;
 }
 
@@ -34,10 +62,10 @@ void onFatalSignal(int signal) {
 }
 
 // A stop from outside (Ctrl-Z arrives as a byte): the terminal goes back
-// to the shell while we are stopped, and raw again when we continue.
+// to the shell while we are stopped; onContinue takes it again.
 void onStop(int) {
   const int saved = errno;
-  restoreTerminal();
+  posix::releaseTerminalForStop();
   ::signal(SIGTSTP, SIG_DFL);
   // The signal is blocked while its handler runs; let it through, so the
   // stop happens here and now.
@@ -52,7 +80,6 @@ void onStop(int) {
   action.sa_flags = SA_RESTART;
   sigemptyset(&action.sa_mask);
   ::sigaction(SIGTSTP, &action, nullptr);
-  posix::reapplyTerminal();
   errno = saved;
 }
 
@@ -73,21 +100,37 @@ void install(int signal, void (*handler)(int), int flags) {
 
 namespace posix {
 
-int breakDescriptor() {
-  return g_breakPipe[0];
+int wakeDescriptor() {
+  return g_wakePipe[0];
+}
+
+void drainWakes() {
+  if (g_wakePipe[0] < 0) return;
+  char bytes[64];
+  while (::read(g_wakePipe[0], bytes, sizeof bytes) > 0) {
+  }
 }
 
 bool takeBreak() {
-  if (g_breakPipe[0] < 0) return false;
-  char byte;
-  return ::read(g_breakPipe[0], &byte, 1) == 1;
+  int pending = g_breaks.load();
+  while (pending > 0 && !g_breaks.compare_exchange_weak(pending, pending - 1)) {
+  }
+  return pending > 0;
+}
+
+bool terminalChangePending() {
+  return g_terminalChanged.load();
+}
+
+bool takeTerminalChangeNews() {
+  return g_terminalChanged.exchange(false);
 }
 
 }  // namespace posix
 
 void installSignalHandlers() {
-  if (g_breakPipe[0] < 0 && ::pipe2(g_breakPipe, O_CLOEXEC | O_NONBLOCK) != 0) {
-    g_breakPipe[0] = g_breakPipe[1] = -1;
+  if (g_wakePipe[0] < 0 && ::pipe2(g_wakePipe, O_CLOEXEC | O_NONBLOCK) != 0) {
+    g_wakePipe[0] = g_wakePipe[1] = -1;
   }
   install(SIGINT, onInterrupt, SA_RESTART);
   // A reader that goes away must not kill a pass half-way: writes to it
@@ -95,6 +138,8 @@ void installSignalHandlers() {
   install(SIGPIPE, SIG_IGN, 0);
   for (int signal : {SIGTERM, SIGHUP, SIGQUIT}) install(signal, onFatalSignal, 0);
   install(SIGTSTP, onStop, SA_RESTART);
+  install(SIGCONT, onContinue, SA_RESTART);
+  install(SIGWINCH, onResize, SA_RESTART);
   for (int signal : {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT})
     install(signal, onFatalSignal, SA_RESETHAND);
   std::set_terminate(onTerminate);

@@ -7,17 +7,11 @@
 
 namespace huevox::platform {
 
-enum class StandardStream { Input = 0, Output = 1, Error = 2 };
+enum class StandardStream { Input, Output, Error };
 
 // Whether a standard stream is the console; one that is not counts as
 // redirected.
 bool isTerminal(StandardStream stream);
-
-// The same by the stream's number (0, 1, 2), for huevox2-map until it asks
-// services (standardErrorIsConsole); to go then.
-inline bool isTerminal(int standardStream) {
-  return isTerminal(static_cast<StandardStream>(standardStream));
-}
 
 // Writes all of `bytes` to the standard output as they are; false on a
 // failure.
@@ -37,6 +31,16 @@ struct TerminalSize {
 // Rows and columns of the terminal; 25 by 80 where they cannot be read.
 TerminalSize terminalSize();
 
+// Whether the terminal can move its cursor, and so show a screen. One that
+// cannot (a teletype) is given plain text and line ends only, and its keys
+// are read all the same.
+bool terminalAddressesCursor();
+
+// Whether the terminal changed under the program since this was last asked:
+// resized, or given back to the program after a stop. What is shown must then
+// be drawn again, at the size the terminal has now.
+bool takeTerminalChange();
+
 // --- Drawing ----------------------------------------------------------------
 // Rows and columns are 1-based. What is drawn is queued in order and sent by
 // flushTerminal, so the terminal's cursor follows the program's calls.
@@ -45,7 +49,7 @@ enum class CursorLook { Hidden, Underline, Block };
 
 // Screen set-up: cursor hidden, no wrapping of the terminal's own (the
 // program wraps), and rows 1 to `windowBottom` as the only ones that scroll.
-// Kept, to be set up again after the process was stopped and continued.
+// Again after a change of the terminal, before it is drawn again.
 void beginScreen(int windowBottom);
 void moveCursor(int row, int column);
 // Bytes of the display's code page at the cursor, which advances past them;
@@ -56,12 +60,14 @@ void drawText(std::string_view bytes);
 void newLine();
 // Blanks the whole screen; the cursor stays.
 void eraseScreen();
+// Column 1 of the same row (also on a teletype).
+void carriageReturn();
 void setCursorLook(CursorLook look);
 void ringBell();
 void flushTerminal();
 
-// Gives the terminal back as it was found: its modes, the cursor, its
-// wrapping and scrolling. Safe to call from a signal handler, and more than
+// Gives the terminal back as it was found: its modes, and where a screen was
+// set up, the cursor, its wrapping and scrolling. Safe to call from a signal handler, and more than
 // once; only what was changed is restored.
 void restoreTerminal();
 

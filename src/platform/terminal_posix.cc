@@ -31,29 +31,27 @@
 #include <termios.h>
 #include <unistd.h>
 
-#include <algorithm>
-#include <atomic>
 #include <cerrno>
 #include <csignal>
-#include <cstring>
+#include <cstdlib>
 #include <string>
+#include <string_view>
 
 #include "platform/terminal_posix.h"
 
 namespace huevox::platform {
 namespace {
 
-// Read by the signal handlers (to give the terminal back, or to take it
-// again after a stop), so kept out of TerminalState: plain statics written
-// before any handler can need them, or sig_atomic_t / lock-free atomics
-// where the program changes them later.
+// Read by the signal handlers (to give the terminal back, or to take raw
+// input again after a stop), so kept out of TerminalState: plain statics
+// written before any handler can need them, and sig_atomic_t where the
+// program changes them later.
 volatile std::sig_atomic_t g_tty = -1;
 termios g_savedModes;
 termios g_rawModes;
 volatile std::sig_atomic_t g_modesChanged = 0;
-char g_setupSequence[64];
-std::atomic<std::size_t> g_setupLength{0};
-static_assert(std::atomic<std::size_t>::is_always_lock_free);
+volatile std::sig_atomic_t g_givenBack = 0;    // for good, at the end of the run
+volatile std::sig_atomic_t g_screenBegun = 0;  // beginScreen sent its sequences
 
 constexpr char kRestoreSequence[] =
     "\x1b[0 q\x1b[?25h\x1b[?7h\x1b"
@@ -111,10 +109,14 @@ int terminalDescriptor() {
   return g_tty;
 }
 
-void reapplyTerminal() {
+void releaseTerminalForStop() {
   if (g_tty < 0) return;
-  if (g_modesChanged) ::tcsetattr(g_tty, TCSANOW, &g_rawModes);
-  writeFully(g_tty, g_setupSequence, g_setupLength.load());
+  if (g_screenBegun) writeFully(g_tty, kRestoreSequence, sizeof kRestoreSequence - 1);
+  if (g_modesChanged) ::tcsetattr(g_tty, TCSADRAIN, &g_savedModes);
+}
+
+void resumeRawInput() {
+  if (g_tty >= 0 && g_modesChanged && !g_givenBack) ::tcsetattr(g_tty, TCSANOW, &g_rawModes);
 }
 
 }  // namespace posix
@@ -173,10 +175,7 @@ void beginScreen(int windowBottom) {
       std::to_string(windowBottom) +
       "r\x1b"
       "8";
-  const std::size_t n = std::min(setup.size(), sizeof g_setupSequence);
-  g_setupLength = 0;  // never half-written if a signal lands meanwhile
-  std::memcpy(g_setupSequence, setup.data(), n);
-  g_setupLength = n;
+  g_screenBegun = 1;
   queue(setup);
 }
 
@@ -195,6 +194,10 @@ void newLine() {
 
 void eraseScreen() {
   queue("\x1b[2J");
+}
+
+void carriageReturn() {
+  queue("\r");
 }
 
 void setCursorLook(CursorLook look) {
@@ -221,10 +224,27 @@ void flushTerminal() {
   g_state.drawQueue.clear();
 }
 
+bool terminalAddressesCursor() {
+  // Decided from the terminal's type alone: no type, or one of the types
+  // of terminals that print line by line.
+  const char* type = std::getenv("TERM");
+  if (type == nullptr || *type == '\0') return false;
+  const std::string_view name = type;
+  if (name.starts_with("dumb")) return false;  // dumb, and the emacs-ansi forms of it
+  for (std::string_view teletype :
+       {"unknown", "glasstty", "lpr", "printer", "tty33", "tty35", "tty37", "tty43"}) {
+    if (name == teletype) return false;
+  }
+  return true;
+}
+
+bool takeTerminalChange() {
+  return posix::takeTerminalChangeNews() && g_tty >= 0;
+}
+
 void restoreTerminal() {
-  if (g_tty < 0) return;
-  writeFully(g_tty, kRestoreSequence, sizeof kRestoreSequence - 1);
-  if (g_modesChanged) ::tcsetattr(g_tty, TCSADRAIN, &g_savedModes);
+  g_givenBack = 1;
+  posix::releaseTerminalForStop();
 }
 
 }  // namespace huevox::platform

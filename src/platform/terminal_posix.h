@@ -25,13 +25,22 @@ TerminalState& terminalState();
 // The terminal's descriptor; -1 while none is open.
 int terminalDescriptor();
 
-// After a stop: raw key input and the screen set-up again. Safe in a signal
-// handler.
-void reapplyTerminal();
+// Gives the terminal back for a stop (the shell has it meanwhile). Safe in a
+// signal handler.
+void releaseTerminalForStop();
+// Continued: raw key input again, unless the terminal was given back for
+// good. Safe in a signal handler.
+void resumeRawInput();
 
-// Readable while a break is pending, for the key waits.
-int breakDescriptor();
+// Readable when a signal handler has news for the key waits (a break, a
+// resize, a continue); waits drain it and then look at the news below.
+int wakeDescriptor();
+void drainWakes();
 // Takes one pending break; false when none is pending.
 bool takeBreak();
+// Whether the terminal was resized or continued since the news was last
+// taken; the peek leaves it, the take clears it.
+bool terminalChangePending();
+bool takeTerminalChangeNews();
 
 }  // namespace huevox::platform::posix

@@ -268,7 +268,7 @@ void applyPixelMap(const RunSettings& settings, const SpriteAnchor& anchor) {
     sweep.dots = 0;
     runGuarded(writeBlock, &sweep);
     if (sweep.changedUnderUs) fatalError(errors::kPathFileAccessError);
-    for (std::size_t i = 0; i < sweep.dots; ++i) printInline(".");
+    printInlineRepeated(".", sweep.dots);
   }
   syncView(view);
   closeView(view);

@@ -20,27 +20,32 @@ ConsoleState g_console;
 
 // A redirected output, or a test console's stand-in for it.
 void writeRedirected(std::string_view bytes) {
-  if (!g_console.testConsole) {
+  if (g_console.holdOutput) {
+    g_console.heldOutput.append(bytes);
+  } else if (!g_console.testConsole) {
     platform::writeStandardOutput(bytes);
   } else if (g_console.testOutput) {
     g_console.testOutput->append(bytes);
   }
 }
 
-void advanceOutputColumn(std::size_t n) {
-  std::size_t column = g_console.outputColumn + n;
+void advanceOutputColumn(std::string_view text) {
+  std::size_t column = g_console.outputColumn + text.size();
   g_console.outputColumn = static_cast<std::uint8_t>(std::min<std::size_t>(column, 255));
+  std::string& line = g_console.outputLine;
+  line.append(text.substr(0, 255 - std::min<std::size_t>(line.size(), 255)));
 }
 
 void printText(std::string_view text, bool lineEnd) {
-  const int column = g_console.outputRedirected ? g_console.outputColumn : g_console.cursorColumn;
+  followTerminal();
+  const int column = plainOutput() ? g_console.outputColumn : g_console.cursorColumn;
   const int room = g_console.screenWidth - (column - 1);
   if ((text.size() >= 256 || static_cast<int>(text.size()) > room) && column != 1) {
     writeOutputLineEnd();
   }
   writeOutput(text);
   if (lineEnd) writeOutputLineEnd();
-  flushScreen();
+  if (!g_console.holdOutput) flushScreen();
 }
 
 }  // namespace
@@ -62,11 +67,14 @@ void startConsole(int argc, const char* const* argv) {
   }
   console.outputRedirected = !platform::isTerminal(platform::StandardStream::Output);
   console.inputRedirected = !platform::isTerminal(platform::StandardStream::Input);
-  console.screenPresent = platform::openTerminal();
+  const bool terminal = platform::openTerminal();
+  console.teletype = terminal && !platform::terminalAddressesCursor();
+  console.screenPresent = terminal && !console.teletype;
   const platform::TerminalSize size =
-      console.screenPresent ? platform::terminalSize() : platform::TerminalSize{};
+      terminal ? platform::terminalSize() : platform::TerminalSize{};
   resetScreenModel(console, size.rows, size.columns);
   console.drawOnTerminal = console.screenPresent;
+  console.terminalHeld = terminal;
   g_console = std::move(console);
   if (g_console.drawOnTerminal) {
     platform::beginScreen(g_console.windowBottom);
@@ -82,13 +90,22 @@ void startConsoleForTest(const ConsoleSetup& setup) {
   console.arguments = setup.arguments;
   console.testConsole = true;
   console.testOutput = setup.output;
+  console.teletype = setup.teletype && !setup.withScreen;
+  console.testEcho = setup.echo;
   console.testInput = setup.input;
   resetScreenModel(console, setup.rows, setup.columns);
   for (std::size_t row = 0; row < setup.screenRows.size() && row < console.screen.size(); ++row) {
     std::string& cells = console.screen[row];
-    cells.replace(0, std::min(setup.screenRows[row].size(), cells.size()), setup.screenRows[row]);
+    const std::string_view text = std::string_view(setup.screenRows[row]).substr(0, cells.size());
+    cells.replace(0, text.size(), text);
   }
   g_console = std::move(console);
+}
+
+void resizeTestTerminal(int rows, int columns) {
+  if (!g_console.testConsole) return;
+  g_console.testResizeRows = rows;
+  g_console.testResizeColumns = columns;
 }
 
 void printLine(std::string_view text) {
@@ -99,7 +116,25 @@ void printInline(std::string_view text) {
   printText(text, false);
 }
 
+void printInlineRepeated(std::string_view text, std::size_t count) {
+  if (count == 0) return;
+  // Sends what was held however the prints end.
+  struct Release {
+    ~Release() {
+      g_console.holdOutput = false;
+      std::string held;
+      held.swap(g_console.heldOutput);
+      if (!held.empty()) writeRedirected(held);
+      flushScreen();
+    }
+  };
+  g_console.holdOutput = true;
+  const Release release;
+  for (std::size_t i = 0; i < count; ++i) printText(text, false);
+}
+
 void clearScreen() {
+  followTerminal();
   screenClear();
   flushScreen();
 }
@@ -131,19 +166,24 @@ bool standardErrorIsConsole() {
   return platform::isTerminal(platform::StandardStream::Error);
 }
 
+bool plainOutput() {
+  return g_console.outputRedirected || g_console.teletype;
+}
+
 void writeOutput(std::string_view text) {
-  if (g_console.outputRedirected) {
+  if (plainOutput()) {
     writeRedirected(text);
-    advanceOutputColumn(text.size());
+    advanceOutputColumn(text);
   } else {
     screenWrite(text);
   }
 }
 
 void writeOutputLineEnd() {
-  if (g_console.outputRedirected) {
+  if (plainOutput()) {
     writeRedirected("\r\n");
     g_console.outputColumn = 1;
+    g_console.outputLine.clear();
   } else {
     screenLineEnd();
   }
@@ -152,13 +192,60 @@ void writeOutputLineEnd() {
 void beep() {
   if (g_console.screenPresent) {
     screenBeep();
+  } else if (g_console.teletype && g_console.testConsole) {
+    if (g_console.testEcho) g_console.testEcho->push_back('\a');
+  } else if (g_console.teletype) {
+    platform::ringBell();
+    platform::flushTerminal();
   } else if (g_console.outputRedirected && !g_console.inputRedirected) {
     writeRedirected("\a");
   }
 }
 
+void teletypeWrite(std::string_view bytes) {
+  if (!g_console.teletype) return;
+  if (g_console.testConsole) {
+    if (g_console.testEcho) g_console.testEcho->append(bytes);
+    return;
+  }
+  platform::drawText(bytes);
+  platform::flushTerminal();
+}
+
+void teletypeReturn() {
+  if (!g_console.teletype) return;
+  if (g_console.testConsole) {
+    if (g_console.testEcho) g_console.testEcho->push_back('\r');
+    return;
+  }
+  platform::carriageReturn();
+  platform::flushTerminal();
+}
+
+void teletypeLineEnd() {
+  if (!g_console.teletype) return;
+  if (g_console.testConsole) {
+    if (g_console.testEcho) g_console.testEcho->append("\r\n");
+    return;
+  }
+  platform::newLine();
+  platform::flushTerminal();
+}
+
 void runClosingStep() {
-  if (g_console.inputRedirected || g_console.outputRedirected || !g_console.screenPresent) return;
+  if (g_console.inputRedirected || g_console.outputRedirected) return;
+  if (g_console.teletype) {
+    writeOutputLineEnd();
+    writeOutput(messageText(errors::kHitAnyKey));
+    if (!g_console.testConsole) {
+      platform::pauseMilliseconds(200);  // so a key held down does not answer
+      platform::discardTypedKeys();
+      while (!platform::waitForKeyPress()) followTerminal();
+    }
+    writeOutputLineEnd();
+    return;
+  }
+  if (!g_console.screenPresent) return;
   setCursorShape(CursorShape::Hidden);
   screenLineEnd();
   screenWrite(messageText(errors::kHitAnyKey));
@@ -166,7 +253,7 @@ void runClosingStep() {
   if (g_console.drawOnTerminal) {
     platform::pauseMilliseconds(200);  // so a key held down does not answer
     platform::discardTypedKeys();
-    platform::waitForKeyPress();
+    while (!platform::waitForKeyPress()) followTerminal();
   }
   screenLineEnd();
   flushScreen();
@@ -174,7 +261,8 @@ void runClosingStep() {
 
 void stopConsole() {
   flushScreen();
-  if (g_console.drawOnTerminal) platform::restoreTerminal();
+  if (g_console.terminalHeld) platform::restoreTerminal();
+  g_console.terminalHeld = false;
   g_console.drawOnTerminal = false;
 }
 

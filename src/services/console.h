@@ -4,6 +4,7 @@
 // and the fit rule behave the same on every terminal (and can be tested).
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -20,12 +21,15 @@ void startConsole(int argc, const char* const* argv);
 // `output` (nowhere when null); a redirected input gives the bytes of
 // `input`, then its end. With `withScreen` a screen of the given size is
 // modelled, its first rows holding `screenRows`, but nothing is sent to any
-// terminal.
+// terminal. With `teletype` (and no screen) the console is one of a
+// terminal that cannot move its cursor, its echo kept in `echo`.
 struct ConsoleSetup {
   bool inputRedirected = true;
   bool outputRedirected = true;
   bool withScreen = false;
+  bool teletype = false;
   std::string* output = nullptr;
+  std::string* echo = nullptr;
   std::string input;
   int rows = 25;
   int columns = 80;
@@ -33,9 +37,16 @@ struct ConsoleSetup {
   std::string arguments;
 };
 void startConsoleForTest(const ConsoleSetup& setup);
+// The test console's terminal changes to `rows` by `columns`; the console
+// follows at its next output or key wait, as after a resize.
+void resizeTestTerminal(int rows, int columns);
 
 void printLine(std::string_view text);
 void printInline(std::string_view text);
+// As `count` calls of printInline(text), with the same fit rule each time,
+// but the bytes reach the screen or the redirected output at once (the
+// pass's progress dots).
+void printInlineRepeated(std::string_view text, std::size_t count);
 void clearScreen();
 
 // The next key press: one character, or the byte 0 and a PC scan code for an
@@ -62,6 +73,16 @@ void writeOutputLineEnd();
 // The beep: on the screen, or into a redirected output that a person at the
 // keyboard watches.
 void beep();
+
+// Whether text goes out as plain bytes and line ends (a redirected output,
+// or a teletype) rather than onto the screen.
+bool plainOutput();
+
+// Echo on a teletype (see ConsoleState::teletype): bytes, a return to the
+// line's start, a line end. Sent at once.
+void teletypeWrite(std::string_view bytes);
+void teletypeReturn();
+void teletypeLineEnd();
 
 // The closing step of a failed run: "Hit any key to return to system".
 void runClosingStep();

@@ -21,6 +21,10 @@ struct ConsoleState {
   bool outputRedirected = false;
   bool screenPresent = false;   // a screen to draw on (a terminal, or a test's model)
   bool drawOnTerminal = false;  // the screen's changes go to the terminal (false for tests)
+  // Keys from a terminal that cannot move its cursor: there is no screen;
+  // text goes to it as to a redirected output, and typing is echoed plainly.
+  bool teletype = false;
+  bool terminalHeld = false;  // a terminal opened at start and not yet given back
 
   // The screen model.
   std::uint8_t screenWidth = 80;
@@ -32,18 +36,27 @@ struct ConsoleState {
   CursorShape cursorShape = CursorShape::Hidden;
   std::vector<std::string> screen;  // screenHeight rows of screenWidth cells
 
-  // The redirected output and input.
+  // The redirected (or teletype) output and the redirected input.
   std::uint8_t outputColumn = 1;
+  std::string outputLine;  // what the output's current line holds (at most 255 bytes)
   LineEndSkip skip = LineEndSkip::Nothing;
+  // While a run of prints is held (see printInlineRepeated), the bytes for a
+  // redirected output gather here and go out in one write at its end.
+  bool holdOutput = false;
+  std::string heldOutput;
 
   std::string arguments;  // the program's arguments joined by one blank
 
   // A test console: the redirected output goes to `testOutput` (nowhere when
-  // null), the redirected input comes from `testInput`.
+  // null), a teletype's echo to `testEcho`, the redirected input comes from
+  // `testInput`.
   bool testConsole = false;
   std::string* testOutput = nullptr;
+  std::string* testEcho = nullptr;
   std::string testInput;
   std::size_t testInputRead = 0;
+  int testResizeRows = 0;  // a change of the test's terminal to this size, when not 0
+  int testResizeColumns = 0;
 };
 
 // A read-only view of the console of the run.

@@ -1,6 +1,6 @@
-// Tests of the console: the fit rule, wrap and scroll on the screen model,
-// the redirected output's line ends and column, the screen clear and the
-// command tail.
+// Tests of the console's operations: the fit rule on the screen and on the
+// redirected output, the redirected output's line ends and column, and the
+// command tail. The screen model's own rules are in screen_test.cc.
 #include "services/console.h"
 
 #include <gtest/gtest.h>
@@ -8,7 +8,6 @@
 #include <string>
 
 #include "case_names.h"
-#include "services/screen.h"
 #include "test_support.h"
 
 namespace huevox {
@@ -22,16 +21,6 @@ class ScreenConsole : public ::testing::Test {
   CapturedConsole console_{false, true};
   const ConsoleState& state() const { return consoleState(); }
 };
-
-// The same screen with text on its last row, outside the window.
-ConsoleSetup withLastRow(const std::string& text) {
-  ConsoleSetup setup;
-  setup.outputRedirected = false;
-  setup.withScreen = true;
-  setup.screenRows.resize(25);
-  setup.screenRows[24] = text;
-  return setup;
-}
 
 TEST_F(ScreenConsole, InlineTextThatDoesNotFitStartsANewLine) {
   printInline(std::string(77, 'a'));
@@ -49,16 +38,6 @@ TEST_F(ScreenConsole, InlineTextThatJustFitsStaysOnTheLine) {
   EXPECT_EQ(console_.screenRow(1), std::string(75, 'a') + "ABCDE");
   EXPECT_EQ(state().cursorRow, 1);
   EXPECT_EQ(state().cursorColumn, 81);
-}
-
-TEST_F(ScreenConsole, LongTextFromColumnOneIsWrittenAtOnceAndWraps) {
-  std::string text;
-  for (int i = 0; i < 100; ++i) text += static_cast<char>('0' + i % 10);
-  printInline(text);
-  EXPECT_EQ(console_.screenRow(1), text.substr(0, 80));
-  EXPECT_EQ(console_.screenRow(2), text.substr(80));
-  EXPECT_EQ(state().cursorRow, 2);
-  EXPECT_EQ(state().cursorColumn, 21);
 }
 
 TEST_F(ScreenConsole, LongTextAfterColumnOneStartsANewLineFirst) {
@@ -80,15 +59,6 @@ TEST_F(ScreenConsole, EmptyLineIsOnlyALineEnd) {
   EXPECT_EQ(state().cursorColumn, 1);
 }
 
-TEST_F(ScreenConsole, FullRowThenLineEndAdvancesOneRow) {
-  // The cursor stands past column 80; the line end takes it to the next row
-  // and no empty row is left behind.
-  printLine(std::string(80, 'a'));
-  printLine("next");
-  EXPECT_EQ(console_.screenRow(1), std::string(80, 'a'));
-  EXPECT_EQ(console_.screenRow(2), "next");
-}
-
 TEST_F(ScreenConsole, DotsAfterWorkingFillTheRowThenWrapToColumnOne) {
   printInline("WORKING...");
   for (int i = 0; i < 71; ++i) printInline(".");
@@ -97,53 +67,12 @@ TEST_F(ScreenConsole, DotsAfterWorkingFillTheRowThenWrapToColumnOne) {
   EXPECT_EQ(state().cursorColumn, 2);
 }
 
-TEST(ScreenConsoleWithLastRow, ScrollingKeepsTheLastRowUntouched) {
-  CapturedConsole console_(withLastRow(std::string(80, '#')));
-  const ConsoleState& state = consoleState();
-  ASSERT_EQ(state.windowBottom, 24);
-  for (int i = 1; i <= 30; ++i) printLine("line " + std::to_string(i));
-  // 30 line ends from row 1: the window scrolled 7 times.
-  for (int row = 1; row <= 23; ++row) {
-    EXPECT_EQ(console_.screenRow(row), "line " + std::to_string(row + 7)) << "row " << row;
-  }
-  EXPECT_EQ(console_.screenRow(24), "");
-  EXPECT_EQ(console_.screenRow(25), std::string(80, '#'));
-  EXPECT_EQ(state.cursorRow, 24);
-  EXPECT_EQ(state.cursorColumn, 1);
-}
-
-TEST_F(ScreenConsole, WrapOnTheBottomRowScrollsTheWindow) {
-  for (int i = 1; i <= 23; ++i) printLine("line " + std::to_string(i));
-  ASSERT_EQ(state().cursorRow, 24);
-  printInline(std::string(100, 'z'));
-  EXPECT_EQ(console_.screenRow(1), "line 2");
-  EXPECT_EQ(console_.screenRow(23), std::string(80, 'z'));
-  EXPECT_EQ(console_.screenRow(24), std::string(20, 'z'));
-  EXPECT_EQ(console_.screenRow(25), "");
-  EXPECT_EQ(state().cursorRow, 24);
-}
-
-TEST_F(ScreenConsole, CursorOnTheLastRowCountsAsTheWindowBottom) {
-  for (int i = 1; i <= 24; ++i) printLine("line " + std::to_string(i));
-  screenMoveTo(25, 1);
-  printLine("after");
-  EXPECT_EQ(console_.screenRow(25), "");
-  EXPECT_EQ(console_.screenRow(23), "after") << "drawn on row 24, then scrolled up";
-  EXPECT_EQ(state().cursorRow, 24);
-}
-
-TEST(ScreenConsoleWithLastRow, ClearBlanksEveryRowAndHomesTheCursor) {
-  CapturedConsole console_(withLastRow("status"));
-  const ConsoleState& state = consoleState();
-  for (int i = 1; i <= 30; ++i) printLine(std::string(60, 'q'));
-  printInline("tail");
-  clearScreen();
-  for (int row = 1; row <= 25; ++row) EXPECT_EQ(console_.screenRow(row), "") << "row " << row;
-  EXPECT_EQ(state.cursorRow, 1);
-  EXPECT_EQ(state.cursorColumn, 1);
-  EXPECT_EQ(console_.output(), "");
-  printLine("first");
-  EXPECT_EQ(console_.screenRow(1), "first");
+TEST_F(ScreenConsole, RepeatedDotsFollowTheFitRuleEachTime) {
+  printInline("WORKING...");
+  printInlineRepeated(".", 71);
+  EXPECT_EQ(console_.screenRow(1), "WORKING..." + std::string(70, '.'));
+  EXPECT_EQ(console_.screenRow(2), ".");
+  EXPECT_EQ(state().cursorColumn, 2);
 }
 
 // Redirected output: bytes as written, CR LF line ends, no wrapping.
@@ -176,6 +105,17 @@ TEST_F(RedirectedConsole, FitRuleBreaksByTheOutputColumn) {
   printInline("ABCDE");
   EXPECT_EQ(console_.output(), std::string(77, 'a') + "\r\nABCDE");
   EXPECT_EQ(state().outputColumn, 6);
+}
+
+TEST_F(RedirectedConsole, RepeatedDotsGiveTheBytesOfSinglePrints) {
+  printInline("WORKING...");
+  printInlineRepeated(".", 150);
+  printInlineRepeated(".", 0);
+  printLine("Done!");
+  // The fit rule breaks each time the column stands one past the width.
+  EXPECT_EQ(console_.output(),
+            "WORKING..." + std::string(70, '.') + "\r\n" + std::string(80, '.') + "\r\nDone!\r\n");
+  EXPECT_EQ(state().outputColumn, 1);
 }
 
 TEST_F(RedirectedConsole, LongTextIsNotWrapped) {

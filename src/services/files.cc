@@ -11,8 +11,10 @@
 
 #include "platform/fault_injection.h"
 #include "platform/file_handles.h"
+#include "platform/file_identity.h"
 #include "platform/file_mappings.h"
 #include "platform/file_replace.h"
+#include "platform/standard_output.h"
 
 namespace huevox {
 namespace {
@@ -384,6 +386,30 @@ WholeWrite writeFileAtomically(const std::string& name, const std::vector<unsign
   if (!replace && written.kind == FileError::Exists) return WholeWrite::NameTaken;
   error = platform::fileErrorText(written);
   return WholeWrite::Failed;
+}
+
+bool isSameFile(const std::string& a, const std::string& b) {
+  return platform::sameFile(a, b);
+}
+
+bool currentDirectoryName(std::string& path, std::string& error) {
+  const FileStatus found = platform::currentDirectory(&path);
+  if (!found.ok()) error = platform::fileErrorText(found);
+  return found.ok();
+}
+
+std::string absoluteFolderOf(const std::string& file, const std::string& directory) {
+  return platform::folderOfFile(file, directory);
+}
+
+bool folderLiesWithin(const std::string& folder, const std::string& root) {
+  return platform::isWithinFolder(folder, root);
+}
+
+bool finishStandardOutput(std::string& error) {
+  const FileStatus flushed = platform::flushStandardOutput();
+  if (!flushed.ok()) error = platform::fileErrorText(flushed);
+  return flushed.ok();
 }
 
 void loadFileFaultInjection() {

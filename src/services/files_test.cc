@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/test_system.h"
 #include "test_support.h"
 
 namespace huevox {
@@ -235,6 +236,60 @@ TEST_F(Files, DirectoryOpenedAsAFileIsPathFileAccessError) {
   EXPECT_EQ(fatalCode([] { openForWriting(1, "folder"); }), errors::kPathFileAccessError);
 }
 
+// Runs `body` in a child process and returns the low byte of the code the
+// run ended with there (0 when it did not end), or -1 when the child could
+// not run.
+int codeInChild(const std::function<void()>& body, const std::function<bool()>& prepare = {}) {
+  return platform::for_tests::exitCodeInChild([&] {
+    if (prepare && !prepare()) return 255;
+    int code = 0;
+    try {
+      body();
+    } catch (const RunEnded& end) {
+      code = end.code & 0xFF;
+    }
+    return code;
+  });
+}
+
+TEST_F(Files, ReadOnlyFileOpenedForWritingIsPathFileAccessError) {
+  namespace os = platform::for_tests;
+  writeFile("doom.wad", counting(10));
+  ASSERT_TRUE(os::makeReadOnly("doom.wad"));
+  std::function<bool()> prepare;
+  if (os::ignoresPermissions()) {
+    // Permission bits do not stop root: open it as an ordinary user.
+    if (!os::handToOrdinaryUser({dir_.path(), "doom.wad"})) {
+      GTEST_SKIP() << "running as root and cannot hand the file to an ordinary user";
+    }
+    prepare = os::becomeOrdinaryUser;
+  }
+  const int code = codeInChild([] { openForWriting(1, "doom.wad"); }, prepare);
+  if (code == 255) GTEST_SKIP() << "cannot drop root privileges here";
+  EXPECT_EQ(code, errors::kPathFileAccessError & 0xFF);
+  EXPECT_EQ(readFile("doom.wad"), counting(10));
+  // Reading it is fine.
+  EXPECT_EQ(codeInChild([] { openForReading(1, "doom.wad"); }, prepare), 0);
+}
+
+TEST_F(Files, SecondWriterFromAnotherProcessIsPermissionDenied) {
+  writeFile("doom.wad", counting(10));
+  openForWriting(1, "doom.wad");
+  EXPECT_EQ(codeInChild([] {
+              closeAllFiles();  // the child's copy of the table
+              openForWriting(1, "doom.wad");
+            }),
+            errors::kPermissionDenied & 0xFF);
+  EXPECT_EQ(codeInChild([] {
+              closeAllFiles();
+              openForReading(1, "doom.wad");
+            }),
+            0)
+      << "readers are not locked out";
+  closeFile(1);
+  EXPECT_EQ(codeInChild([] { openForWriting(1, "doom.wad"); }), 0) << "the close gave it back";
+}
+
 TEST_F(Files, NameIsFoundWhateverItsLetterCase) {
   writeFile("DOOM.WAD", Bytes{'A'});
   openForReading(1, "doom.wad");
@@ -253,9 +308,6 @@ TEST_F(Files, NameIsFoundWhateverItsLetterCase) {
 }
 
 TEST_F(Files, SeveralCaseMatchesTakeTheFirstInByteOrderAndAnExactNameWins) {
-#ifdef _WIN32
-  GTEST_SKIP() << "names that differ only in letter case are one name on Windows";
-#endif
   writeFile("doom.WAD", Bytes{'3'});
   writeFile("Doom.wad", Bytes{'2'});
   writeFile("DOOM.WAD", Bytes{'1'});

@@ -23,6 +23,8 @@ EntryKey fromPlatform(platform::KeyEvent event) {
       return {EntryKey::Key, std::move(event.text)};
     case platform::KeyEvent::Break:
       return {EntryKey::Break, {}};
+    case platform::KeyEvent::TerminalChanged:
+      return {EntryKey::ScreenChanged, {}};
     case platform::KeyEvent::EndOfInput:
       break;
   }
@@ -57,7 +59,7 @@ EntryKey nextRedirectedByte() {
 }
 
 EntryKey readKeyboard() {
-  if (!console().screenPresent) return {EntryKey::EndOfInput, {}};
+  if (!console().screenPresent && !console().teletype) return {EntryKey::EndOfInput, {}};
   return fromPlatform(platform::readTerminalKey());
 }
 
@@ -66,9 +68,12 @@ EntryKey readKeyboard() {
 EntryKey readPolledKey() {
   flushScreen();
   ConsoleState& c = console();
-  if (!c.inputRedirected) return readKeyboard();
-  EntryKey key = nextRedirectedByte();
-  if (key.kind != EntryKey::Key) return key;
+  EntryKey key = c.inputRedirected ? nextRedirectedByte() : readKeyboard();
+  while (key.kind == EntryKey::ScreenChanged) {
+    followTerminal();
+    key = c.inputRedirected ? nextRedirectedByte() : readKeyboard();
+  }
+  if (key.kind != EntryKey::Key || !c.inputRedirected) return key;
   if (key.text == "\r") {
     c.skip = LineEndSkip::LineFeed;  // CR LF is one line end
   } else if (key.text != "\n") {

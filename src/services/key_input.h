@@ -7,15 +7,17 @@
 
 namespace huevox {
 
-// One key. `kind` tells a break or the end of input.
+// One key. `kind` tells a break, the end of input, or a change of the
+// terminal (which the line entry follows: see followTerminal).
 struct EntryKey {
-  enum Kind { Key, Break, EndOfInput } kind;
+  enum Kind { Key, Break, EndOfInput, ScreenChanged } kind;
   std::string text;
 };
 
 // A key for a key poll: any byte of a redirected input as it stands (the
 // line end after it is skipped by the next read), or a key of the keyboard
-// (the empty text for a key that is dropped).
+// (the empty text for a key that is dropped). A change of the terminal
+// meanwhile is followed here.
 EntryKey readPolledKey();
 
 // A key for the line entry: a line end of a redirected input (CR, LF or

@@ -191,10 +191,19 @@ std::size_t LineEditor::nextWordStart() const {
 
 // --- The view ---------------------------------------------------------------
 
-EntryView::EntryView(bool visible) : visible_(visible) {
+EntryView::EntryView(bool visible) {
   const ConsoleState& console = consoleState();
-  startRow_ = console.cursorRow;
-  startOffset_ = console.cursorColumn - 1;
+  if (!visible) {
+    mode_ = Mode::Hidden;
+  } else if (console.teletype) {
+    mode_ = Mode::Teletype;
+    // Apart from the output, the echo starts a line of its own.
+    if (!console.outputRedirected) lineStart_ = console.outputLine;
+  } else {
+    mode_ = Mode::Screen;
+    startRow_ = console.cursorRow;
+    startOffset_ = console.cursorColumn - 1;
+  }
 }
 
 EntryView::Cell EntryView::cellOf(std::size_t index) const {
@@ -202,9 +211,11 @@ EntryView::Cell EntryView::cellOf(std::size_t index) const {
   const int width = console.screenWidth;
   const int offset = startOffset_ + static_cast<int>(index);
   Cell cell{startRow_ + offset / width, offset % width + 1};
-  // A position that begins a row not yet on the screen is the place just
-  // past the last column of the row above, as after a written character.
-  if (cell.column == 1 && offset > 0 && cell.row > console.windowBottom) {
+  // A position past the text shown that begins a row is the place just past
+  // the last column of the row above, as after a written character: the
+  // line end after the entry then moves down one row, and the bottom row
+  // does not scroll before a character is typed there.
+  if (cell.column == 1 && offset > 0 && index >= shown_.size()) {
     --cell.row;
     cell.column = width + 1;
   }
@@ -227,8 +238,44 @@ void EntryView::draw(std::string_view bytes) {
   startRow_ -= scrolled;
 }
 
+void EntryView::retype(std::size_t length) {
+  teletypeReturn();
+  teletypeWrite(lineStart_);
+  teletypeWrite(std::string_view(shown_).substr(0, length));
+  echoCursor_ = length;
+}
+
+void EntryView::showOnTeletype(const LineEditor& editor) {
+  const std::string& text = editor.text();
+  const std::size_t cursor = editor.cursor();
+  if (text == shown_) {  // the cursor moved: over the text, or back from the start
+    if (cursor >= echoCursor_) {
+      teletypeWrite(std::string_view(text).substr(echoCursor_, cursor - echoCursor_));
+      echoCursor_ = cursor;
+    } else {
+      retype(cursor);
+    }
+    return;
+  }
+  if (text.starts_with(shown_) && echoCursor_ == shown_.size()) {
+    teletypeWrite(std::string_view(text).substr(shown_.size()));  // typed at the end
+    shown_ = text;
+    echoCursor_ = text.size();
+    if (cursor != text.size()) retype(cursor);
+    return;
+  }
+  // Anything else: the line again from its start, blanks over what was
+  // longer, and again up to the cursor where it does not stand at the end.
+  const std::size_t blanks = shown_.size() > text.size() ? shown_.size() - text.size() : 0;
+  shown_ = text;
+  retype(text.size());
+  if (blanks > 0) teletypeWrite(std::string(blanks, ' '));
+  if (blanks > 0 || cursor != text.size()) retype(cursor);
+}
+
 void EntryView::show(const LineEditor& editor, bool showCursor) {
-  if (!visible_) return;
+  if (mode_ == Mode::Teletype) showOnTeletype(editor);
+  if (mode_ != Mode::Screen) return;
   const std::string& text = editor.text();
   const std::size_t longest = std::max(text.size(), shown_.size());
   std::size_t first = 0;
@@ -252,7 +299,37 @@ void EntryView::show(const LineEditor& editor, bool showCursor) {
 }
 
 void EntryView::moveToEnd() {
-  if (visible_) moveToIndex(shown_.size());
+  if (mode_ == Mode::Screen) moveToIndex(shown_.size());
+  if (mode_ == Mode::Teletype && echoCursor_ < shown_.size()) {
+    teletypeWrite(std::string_view(shown_).substr(echoCursor_));
+    echoCursor_ = shown_.size();
+  }
+}
+
+void EntryView::lineEnd() {
+  if (mode_ == Mode::Screen) screenLineEnd();
+  if (mode_ == Mode::Teletype) teletypeLineEnd();
+}
+
+void EntryView::followTerminal() {
+  if (mode_ != Mode::Screen) {
+    huevox::followTerminal();
+    return;
+  }
+  // The text is taken off the model at the old width, so no piece of it
+  // stays behind where the new width puts other cells.
+  for (std::size_t i = 0; i < shown_.size(); ++i) {
+    const Cell cell = cellOf(i);
+    forgetCells(cell.row, cell.column, 1);
+  }
+  const ScreenChange change = huevox::followTerminal();
+  if (!change.changed) {
+    shown_.clear();
+    return;
+  }
+  startRow_ -= change.rowsDropped;
+  startOffset_ = std::min(startOffset_, int(consoleState().screenWidth));
+  shown_.clear();
 }
 
 // --- The entry --------------------------------------------------------------
@@ -271,8 +348,8 @@ std::string enterLineWith(std::string_view prompt, const std::function<EntryKey(
   const ConsoleState& console = consoleState();
   // Typed characters go to the screen only, never into a redirected output;
   // with both handles redirected nobody watches them.
-  const bool showTyping =
-      console.screenPresent && !(console.inputRedirected && console.outputRedirected);
+  const bool showTyping = (console.screenPresent || console.teletype) &&
+                          !(console.inputRedirected && console.outputRedirected);
   // The cursor shows while a person is expected to type.
   const bool showCursor = showTyping && !console.inputRedirected;
   for (;;) {
@@ -284,6 +361,11 @@ std::string enterLineWith(std::string_view prompt, const std::function<EntryKey(
     for (;;) {
       const EntryKey key = nextKey();
       if (key.kind == EntryKey::Break) breakEntry(view);
+      if (key.kind == EntryKey::ScreenChanged) {
+        view.followTerminal();
+        view.show(editor, showCursor);
+        continue;
+      }
       if (key.kind == EntryKey::EndOfInput) {
         setCursorShape(CursorShape::Hidden);
         fatalError(errors::kInputPastEndOfFile);
@@ -297,7 +379,7 @@ std::string enterLineWith(std::string_view prompt, const std::function<EntryKey(
     view.moveToEnd();
     setCursorShape(CursorShape::Hidden);
     writeOutputLineEnd();
-    if (showTyping && console.outputRedirected) screenLineEnd();
+    if (console.outputRedirected) view.lineEnd();
     std::string item;
     if (takeItem(editor.text(), item)) {
       flushScreen();

@@ -52,19 +52,27 @@ class LineEditor {
   bool insert_ = false;  // every entry starts in overwrite mode
 };
 
-// The editor's text on the screen: where the entry starts, what is shown,
-// and the cursor. Redraws only from the first cell that changed, wraps past
-// the last column and follows the window when it scrolls.
+// The editor's text as shown: on the screen, where the entry starts, what is
+// shown, and the cursor (redrawn only from the first cell that changed,
+// wrapped past the last column, following the window when it scrolls); or on
+// a teletype, echoed plainly, its line written again from its start when an
+// edit is more than typing at the end.
 class EntryView {
  public:
-  // Starts at the console's cursor. An invisible view draws nothing.
+  // Starts at the console's cursor. An invisible view shows nothing.
   explicit EntryView(bool visible);
 
-  // Brings the screen up to date with the editor, cursor and its shape
+  // Brings what is shown up to date with the editor, cursor and its shape
   // included (`showCursor`: a person is waiting at the keyboard).
   void show(const LineEditor& editor, bool showCursor);
-  // Puts the screen's cursor after the last character shown.
+  // Puts the cursor after the last character shown.
   void moveToEnd();
+  // The line end of a view apart from the output (the output redirected).
+  void lineEnd();
+  // Follows a change of the terminal: the screen is drawn again at its new
+  // size and the entry laid out anew from where it starts (show() then draws
+  // it).
+  void followTerminal();
 
  private:
   struct Cell {
@@ -74,11 +82,17 @@ class EntryView {
   Cell cellOf(std::size_t index) const;
   void moveToIndex(std::size_t index);
   void draw(std::string_view bytes);
+  void showOnTeletype(const LineEditor& editor);
+  // The teletype's line from its start: what stood before the entry, then
+  // the first `length` characters shown.
+  void retype(std::size_t length);
 
-  bool visible_;
-  int startRow_;     // may fall above the window when it scrolls
-  int startOffset_;  // columns before the first character (0-based)
+  enum class Mode { Hidden, Screen, Teletype } mode_;
+  int startRow_ = 1;     // may fall above the window when it scrolls
+  int startOffset_ = 0;  // columns before the first character (0-based)
   std::string shown_;
+  std::string lineStart_;       // teletype: the line's text before the entry
+  std::size_t echoCursor_ = 0;  // teletype: where its cursor stands in the text
 };
 
 // Writes `prompt` and "? ", lets the user edit a line, and returns its one

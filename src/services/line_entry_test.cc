@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -37,11 +39,12 @@ const std::string kBackspace = "\b";
 const std::string kTab = "\t";
 
 // Keys for the editor: each string of more than one byte that does not
-// start with NUL is typed as its characters.
+// start with NUL (an extended key) or '<' (an event of the script) is typed
+// as its characters.
 std::vector<std::string> keysOf(std::initializer_list<std::string> parts) {
   std::vector<std::string> keys;
   for (const std::string& part : parts) {
-    if (part.size() > 1 && part[0] != '\0') {
+    if (part.size() > 1 && part[0] != '\0' && part[0] != '<') {
       for (char c : part) keys.emplace_back(1, c);
     } else {
       keys.push_back(part);
@@ -241,6 +244,12 @@ class KeyScript {
     if (next_ == keys_.size()) return {EntryKey::EndOfInput, {}};
     const std::string& key = keys_[next_++];
     if (key == "<break>") return {EntryKey::Break, {}};
+    int rows = 0;
+    int columns = 0;
+    if (std::sscanf(key.c_str(), "<resize:%dx%d>", &rows, &columns) == 2) {
+      resizeTestTerminal(rows, columns);
+      return {EntryKey::ScreenChanged, {}};
+    }
     return {EntryKey::Key, key};
   }
   std::vector<CursorShape> shapes;
@@ -352,6 +361,106 @@ TEST_F(ScreenEntry, TypingAtTheEndOfTheBottomRowWaitsPastTheLastColumn) {
   EXPECT_EQ(consoleState().cursorColumn, 1);
 }
 
+// An entry that ends in the last column of a row above the bottom one: the
+// cursor stands one past it, so Enter moves down exactly one row before what
+// follows (the next text, "Redo from start", a fatal report).
+class EntryEndingInTheLastColumn : public ScreenEntry {
+ protected:
+  static constexpr const char* kQuestion = "What color do you want? (0-255) ";  // 32 + "? "
+  std::string enterFilling(const std::string& typed) {
+    printInline(kQuestion);
+    std::vector<std::string> keys = keysOf({typed});
+    keys.push_back("\r");
+    script_ = std::make_unique<KeyScript>(keys);
+    return enter(*script_);
+  }
+  std::unique_ptr<KeyScript> script_;
+};
+
+TEST_F(EntryEndingInTheLastColumn, IsFollowedByOneLineEnd) {
+  const std::string typed = std::string(45, ' ') + "7";
+  EXPECT_EQ(enterFilling(typed), "7");
+  EXPECT_EQ(script_->cells.back(), std::make_pair(1, 81)) << "waiting one past the last column";
+  EXPECT_EQ(consoleState().cursorRow, 2);
+  EXPECT_EQ(consoleState().cursorColumn, 1);
+  printLine("Press A for enture body coverage");
+  EXPECT_EQ(row(1), kQuestion + std::string("? ") + typed);
+  EXPECT_EQ(row(2), "Press A for enture body coverage");
+}
+
+TEST_F(EntryEndingInTheLastColumn, RedoFromStartFollowsOneEmptyRow) {
+  printInline(kQuestion);
+  std::vector<std::string> keys = keysOf({std::string(44, '1') + ",2", "\r", "5", "\r"});
+  KeyScript script(keys);
+  EXPECT_EQ(enter(script), "5");
+  EXPECT_EQ(row(2), "");
+  EXPECT_EQ(row(3), "Redo from start");
+  EXPECT_EQ(row(4), "? 5");
+}
+
+TEST_F(EntryEndingInTheLastColumn, FatalReportFollowsOneEmptyRow) {
+  const std::string typed(46, '9');
+  EXPECT_EQ(enterFilling(typed), typed);
+  expectRunEnd([] { fatalError(errors::kOverflow); });
+  EXPECT_EQ(row(2), "");
+  EXPECT_EQ(row(3).rfind("Overflow in module HUEVOX2X at address ", 0), 0u) << row(3);
+}
+
+TEST_F(EntryEndingInTheLastColumn, EditingKeysActOnTheRowEnd) {
+  printInline(kQuestion);
+  KeyScript script(keysOf({std::string(46, 'a'), kLeft, "b", "\r"}));
+  EXPECT_EQ(enter(script), std::string(45, 'a') + "b");
+  EXPECT_EQ(script.cells[47], std::make_pair(1, 80)) << "Left from one past the last column";
+  EXPECT_EQ(script.cells[48], std::make_pair(1, 81));
+  EXPECT_EQ(row(1), kQuestion + std::string("? ") + std::string(45, 'a') + "b");
+  EXPECT_EQ(row(2), "");
+  EXPECT_EQ(consoleState().cursorRow, 2);
+}
+
+// A change of the terminal's size while a number is half typed: the entry
+// is laid out again at the new width, the keys act on what is shown, and the
+// value is the one typed.
+TEST_F(ScreenEntry, NarrowerTerminalLaysTheEntryOutAgain) {
+  printLine("one");
+  printInline("What color do you want? (0-255) ");  // "? " ends at column 34
+  KeyScript keys(keysOf({"1234", "<resize:20x40>", kHome, "9", kEnd, "56789", "\r"}));
+  EXPECT_EQ(enter(keys), "923456789");
+  EXPECT_EQ(consoleState().screenWidth, 40);
+  EXPECT_EQ(consoleState().windowBottom, 19);
+  EXPECT_EQ(row(1), "one");
+  EXPECT_EQ(row(2), "What color do you want? (0-255) ? 923456");
+  EXPECT_EQ(row(3), "789");
+  EXPECT_EQ(keys.cells[6], std::make_pair(2, 35)) << "Home goes to the entry's first cell";
+  EXPECT_EQ(consoleState().cursorRow, 4);
+}
+
+TEST(ResizedEntry, WiderTerminalJoinsTheWrappedEntry) {
+  ConsoleSetup setup = keyboardConsole(false);
+  setup.columns = 40;
+  CapturedConsole console(setup);
+  auto row = [&](int r) { return console.screenRow(r); };
+  printInline("What color do you want? (0-255) ");
+  KeyScript keys(keysOf({"1234567890", "<resize:25x80>", kLeft, kBackspace, "\r"}));
+  EXPECT_EQ(enter(keys), "123456780");
+  EXPECT_EQ(row(1), "What color do you want? (0-255) ? 123456780");
+  EXPECT_EQ(row(2), "") << "no piece of the old layout stays";
+  EXPECT_EQ(consoleState().cursorRow, 2);
+}
+
+TEST_F(ScreenEntry, ShorterTerminalKeepsTheEntrysRow) {
+  for (int i = 1; i <= 23; ++i) printLine("line " + std::to_string(i));
+  printInline("Q ");  // on row 24
+  KeyScript keys(keysOf({"12", "<resize:10x80>", "3", "\r"}));
+  EXPECT_EQ(enter(keys), "123");
+  // Rows 16 to 24 fit the window of 9 rows; the line end after Enter
+  // scrolls it once more.
+  EXPECT_EQ(row(1), "line 17");
+  EXPECT_EQ(row(7), "line 23");
+  EXPECT_EQ(row(8), "Q ? 123");
+  EXPECT_EQ(row(9), "");
+  EXPECT_EQ(consoleState().cursorRow, 9);
+}
+
 TEST_F(ScreenEntry, RejectedLineAsksAgainWithTheBarePrompt) {
   printInline("Q ");
   KeyScript keys(keysOf({"1,2", "\r", "\"1,2\"", "\r"}));
@@ -435,6 +544,59 @@ TEST(RedirectedEntry, BothRedirectedShowNothingOnTheScreen) {
   EXPECT_EQ(console.screenRow(1), "");
   EXPECT_EQ(consoleState().cursorRow, 1);
   EXPECT_EQ(consoleState().cursorShape, CursorShape::Hidden);
+}
+
+// --- On a terminal that cannot move its cursor ------------------------------
+
+class TeletypeEntry : public ::testing::Test {
+ protected:
+  // Keys from the teletype; the output to it too, unless redirected.
+  void start(bool outputRedirected) {
+    ConsoleSetup setup;
+    setup.inputRedirected = false;
+    setup.outputRedirected = outputRedirected;
+    setup.teletype = true;
+    setup.output = &output_;
+    setup.echo = &echo_;
+    startConsoleForTest(setup);
+  }
+  ~TeletypeEntry() override { startConsoleForTest(ConsoleSetup{}); }
+  std::string output_;
+  std::string echo_;
+};
+
+TEST_F(TeletypeEntry, TypingIsEchoedAndOtherEditsRetypeTheLine) {
+  start(false);
+  printInline("Q ");
+  KeyScript keys(keysOf({"12", kLeft, "3", "4", kBackspace, "\r"}));
+  EXPECT_EQ(enter(keys), "13");
+  EXPECT_EQ(output_, "Q ? \r\n") << "the text as to a redirected output";
+  EXPECT_EQ(echo_,
+            "12"          // typed at the end
+            "\rQ ? 1"     // Left: the line again, up to the cursor
+            "\rQ ? 13"    // 3 over the 2
+            "4"           // typed at the end
+            "\rQ ? 13 "   // Backspace: the line, a blank over the 4
+            "\rQ ? 13");  // and the cursor back after the text
+  EXPECT_EQ(output_.find('\x1b'), std::string::npos);
+}
+
+TEST_F(TeletypeEntry, BreakFollowsTheWholeText) {
+  start(false);
+  KeyScript keys(keysOf({"12", kHome, "\x03"}));
+  RunEnded end = expectRunEnd([&] { enter(keys); });
+  EXPECT_EQ(end.status, ExitStatus::Interrupted);
+  EXPECT_EQ(echo_, "12\r? 12") << "Home, then to the end before *Break*";
+  EXPECT_EQ(output_, "? *Break*");
+}
+
+TEST_F(TeletypeEntry, RedirectedOutputGetsTheLineEndOnTheTeletypeToo) {
+  start(true);
+  printInline("Q ");
+  KeyScript keys(keysOf({"7", "\x07", "\r"}));
+  EXPECT_EQ(enter(keys), "7");
+  EXPECT_EQ(output_, "Q ? \r\n");
+  EXPECT_EQ(echo_, "7\a\r\n") << "the echo on a line of its own, the beep on the teletype";
 }
 
 }  // namespace

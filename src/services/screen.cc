@@ -2,6 +2,8 @@
 #include "services/screen.h"
 
 #include <algorithm>
+#include <string>
+#include <vector>
 
 #include "platform/terminal.h"
 #include "services/console_internal.h"
@@ -53,7 +55,97 @@ void drawByte(unsigned char byte, int* scrolled) {
   ++c.cursorColumn;
 }
 
+// The model at a new size; returns the rows dropped at the top.
+int resizeModel(int rows, int columns) {
+  ConsoleState& c = console();
+  rows = std::clamp(rows, 2, 255);
+  columns = std::clamp(columns, 1, 255);
+  const int bottom = rows - 1;
+  const int cursorRow = std::min<int>(c.cursorRow, c.windowBottom);
+  const int dropped = std::max(0, cursorRow - bottom);
+  std::vector<std::string> screen(static_cast<std::size_t>(rows), std::string(columns, ' '));
+  auto copyRow = [&](int from, int to) {
+    const std::string& cells = c.screen[static_cast<std::size_t>(from - 1)];
+    screen[static_cast<std::size_t>(to - 1)].replace(
+        0, std::min<std::size_t>(cells.size(), columns), cells, 0, columns);
+  };
+  for (int row = 1; row <= bottom && row + dropped <= c.windowBottom; ++row) {
+    copyRow(row + dropped, row);
+  }
+  copyRow(c.screenHeight, rows);  // the last row, outside the window
+  c.screen = std::move(screen);
+  c.screenHeight = static_cast<std::uint8_t>(rows);
+  c.screenWidth = static_cast<std::uint8_t>(columns);
+  c.windowTop = 1;
+  c.windowBottom = static_cast<std::uint8_t>(bottom);
+  c.cursorRow = static_cast<std::uint8_t>(cursorRow - dropped);
+  c.cursorColumn = static_cast<std::uint8_t>(std::min<int>(c.cursorColumn, columns + 1));
+  return dropped;
+}
+
+// Draws the whole model on the terminal, as after a clear.
+void redraw() {
+  ConsoleState& c = console();
+  if (!c.drawOnTerminal) return;
+  platform::beginScreen(c.windowBottom);
+  platform::eraseScreen();
+  for (int row = 1; row <= c.screenHeight; ++row) {
+    std::string_view cells = c.screen[static_cast<std::size_t>(row - 1)];
+    const std::size_t used = cells.find_last_not_of(' ');
+    if (used == std::string_view::npos) continue;
+    platform::moveCursor(row, 1);
+    platform::drawText(cells.substr(0, used + 1));
+  }
+  platform::moveCursor(c.cursorRow, std::min<int>(c.cursorColumn, c.screenWidth));
+  switch (c.cursorShape) {
+    case CursorShape::Hidden:
+      break;  // as the set-up left it
+    case CursorShape::Underline:
+      platform::setCursorLook(platform::CursorLook::Underline);
+      break;
+    case CursorShape::Block:
+      platform::setCursorLook(platform::CursorLook::Block);
+      break;
+  }
+}
+
 }  // namespace
+
+ScreenChange followTerminal() {
+  ConsoleState& c = console();
+  int rows = 0;
+  int columns = 0;
+  if (c.testConsole) {
+    rows = c.testResizeRows;
+    columns = c.testResizeColumns;
+    c.testResizeRows = c.testResizeColumns = 0;
+    if (rows == 0 || !c.screenPresent) return {};
+  } else {
+    if (!platform::takeTerminalChange()) return {};
+    const platform::TerminalSize size = platform::terminalSize();
+    if (c.teletype) {  // no screen: only the fit rule's width follows
+      c.screenWidth = static_cast<std::uint8_t>(std::clamp(size.columns, 1, 255));
+      return {};
+    }
+    if (!c.drawOnTerminal) return {};
+    rows = size.rows;
+    columns = size.columns;
+  }
+  ScreenChange change{true, resizeModel(rows, columns)};
+  redraw();
+  flushScreen();
+  return change;
+}
+
+void forgetCells(int row, int column, int count) {
+  ConsoleState& c = console();
+  if (!c.screenPresent || row < 1 || row > c.screenHeight || column < 1) return;
+  std::string& cells = c.screen[static_cast<std::size_t>(row - 1)];
+  const std::size_t from = static_cast<std::size_t>(column - 1);
+  if (from >= cells.size()) return;
+  cells.replace(from, std::min<std::size_t>(count, cells.size() - from),
+                std::min<std::size_t>(count, cells.size() - from), ' ');
+}
 
 void resetScreenModel(ConsoleState& state, int rows, int columns) {
   rows = std::clamp(rows, 2, 255);

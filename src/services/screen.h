@@ -22,6 +22,20 @@ void screenBeep();
 // Sends what the model has drawn since to the terminal.
 void flushScreen();
 
+// When the terminal changed (resized, or given back after a stop): the model
+// takes its new size, keeping the rows that fit with the cursor's row among
+// them (`rowsDropped` left at the top), and is drawn again whole, cursor
+// included.
+struct ScreenChange {
+  bool changed = false;
+  int rowsDropped = 0;
+};
+ScreenChange followTerminal();
+
+// Blanks cells of the model without drawing them, for what is about to be
+// drawn again whole.
+void forgetCells(int row, int column, int count);
+
 // A blank model of `rows` by `columns` (clamped to what the state holds),
 // the window all rows but the last, the cursor at the top left.
 void resetScreenModel(ConsoleState& console, int rows, int columns);

@@ -380,6 +380,15 @@ class Commands(unittest.TestCase):
                 self.assertIn(out, result.stdout)
                 self.assertIn(err, result.stderr)
 
+        # Standard output that cannot take what was written: said so, status 2.
+        if os.path.exists("/dev/full"):
+            with open("/dev/full", "wb") as full:
+                result = subprocess.run([HUEVOX2_MAP, "--help"], cwd=self.scratch.path,
+                                        stdout=full, stderr=subprocess.PIPE, timeout=60)
+            self.assertEqual(result.returncode, 2)
+            self.assertEqual(result.stderr,
+                             b"huevox2-map: cannot write the output: No space left on device\n")
+
 
 def current_umask():
     mask = os.umask(0)

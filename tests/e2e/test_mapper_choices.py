@@ -128,6 +128,52 @@ class Init(Folder):
         self.assertEqual(result.returncode, 1)
         self.assertIn(b"freedoom package", result.stderr)
 
+    def test_init_tells_where_a_folder_lies_as_it_resolves(self):
+        source = freedoom("freedoom2.wad")
+        here = Scratch()
+        self.addCleanup(here.close)
+        shutil.copyfile(source, here.file("freedoom2.wad"))
+        env = {"HUEVOX2_FREEDOOM_DIR": here.path}
+        os.makedirs(here.file("sub/deeper"))
+        beside = Scratch()
+        self.addCleanup(beside.close)
+        os.symlink(here.file("sub"), beside.file("into"))
+        longer = here.path + "-longer"  # a name that begins with the folder's
+        os.mkdir(longer)
+        self.addCleanup(shutil.rmtree, longer, True)
+        refusal = (b"huevox2-map: this folder lies in " + here.path.encode() +
+                   b", where the archive comes from; run init in a folder of its own"
+                   b" (nothing written)\n")
+        for what, folder in [("a folder inside it", here.file("sub/deeper")),
+                             ("a link that leads inside it", beside.file("into"))]:
+            with self.subTest(what):
+                before = sorted(os.listdir(folder))
+                result = subprocess.run([HUEVOX2_MAP, "init"], cwd=folder, env={**os.environ, **env},
+                                        stdout=subprocess.PIPE, stderr=subprocess.PIPE, timeout=60)
+                self.assertEqual(result.returncode, 1, result.stderr)
+                self.assertEqual(result.stderr, refusal)
+                self.assertEqual(sorted(os.listdir(folder)), before)
+        # The source folder named with a "." part: the message names it so.
+        result = subprocess.run([HUEVOX2_MAP, "init", "./freedoom2.wad"], cwd=here.path,
+                                stdout=subprocess.PIPE, stderr=subprocess.PIPE, timeout=60)
+        self.assertEqual(result.returncode, 1, result.stderr)
+        self.assertIn(b"this folder lies in " + here.path.encode() + b"/., where", result.stderr)
+        result = subprocess.run([HUEVOX2_MAP, "init"], cwd=longer, env={**os.environ, **env},
+                                stdout=subprocess.PIPE, stderr=subprocess.PIPE, timeout=60)
+        self.assertEqual(result.returncode, 0, result.stderr)
+        self.assertEqual(sorted(os.listdir(longer)), ["doom2.wad", "play.dat"])
+
+    def test_init_in_a_removed_folder_is_a_failure(self):
+        source = freedoom("freedoom2.wad")
+        gone = Scratch()
+        self.addCleanup(gone.close)
+        result = subprocess.run(
+            ["/bin/sh", "-c", 'cd "$1" && rmdir "$1" && exec "$2" init "$3"', "sh", gone.path,
+             HUEVOX2_MAP, source], stdout=subprocess.PIPE, stderr=subprocess.PIPE, timeout=60)
+        self.assertEqual(result.returncode, 2, result.stderr)
+        self.assertEqual(result.stderr, b"huevox2-map: filesystem error: cannot get current path: "
+                         b"No such file or directory\n")
+
     def test_an_existing_map_is_kept(self):
         source = freedoom("freedoom2.wad")
         self.scratch.write("play.dat", b"mine!")

@@ -1,0 +1,48 @@
+// show --in-game: the command line's part of playing the marine in the
+// engine; the archive it names and, with --as, the sprites that pwad --as
+// would write, which the engine loads over the archive's.
+#include <string>
+
+#include "as_run.h"
+#include "command_support.h"
+#include "commands.h"
+#include "in_game.h"
+#include "map_files.h"
+#include "sprite_pwad.h"
+
+namespace huevox::mapper {
+
+int runShowInGame(const Options& options) {
+  // The engine draws whole frames of its own; the other ways of showing
+  // have nothing to add to them.
+  const char* clash = !options.inGame    ? "only --in-game takes --frames"
+                      : options.terminal ? "--in-game takes no --terminal"
+                      : options.sprite   ? "--in-game takes no --sprite"
+                                         : nullptr;
+  if (clash != nullptr) {
+    complain(clash);
+    std::fputs("Try 'huevox2-map --help' for more information.\n", stderr);
+    return kFailed;
+  }
+  if (options.output && !namesPng(*options.output)) {
+    complain("'" + *options.output +
+             "' does not end in .png, and a PNG is what show writes; nothing written");
+    return kFailed;
+  }
+  Archive archive;
+  if (auto status = loadArchive(options, archive)) return *status;
+  InGameRequest request;
+  request.archive = archive.name;
+  request.output = options.output ? resolveUserName(*options.output) : "in-game.png";
+  request.replace = options.force;
+  if (options.frames) request.framesOutput = resolveUserName(*options.frames);
+  if (options.as) {
+    if (auto status = leaveAsRun(options, archive)) return *status;
+    request.spritesWad = makeSpritePwad(archive.bytes, archive.sprites);
+    request.spritesNote = ", as 'huevox2 " + *options.as + "' would leave them";
+  }
+  archive = {};  // the engine reads the archive itself
+  return showInGame(request);
+}
+
+}  // namespace huevox::mapper

@@ -1,0 +1,64 @@
+// Running another program: found by name in the directories of the search
+// path, started with an argument vector and an environment of our own in a
+// directory of our own, with no shell in between, and waited for. Also the
+// scratch folders such a program works in. Failures come back in the
+// system's own words.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace huevox::platform {
+
+// The directories of this process's search path (PATH), in order, that are
+// absolute. An empty or relative entry, which a shell would read against the
+// current directory, is left out, so that a file of a program's name in the
+// folder a user works in is never what runs.
+std::vector<std::string> searchDirectories();
+
+// The search path's value for a program that we start, listing
+// `directories`; the system's usual directories when there are none.
+std::string searchPathValue(const std::vector<std::string>& directories);
+
+// The first "DIRECTORY/name" that is a regular file we may execute. `name`
+// must be a bare name.
+std::optional<std::string> findExecutable(std::string_view name,
+                                          const std::vector<std::string>& directories);
+
+// `name` as an absolute path with no symbolic links; nothing (and `error`
+// set) when it cannot be resolved.
+std::optional<std::string> absolutePath(const std::string& name, std::string& error);
+
+struct ProgramRun {
+  std::string program;                   // an absolute path; never looked up
+  std::vector<std::string> arguments;    // after the program's own name
+  std::vector<std::string> environment;  // "NAME=value", the whole of it
+  std::string workingDirectory;
+  std::string outputFile;  // standard output and error go here (created)
+};
+
+struct ProgramEnd {
+  std::string startError;  // set when the program could not be started at all
+  bool exited = false;
+  int exitStatus = 0;      // when `exited`
+  int signal = 0;          // when it was ended by a signal
+  std::string signalName;  // the system's words for it ("Killed")
+};
+
+// Starts the program with standard input from the null device and waits for
+// it. While it runs, SIGINT and SIGQUIT are ignored here (the program gets
+// them as usual), as system(3) does.
+ProgramEnd runProgram(const ProgramRun& run);
+
+// A new directory, private to this user, in the temporary directory ($TMPDIR
+// when that is absolute, else /tmp) with a name that begins with `prefix`;
+// nothing (and `error` set) when it cannot be made.
+std::optional<std::string> makeScratchDirectory(const std::string& prefix, std::string& error);
+
+// Removes `directory` and everything under it, never following a symbolic
+// link out of it. False when something was left.
+bool removeTree(const std::string& directory);
+
+}  // namespace huevox::platform

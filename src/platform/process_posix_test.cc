@@ -1,0 +1,177 @@
+#include "platform/process.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <csignal>
+#include <cstdlib>
+#include <filesystem>
+#include <optional>
+
+#include <gtest/gtest.h>
+
+#include "test_support.h"
+
+namespace huevox::platform {
+namespace {
+
+using huevox::testing::readFile;
+using huevox::testing::ScopedTempDir;
+using huevox::testing::writeFile;
+
+std::string textOf(const std::string& name) {
+  const std::vector<unsigned char> bytes = readFile(name);
+  return std::string(bytes.begin(), bytes.end());
+}
+
+ProgramRun runOf(const std::string& program, std::vector<std::string> arguments,
+                 const ScopedTempDir& dir) {
+  return {program, std::move(arguments), {"ONLY=this"}, dir.path(), dir.path() + "/out.txt"};
+}
+
+TEST(Programs, ArgumentsReachTheProgramAsTheyStandWithNoShellBetween) {
+  ScopedTempDir dir;
+  const ProgramEnd end = runProgram(
+      runOf("/usr/bin/printf", {"<%s>\\n", "a b", "'q'\"", "$HOME", "; rm -rf x", "*"}, dir));
+  ASSERT_EQ(end.startError, "");
+  EXPECT_TRUE(end.exited);
+  EXPECT_EQ(end.exitStatus, 0);
+  EXPECT_EQ(textOf("out.txt"), "<a b>\n<'q'\">\n<$HOME>\n<; rm -rf x>\n<*>\n");
+}
+
+TEST(Programs, TheEnvironmentIsExactlyTheOneGivenAndTheDirectoryIsTheOneNamed) {
+  ScopedTempDir dir;
+  std::filesystem::create_directory("inner dir");
+  ProgramRun run = runOf("/usr/bin/env", {}, dir);
+  run.workingDirectory = dir.path() + "/inner dir";
+  ASSERT_EQ(runProgram(run).exitStatus, 0);
+  EXPECT_EQ(textOf("out.txt"), "ONLY=this\n");
+
+  ASSERT_EQ(runProgram(runOf("/bin/pwd", {}, dir)).exitStatus, 0);
+  EXPECT_EQ(textOf("out.txt"), std::filesystem::canonical(dir.path()).string() + "\n");
+  run = runOf("/bin/pwd", {}, dir);
+  run.workingDirectory = dir.path() + "/inner dir";
+  ASSERT_EQ(runProgram(run).exitStatus, 0);
+  EXPECT_EQ(textOf("out.txt"), std::filesystem::canonical("inner dir").string() + "\n");
+}
+
+TEST(Programs, StatusSignalAndFailureToStartAreToldApart) {
+  ScopedTempDir dir;
+  ProgramEnd end = runProgram(runOf("/bin/sh", {"-c", "exit 3"}, dir));
+  EXPECT_EQ(end.startError, "");
+  EXPECT_TRUE(end.exited);
+  EXPECT_EQ(end.exitStatus, 3);
+
+  end = runProgram(runOf("/bin/sh", {"-c", "kill -TERM $$"}, dir));
+  EXPECT_FALSE(end.exited);
+  EXPECT_EQ(end.signal, SIGTERM);
+  EXPECT_EQ(end.signalName, "Terminated");
+
+  end = runProgram(runOf(dir.path() + "/missing", {}, dir));
+  EXPECT_EQ(end.startError, "No such file or directory");
+  EXPECT_FALSE(end.exited);
+
+  ProgramRun run = runOf("/bin/true", {}, dir);
+  run.workingDirectory = dir.path() + "/missing";
+  EXPECT_EQ(runProgram(run).startError, "No such file or directory");
+}
+
+TEST(Programs, AnInterruptEndsTheProgramButNotUsAndOurHandlingComesBack) {
+  ScopedTempDir dir;
+  struct sigaction before {};
+  ::sigaction(SIGINT, nullptr, &before);
+  // The program interrupts its parent and then itself, as a Ctrl-C at the
+  // terminal reaches both.
+  const ProgramEnd end =
+      runProgram(runOf("/bin/sh", {"-c", "kill -INT $PPID; kill -INT $$; sleep 5"}, dir));
+  EXPECT_FALSE(end.exited);
+  EXPECT_EQ(end.signal, SIGINT);
+  struct sigaction after {};
+  ::sigaction(SIGINT, nullptr, &after);
+  EXPECT_EQ(after.sa_handler, before.sa_handler);
+}
+
+TEST(Programs, StandardInputIsEmptyAndBothOutputsGoToTheFile) {
+  ScopedTempDir dir;
+  const ProgramEnd end = runProgram(runOf("/bin/sh", {"-c", "cat; echo out; echo err >&2"}, dir));
+  EXPECT_EQ(end.exitStatus, 0);
+  EXPECT_EQ(textOf("out.txt"), "out\nerr\n");
+}
+
+TEST(Programs, FindExecutableTriesTheDirectoriesInOrder) {
+  ScopedTempDir dir;
+  for (const char* name : {"a", "b", "c"}) std::filesystem::create_directory(name);
+  writeFile("a/tool", "not executable");
+  writeFile("b/tool", "#!/bin/sh\n");
+  writeFile("c/tool", "#!/bin/sh\n");
+  ::chmod("b/tool", 0755);
+  ::chmod("c/tool", 0755);
+  std::filesystem::create_directory("a/dir");
+  ::chmod("a/dir", 0755);
+  const std::string here = dir.path();
+  EXPECT_EQ(findExecutable("tool", {here + "/a", here + "/b", here + "/c"}), here + "/b/tool");
+  EXPECT_EQ(findExecutable("tool", {"/nowhere", here + "/c"}), here + "/c/tool");
+  EXPECT_EQ(findExecutable("dir", {here + "/a"}), std::nullopt);
+  EXPECT_EQ(findExecutable("b/tool", {here}), std::nullopt);
+  EXPECT_EQ(findExecutable("tool", {"b", "./c"}), std::nullopt);
+}
+
+// Sets PATH for the life of the object.
+class ScopedPath {
+ public:
+  explicit ScopedPath(const std::string& value) : old_(std::getenv("PATH")) {
+    ::setenv("PATH", value.c_str(), 1);
+  }
+  ~ScopedPath() {
+    if (old_) {
+      ::setenv("PATH", old_->c_str(), 1);
+    } else {
+      ::unsetenv("PATH");
+    }
+  }
+
+ private:
+  std::optional<std::string> old_;
+};
+
+TEST(Programs, OnlyTheAbsoluteDirectoriesOfPathCount) {
+  struct Case {
+    const char* path;
+    std::vector<std::string> directories;
+    const char* passedOn;
+  };
+  const Case cases[] = {
+      {"/usr/local/bin:/usr/bin", {"/usr/local/bin", "/usr/bin"}, "/usr/local/bin:/usr/bin"},
+      {"bin::.:/opt/x y/bin:", {"/opt/x y/bin"}, "/opt/x y/bin"},
+      {"", {}, "/usr/bin:/bin"},
+      {".:bin", {}, "/usr/bin:/bin"},
+  };
+  for (const Case& c : cases) {
+    ScopedPath path(c.path);
+    EXPECT_EQ(searchDirectories(), c.directories) << c.path;
+    EXPECT_EQ(searchPathValue(searchDirectories()), c.passedOn) << c.path;
+  }
+}
+
+TEST(Programs, RemoveTreeTakesEverythingUnderItButNothingALinkPointsAt) {
+  ScopedTempDir dir;
+  writeFile("outside", "keep");
+  std::string error;
+  const auto scratch = makeScratchDirectory("huevox2-test-", error);
+  ASSERT_TRUE(scratch) << error;
+  struct stat status {};
+  ASSERT_EQ(::stat(scratch->c_str(), &status), 0);
+  EXPECT_EQ(status.st_mode & 0777, 0700u);
+  std::filesystem::create_directories(*scratch + "/deep/er");
+  writeFile(*scratch + "/deep/er/file", "x");
+  std::filesystem::create_symlink(dir.path() + "/outside", *scratch + "/link");
+  std::filesystem::create_directory_symlink(dir.path(), *scratch + "/up");
+  EXPECT_TRUE(removeTree(*scratch));
+  EXPECT_FALSE(std::filesystem::exists(*scratch));
+  EXPECT_EQ(textOf("outside"), "keep");
+  EXPECT_FALSE(removeTree(*scratch));
+}
+
+}  // namespace
+}  // namespace huevox::platform

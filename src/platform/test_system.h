@@ -1,0 +1,35 @@
+// What the unit tests ask of the operating system beyond what the programs
+// ask of it: scratch folders, a second process, read-only files and an
+// ordinary user to open them as. Built into the unit tests only; each
+// platform has its own side.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace huevox::platform::for_tests {
+
+// A new, empty folder in the system's temporary folder, its name beginning
+// with `prefix`; throws std::runtime_error when none can be made.
+std::string makeTemporaryFolder(const std::string& prefix);
+
+// Runs `body` in a copy of this process and returns the exit code it gave
+// (its low byte), or -1 when the copy could not be made or did not exit.
+int exitCodeInChild(const std::function<int()>& body);
+
+// Makes `name` read-only for everyone; false when it cannot.
+bool makeReadOnly(const std::string& name);
+
+// Whether this process is above the permission bits (root).
+bool ignoresPermissions();
+
+// Hands `names` over to an ordinary user who is not this process's own;
+// false when that cannot be done.
+bool handToOrdinaryUser(const std::vector<std::string>& names);
+
+// Makes this process (a child of exitCodeInChild) that ordinary user for the
+// rest of its life; false when it cannot drop its privileges.
+bool becomeOrdinaryUser();
+
+}  // namespace huevox::platform::for_tests

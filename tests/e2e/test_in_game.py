@@ -1,0 +1,307 @@
+"""huevox2-map show --in-game end to end: the marine as dsda-doom draws it
+from the original, the recoloured and the restored archive, compared frame
+by frame with nothing but the engine's own frames and the archive's
+palette; and the refusals that need no engine."""
+
+import os
+import shutil
+import signal
+import struct
+import subprocess
+import time
+import unittest
+
+from support import HUEVOX2, HUEVOX2_MAP, Scratch, freedoom, run, wad
+
+WIDTH, HEIGHT = 640, 480
+FRAME = WIDTH * HEIGHT * 3
+ROW = WIDTH * 3
+TICS = 51
+
+
+def engine_installed():
+    places = os.environ.get("PATH", "").split(":") + ["/usr/games"]
+    return any(os.access(os.path.join(p, "dsda-doom"), os.X_OK) for p in places if p)
+
+
+def need_engine():
+    if not engine_installed():
+        raise unittest.SkipTest("dsda-doom is not installed (apt-get install dsda-doom); skipping")
+
+
+def mapper(scratch, *args, **kwargs):
+    return run(scratch, args, program=HUEVOX2_MAP, **kwargs)
+
+
+# --- an independent reading of the archive --------------------------------
+
+def directory(data):
+    count, start = struct.unpack_from("<ii", data, 4)
+    for i in range(count):
+        offset, size, name = struct.unpack_from("<ii8s", data, start + 16 * i)
+        yield i, name.split(b"\0")[0].decode("latin-1"), offset, size
+
+
+def lump(data, wanted):
+    for _, name, offset, size in directory(data):
+        if name == wanted:
+            return data[offset:offset + size]
+    raise AssertionError(f"no {wanted} lump")
+
+
+def shown_colour(rgb):
+    """The engine shows a palette colour through the first row of Doom's
+    gamma table, which adds 1 to every level below 128."""
+    return bytes(v + 1 if v < 128 else v for v in rgb)
+
+
+def shades(data, indexes):
+    """Every colour that the engine can draw a pixel of these palette
+    indexes in: each light level of COLORMAP, through the first palette."""
+    playpal, colormap = lump(data, "PLAYPAL"), lump(data, "COLORMAP")
+    result = set()
+    for index in indexes:
+        for level in range(len(colormap) // 256):
+            shade = colormap[256 * level + index]
+            result.add(shown_colour(playpal[3 * shade:3 * shade + 3]))
+    return result
+
+
+def with_solid_sprites(data, index):
+    """The archive with every player sprite replaced by a picture of the same
+    size and offsets filled with one colour: where such a frame differs
+    from the original's is where the marine is drawn."""
+    data = bytearray(data)
+    count, start = struct.unpack_from("<ii", data, 4)
+    for i, name, offset, size in list(directory(bytes(data))):
+        if not name.startswith("PLAY") or name == "PLAYPAL" or size < 8:
+            continue
+        width, height, left, top = struct.unpack_from("<HHhh", data, offset)
+        picture = struct.pack("<HHhh", width, height, left, top)
+        # All columns alike: one set of posts that every offset points at.
+        posts = b"".join(bytes([row, min(128, height - row), index])
+                         + bytes([index]) * min(128, height - row) + bytes([index])
+                         for row in range(0, height, 128)) + b"\xff"
+        base = 8 + 4 * width
+        picture += struct.pack("<%dI" % width, *([base] * width)) + posts
+        struct.pack_into("<ii", data, start + 16 * i, len(data), len(picture))
+        data += picture
+    return bytes(data)
+
+
+def differing(a, b, frame):
+    """(x, y) of the pixels where two runs' frames differ."""
+    result = []
+    for y in range(HEIGHT):
+        at = frame * FRAME + y * ROW
+        if a[at:at + ROW] == b[at:at + ROW]:
+            continue
+        for x in range(WIDTH):
+            p = at + 3 * x
+            if a[p:p + 3] != b[p:p + 3]:
+                result.append((x, y))
+    return result
+
+
+def box(points):
+    xs, ys = [x for x, _ in points], [y for _, y in points]
+    return min(xs), min(ys), max(xs), max(ys)
+
+
+class InGame(unittest.TestCase):
+    def setUp(self):
+        self.scratches = []
+
+    def tearDown(self):
+        for scratch in self.scratches:
+            scratch.close()
+
+    def scratch(self):
+        scratch = Scratch()
+        self.scratches.append(scratch)
+        return scratch
+
+    def play(self, scratch, *args, archive=None, env=None):
+        """Runs show --in-game and returns the raw frames it kept."""
+        if scratch.exists("frames.raw"):
+            os.remove(scratch.file("frames.raw"))
+        result = mapper(scratch, "show", "--in-game", *([archive] if archive else []),
+                        "--frames", "frames.raw", "-o", "in-game.png", "--force", *args,
+                        env=env)
+        self.assertEqual(result.returncode, 0, result.stderr)
+        frames = scratch.read("frames.raw")
+        self.assertEqual(len(frames), TICS * FRAME)
+        return frames, result
+
+    def recolour(self, scratch, *words):
+        result = run(scratch, words, program=HUEVOX2)
+        self.assertEqual(result.returncode, 0, result.stdout + result.stderr)
+
+    def test_recoloured_frames_differ_only_in_the_marine_and_only_in_its_colours(self):
+        need_engine()
+        for name, level in (("freedoom2.wad", "MAP01"), ("freedoom1.wad", "E1M1")):
+            with self.subTest(name):
+                source = freedoom(name)
+                scratch = self.scratch()
+                shutil.copyfile(source, scratch.file("doom2.wad"))
+                with open(source, "rb") as f:
+                    original_bytes = f.read()
+
+                original, result = self.play(scratch)
+                self.assertIn(b"in-game.png: 2332 x 532 pixels, 14 frames of doom2.wad, played on "
+                              + level.encode() + b" by dsda-doom in 8 columns\n", result.stdout)
+                self.assertIn(b"fire 2   frame 37 of 51, x=1460 y=268\n", result.stdout)
+                png = scratch.read("in-game.png")
+                self.assertEqual(struct.unpack_from(">II", png, 16), (2332, 532))
+                again, _ = self.play(scratch)
+                self.assertEqual(again, original, "two runs of the same archive differ")
+
+                # Every pixel of every drawn frame is a colour of the palette.
+                palette = {shown_colour(lump(original_bytes, "PLAYPAL")[3 * i:3 * i + 3])
+                           for i in range(256)}
+                for frame in (1, 25, 50):
+                    colours = {original[p:p + 3]
+                               for p in range(frame * FRAME, (frame + 1) * FRAME, 3)}
+                    self.assertLessEqual(colours, palette, f"frame {frame}")
+
+                solid = self.scratch()
+                solid.write("doom2.wad", with_solid_sprites(original_bytes, 4))
+                marine_free, _ = self.play(solid)
+
+                self.assertEqual(mapper(scratch, "make").returncode, 0)
+                self.recolour(scratch, "C", "S", "176", "200")
+                recoloured, _ = self.play(scratch)
+                allowed = shades(original_bytes, (176, 200))
+                self.assertEqual(recoloured[:FRAME], original[:FRAME], "the first frame changed")
+                for frame in range(1, TICS):
+                    changed = differing(original, recoloured, frame)
+                    self.assertTrue(changed, f"frame {frame} shows no recoloured pixel")
+                    marine = differing(original, marine_free, frame)
+                    left, top, right, bottom = box(marine)
+                    self.assertLess((right - left + 1) * (bottom - top + 1), WIDTH * HEIGHT // 6)
+                    for x, y in changed:
+                        self.assertTrue(left <= x <= right and top <= y <= bottom,
+                                        f"frame {frame}: ({x}, {y}) outside the marine")
+                        p = frame * FRAME + y * ROW + 3 * x
+                        self.assertTrue(recoloured[p:p + 3] in allowed,
+                                        f"frame {frame}: ({x}, {y}) is "
+                                        f"{recoloured[p:p + 3].hex()}, no shade of 176 or 200")
+
+                self.recolour(scratch, "R")
+                restored, _ = self.play(scratch)
+                self.assertEqual(restored, original, "the restored archive plays differently")
+                self.assertEqual(scratch.read("doom2.wad"), original_bytes)
+
+    def test_the_sprites_of_as_played_over_the_original_match_the_archive_recoloured(self):
+        need_engine()
+        source = freedoom("freedoom2.wad")
+        scratch = self.scratch()
+        shutil.copyfile(source, scratch.file("doom2.wad"))
+        usage = mapper(scratch, "--help").stdout
+        if b"\n  pwad " not in usage or b"--as" not in usage:
+            self.skipTest("huevox2-map has no pwad command and no --as yet")
+        over, result = self.play(scratch, "--as", "C S 176 200")
+        self.assertIn(b" frames of doom2.wad, as 'huevox2 C S 176 200' would leave them, played "
+                      b"on MAP01 ", result.stdout)
+        with open(source, "rb") as f:
+            self.assertEqual(scratch.read("doom2.wad"), f.read(), "--as wrote to the archive")
+        self.assertEqual(mapper(scratch, "make").returncode, 0)
+        self.recolour(scratch, "C", "S", "176", "200")
+        in_place, _ = self.play(scratch)
+        self.assertEqual(over, in_place)
+
+    def test_odd_names_reach_the_engine_unchanged_and_run_nothing(self):
+        need_engine()
+        source = freedoom("freedoom2.wad")
+        scratch = self.scratch()
+        odd = "it's a \"$(touch pwned)\" `touch pwned`; wad.wad"
+        shutil.copyfile(source, scratch.file(odd))
+        tmp = scratch.file("tmp 'dir' $(touch pwned)")
+        os.mkdir(tmp)
+        frames, _ = self.play(scratch, archive=odd, env={"TMPDIR": tmp, "HOME": tmp})
+        plain = self.scratch()
+        shutil.copyfile(source, plain.file("doom2.wad"))
+        expected, _ = self.play(plain)
+        self.assertEqual(frames, expected)
+        self.assertEqual(os.listdir(tmp), [], "the scratch folder was left behind")
+        for folder in (scratch.path, plain.path, tmp):
+            self.assertNotIn("pwned", os.listdir(folder))
+
+    def test_an_interrupt_ends_the_engine_and_leaves_nothing_behind(self):
+        # A stand-in engine, first on PATH, that waits to be interrupted.
+        scratch = self.scratch()
+        os.mkdir(scratch.file("bin"))
+        os.mkdir(scratch.file("tmp"))
+        scratch.write("bin/dsda-doom", b"#!/bin/sh\ntouch started\nexec sleep 30\n")
+        os.chmod(scratch.file("bin/dsda-doom"), 0o755)
+        level, _ = wad([("MAP01", b"")])
+        scratch.write("doom2.wad", level)
+        env = dict(os.environ, PATH=scratch.file("bin") + ":/usr/bin:/bin",
+                   TMPDIR=scratch.file("tmp"))
+        process = subprocess.Popen([HUEVOX2_MAP, "show", "--in-game"], cwd=scratch.path, env=env,
+                                   stdout=subprocess.PIPE, stderr=subprocess.PIPE,
+                                   start_new_session=True)
+        def started():
+            return any(os.path.exists(os.path.join(scratch.file("tmp"), folder, "started"))
+                       for folder in os.listdir(scratch.file("tmp")))
+        deadline = time.monotonic() + 10
+        while not started() and time.monotonic() < deadline:
+            time.sleep(0.02)
+        self.assertTrue(started(), "the engine was not started in a scratch folder")
+        os.killpg(process.pid, signal.SIGINT)  # as a Ctrl-C at the terminal
+        out, err = process.communicate(timeout=10)
+        self.assertEqual(process.returncode, 2)
+        self.assertEqual(err, b"huevox2-map: dsda-doom was ended by signal 2 (Interrupt); "
+                         b"nothing drawn\n")
+        self.assertEqual(out, b"")
+        self.assertEqual(os.listdir(scratch.file("tmp")), [])
+        self.assertFalse(scratch.exists("in-game.png"))
+
+    def test_a_choice_that_huevox2_refuses_is_refused_before_the_engine_runs(self):
+        scratch = self.scratch()
+        shutil.copyfile(freedoom("freedoom2.wad"), scratch.file("doom2.wad"))
+        usage = mapper(scratch, "--help").stdout
+        if b"--as" not in usage:
+            self.skipTest("huevox2-map has no --as yet")
+        for words in ("300", "C S 176 300", "-1"):
+            with self.subTest(words):
+                preview = mapper(scratch, "show", "--as", words, "-o", "preview.png")
+                in_game = mapper(scratch, "show", "--in-game", "--as", words)
+                self.assertNotEqual(preview.returncode, 0)
+                self.assertEqual((in_game.returncode, in_game.stderr),
+                                 (preview.returncode, preview.stderr))
+                self.assertFalse(scratch.exists("in-game.png"))
+        result = mapper(scratch, "show", "--in-game", "-o", "in-game.jpg")
+        self.assertEqual(result.returncode, 2)
+        self.assertIn(b"'in-game.jpg' does not end in .png", result.stderr)
+
+    def test_refusals(self):
+        scratch = self.scratch()
+        figure, _ = wad([("PLAYPAL", bytes(768)), ("S_START", b""), ("S_END", b"")])
+        scratch.write("doom2.wad", figure)
+        result = mapper(scratch, "show", "--in-game")
+        self.assertEqual(result.returncode, 1)
+        self.assertEqual(result.stderr, b"huevox2-map: doom2.wad has neither MAP01 nor E1M1, "
+                         b"where the marine is shown\n")
+        for args, words in ((("--terminal",), b"--in-game takes no --terminal"),
+                            (("--sprite", "PLAYA1"), b"--in-game takes no --sprite")):
+            result = mapper(scratch, "show", "--in-game", *args)
+            self.assertEqual(result.returncode, 2)
+            self.assertIn(words, result.stderr)
+        result = mapper(scratch, "show", "--frames", "x.raw")
+        self.assertEqual(result.returncode, 2)
+        self.assertIn(b"only --in-game takes --frames", result.stderr)
+
+        level, _ = wad([("MAP01", b"")])
+        scratch.write("doom2.wad", level)
+        scratch.write("in-game.png", b"mine")
+        result = mapper(scratch, "show", "--in-game")
+        self.assertEqual(result.returncode, 1)
+        self.assertEqual(result.stderr, b"huevox2-map: in-game.png exists; use --force to "
+                         b"replace it (nothing written)\n")
+        self.assertEqual(scratch.read("in-game.png"), b"mine")
+        self.assertEqual(result.stdout, b"")
+
+
+if __name__ == "__main__":
+    unittest.main()
