@@ -9,10 +9,12 @@
 #include <deque>
 #include <optional>
 #include <string>
+#include <utility>
 
 #include "platform/console_keys.h"
 #include "platform/console_win.h"
 #include "platform/key_input.h"
+#include "platform/terminal.h"
 
 namespace huevox::platform {
 namespace {
@@ -24,6 +26,7 @@ struct KeyInputState {
   DWORD inputStart = 0;
   DWORD inputEnd = 0;
   bool inputEnded = false;
+  bool resized = false;  // a window event came since the last key
 };
 KeyInputState g_keys;
 
@@ -83,6 +86,7 @@ bool readEvents(HANDLE input) {
   DWORD count = 0;
   if (!::ReadConsoleInputW(input, records, 64, &count)) return false;
   for (DWORD i = 0; i < count; ++i) {
+    if (records[i].EventType == WINDOW_BUFFER_SIZE_EVENT) g_keys.resized = true;
     if (records[i].EventType != KEY_EVENT) continue;
     const KEY_EVENT_RECORD& event = records[i].Event.KeyEvent;
     if (!event.bKeyDown) continue;
@@ -117,6 +121,9 @@ KeyEvent readTerminalKey() {
       continue;
     }
     if (ready != WAIT_OBJECT_0 || !readEvents(input)) return {KeyEvent::EndOfInput, {}};
+    if (g_keys.keys.empty() && std::exchange(g_keys.resized, false) && takeTerminalChange()) {
+      return {KeyEvent::TerminalChanged, {}};
+    }
   }
   KeyEvent key{KeyEvent::Key, std::move(g_keys.keys.front())};
   g_keys.keys.pop_front();
@@ -158,8 +165,11 @@ void discardTypedKeys() {
   g_keys.keys.clear();
 }
 
-void waitForKeyPress() {
-  while (readTerminalKey().kind == KeyEvent::Break) {
+bool waitForKeyPress() {
+  for (;;) {
+    const KeyEvent::Kind kind = readTerminalKey().kind;
+    if (kind == KeyEvent::TerminalChanged) return false;
+    if (kind != KeyEvent::Break) return true;
   }
 }
 

@@ -6,7 +6,7 @@
 // Console modes changed while the program runs (and put back at its end):
 //   input   no line input, no echo, no processed input (Ctrl-C comes as a key
 //           where the console gives it as one; the control handler takes it
-//           otherwise), no mouse or window events
+//           otherwise), window events (a new size), no mouse events
 //   output  processed (the bell rings), no wrapping at the end of a row: the
 //           program wraps by itself
 // The program's rows and columns are those of the console's window, from
@@ -43,6 +43,8 @@ struct ConsoleState {
   int row = 1;  // the program's cursor, 1-based
   int column = 1;
   int windowBottom = 25;  // the last row that scrolls
+  int shownRows = 0;      // the size terminalSize last gave
+  int shownColumns = 0;
   CursorLook look = CursorLook::Block;
 };
 ConsoleState g_state;
@@ -148,8 +150,9 @@ bool openTerminal() {
   }
   g_state.windowBottom = g_state.rows;
   // Quick edit (selecting with the mouse) stays as the user set it.
-  const DWORD raw =
-      ENABLE_EXTENDED_FLAGS | (inputMode & (ENABLE_QUICK_EDIT_MODE | ENABLE_INSERT_MODE));
+  // Window events tell of a new size while a key is awaited.
+  const DWORD raw = ENABLE_EXTENDED_FLAGS | ENABLE_WINDOW_INPUT |
+                    (inputMode & (ENABLE_QUICK_EDIT_MODE | ENABLE_INSERT_MODE));
   const bool inputSet = ::SetConsoleMode(input, raw) != 0;
   const bool outputSet = ::SetConsoleMode(output, ENABLE_PROCESSED_OUTPUT) != 0;
   g_modesChanged = inputSet || outputSet;
@@ -167,7 +170,24 @@ TerminalSize terminalSize() {
     size.rows = g_state.rows;
     size.columns = g_state.columns;
   }
+  g_state.shownRows = size.rows;
+  g_state.shownColumns = size.columns;
   return size;
+}
+
+// Every console host places the cursor.
+bool terminalAddressesCursor() {
+  return true;
+}
+
+// There is no stop on Windows; the change is a new size of the window.
+bool takeTerminalChange() {
+  if (g_output == INVALID_HANDLE_VALUE || g_state.shownRows == 0) return false;
+  CONSOLE_SCREEN_BUFFER_INFO info;
+  if (!::GetConsoleScreenBufferInfo(g_output, &info)) return false;
+  const int rows = info.srWindow.Bottom - info.srWindow.Top + 1;
+  const int columns = info.srWindow.Right - info.srWindow.Left + 1;
+  return rows != g_state.shownRows || columns != g_state.shownColumns;
 }
 
 void beginScreen(int windowBottom) {
@@ -236,6 +256,10 @@ void eraseScreen() {
     ::FillConsoleOutputAttribute(g_output, g_state.attributes, static_cast<DWORD>(g_state.columns),
                                  cell(row, 1), &written);
   }
+}
+
+void carriageReturn() {
+  g_state.column = 1;
 }
 
 void setCursorLook(CursorLook look) {

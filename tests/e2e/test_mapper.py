@@ -381,7 +381,10 @@ class Commands(unittest.TestCase):
                 self.assertIn(err, result.stderr)
 
         # Standard output that cannot take what was written: said so, status 2.
-        if os.path.exists("/dev/full"):
+        if support.EMULATED:
+            with self.subTest("/dev/full"):
+                self.skipTest("not under wine-run: Wine's writes to /dev/full succeed")
+        elif os.path.exists("/dev/full"):
             with open("/dev/full", "wb") as full:
                 result = subprocess.run([HUEVOX2_MAP, "--help"], cwd=self.scratch.path,
                                         stdout=full, stderr=subprocess.PIPE, timeout=60)

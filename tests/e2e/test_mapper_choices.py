@@ -128,6 +128,8 @@ class Init(Folder):
         self.assertEqual(result.returncode, 1)
         self.assertIn(b"freedoom package", result.stderr)
 
+    @support.skip_if_emulated("the test names folders by their POSIX paths, which a Windows "
+                              "program names as Z:\\...")
     def test_init_tells_where_a_folder_lies_as_it_resolves(self):
         source = freedoom("freedoom2.wad")
         here = Scratch()
@@ -163,6 +165,7 @@ class Init(Folder):
         self.assertEqual(result.returncode, 0, result.stderr)
         self.assertEqual(sorted(os.listdir(longer)), ["doom2.wad", "play.dat"])
 
+    @support.skip_if_emulated("Windows keeps a folder that is a program's current one from being removed; Wine does not")
     def test_init_in_a_removed_folder_is_a_failure(self):
         source = freedoom("freedoom2.wad")
         gone = Scratch()
