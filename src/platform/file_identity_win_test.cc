@@ -89,7 +89,7 @@ TEST(WindowsPrograms, FindsRunsAndWaitsForAProgram) {
   ProgramRun run;
   run.program = *found;
   run.arguments = {"/c", "echo in here& exit 3"};
-  run.environment = {"SYSTEMROOT=C:\\windows", "PATH=" + searchPathValue({})};
+  run.environment = {"PATH=" + searchPathValue({})};
   run.workingDirectory = *folder;
   run.outputFile = *folder + "\\out.txt";
   const ProgramEnd end = runProgram(run);

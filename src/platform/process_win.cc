@@ -3,6 +3,7 @@
 // of the program splits it, an environment block of our own, and waited for.
 #include <windows.h>
 
+#include <cstring>
 #include <random>
 
 #include "platform/file_handles.h"
@@ -141,8 +142,18 @@ ProgramEnd runProgram(const ProgramRun& run) {
     commandLine += L" " + quoted(windows::wideName(argument));
   }
   std::wstring environment;
+  bool hasSystemRoot = false;
   for (const std::string& variable : run.environment) {
     environment += windows::wideName(variable);
+    environment.push_back(L'\0');
+    hasSystemRoot = hasSystemRoot || ::_strnicmp(variable.c_str(), "SYSTEMROOT=", 11) == 0;
+  }
+  // Windows' own libraries find themselves through SystemRoot: a program
+  // started without it may fail in the system's code, so it is passed on.
+  wchar_t systemRoot[MAX_PATH];
+  const DWORD rootLength = ::GetEnvironmentVariableW(L"SystemRoot", systemRoot, MAX_PATH);
+  if (!hasSystemRoot && rootLength > 0 && rootLength < MAX_PATH) {
+    environment += L"SystemRoot=" + std::wstring(systemRoot, rootLength);
     environment.push_back(L'\0');
   }
   environment.push_back(L'\0');
