@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "map_files.h"
+#include "services/colour_text.h"
 #include "services/console.h"
 
 namespace huevox::mapper {
@@ -59,13 +60,12 @@ Progress::Progress(std::string what, std::size_t total)
     : what_(std::move(what)), total_(total), shown_(standardErrorIsConsole()) {}
 
 Progress::~Progress() {
-  if (shown_ && drawn_) std::fputs("\r\x1b[K", stderr);
+  if (shown_ && drawn_) clearProgressLine();
 }
 
 void Progress::step(std::size_t done) {
   if (!shown_) return;
-  std::fprintf(stderr, "\r%s %zu/%zu", what_.c_str(), done, total_);
-  std::fflush(stderr);
+  showProgressLine(what_ + " " + std::to_string(done) + "/" + std::to_string(total_));
   drawn_ = true;
 }
 

@@ -46,11 +46,6 @@ void fill(PaletteChart& chart, int x, int y, int w, int h, const Rgb& color) {
   }
 }
 
-std::string colorCode(const Rgb& color, bool background) {
-  return std::string(background ? "\x1b[48;2;" : "\x1b[38;2;") + std::to_string(color[0]) + ';' +
-         std::to_string(color[1]) + ';' + std::to_string(color[2]) + 'm';
-}
-
 }  // namespace
 
 char paletteMark(int index) {
@@ -106,19 +101,19 @@ PaletteChart drawPaletteChart(const Palette& palette) {
   return chart;
 }
 
-std::string terminalPaletteChart(const Palette& palette) {
-  std::string text;
+ColourText terminalPaletteChart(const Palette& palette) {
+  ColourText text;
   for (int row = 0; row < 256 / kChartColumns; ++row) {
+    std::vector<ColourRun>& line = text.lines.emplace_back();
     for (int column = 0; column < kChartColumns; ++column) {
       const int index = row * kChartColumns + column;
       const Rgb& color = palette[static_cast<std::size_t>(index)];
       char cell[8];
       std::snprintf(cell, sizeof cell, "%c%3d", paletteMark(index), index);
-      text += colorCode(textColorOn(color), false) + colorCode(color, true) + cell;
+      line.push_back({cell, textColorOn(color), color});
     }
-    text += "\x1b[0m\n";
   }
-  text += paletteLegend() + "\n";
+  text.plainText = paletteLegend() + "\n";
   return text;
 }
 

@@ -34,8 +34,8 @@ std::string paletteLegend();
 // stands below the cells, in capitals.
 PaletteChart drawPaletteChart(const Palette& palette);
 
-// The chart for a terminal: 16 lines of 16 cells in 24-bit colour, each the
-// mark and the number right-aligned in four columns, then the legend.
-std::string terminalPaletteChart(const Palette& palette);
+// The chart for a terminal: 16 lines of 16 cells in colour, each the mark
+// and the number right-aligned in four columns, then the legend.
+ColourText terminalPaletteChart(const Palette& palette);
 
 }  // namespace huevox::mapper

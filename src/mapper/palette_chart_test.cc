@@ -56,7 +56,7 @@ TEST(PaletteChart, EachCellHoldsItsColourAndItsNumber) {
 }
 
 TEST(PaletteChart, TerminalRowsCarryTheNumbersAndNoTrailingBlanks) {
-  const std::string text = terminalPaletteChart(rampPalette());
+  const std::string text = colourTextBytes(terminalPaletteChart(rampPalette()));
   std::vector<std::string> lines;
   for (std::size_t from = 0; from < text.size();) {
     const std::size_t end = text.find('\n', from);

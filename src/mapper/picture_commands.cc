@@ -78,7 +78,7 @@ int runPalette(const Options& options) {
   const std::optional<Palette> palette = requirePalette(archive);
   if (!palette) return kRefused;
   if (options.terminal) {
-    std::fputs(terminalPaletteChart(*palette).c_str(), stdout);
+    showColourText(terminalPaletteChart(*palette));
     return kSuccess;
   }
   const PaletteChart chart = drawPaletteChart(*palette);
@@ -119,7 +119,7 @@ int runShow(const Options& options) {
   if (auto status = leaveAsRun(options, archive)) return *status;
   if (options.terminal) {
     const SpriteImage image = spriteImage(archive.bytes, *chosen.front());
-    std::fputs(terminalPicture(image, *palette).c_str(), stdout);
+    showColourText(terminalPicture(image, *palette));
     return kSuccess;
   }
 

@@ -3,14 +3,6 @@
 #include <algorithm>
 
 namespace huevox::mapper {
-namespace {
-
-std::string colorCode(const Rgb& color, bool background) {
-  return std::string(background ? "\x1b[48;2;" : "\x1b[38;2;") + std::to_string(color[0]) + ';' +
-         std::to_string(color[1]) + ';' + std::to_string(color[2]) + 'm';
-}
-
-}  // namespace
 
 std::optional<Palette> findPalette(std::span<const unsigned char> file,
                                    const std::vector<WadLump>& lumps) {
@@ -91,8 +83,9 @@ std::vector<unsigned char> drawSheet(const std::vector<SpriteImage>& images,
   return rgba;
 }
 
-std::string terminalPicture(const SpriteImage& image, const Palette& palette) {
-  std::string text;
+ColourText terminalPicture(const SpriteImage& image, const Palette& palette) {
+  ColourText text;
+  const auto color = [&](int index) { return palette[static_cast<std::size_t>(index)]; };
   for (int y = 0; y < image.height; y += 2) {
     const auto drawn = [&](int x) {
       return image.at(x, y) >= 0 || (y + 1 < image.height && image.at(x, y + 1) >= 0);
@@ -100,21 +93,20 @@ std::string terminalPicture(const SpriteImage& image, const Palette& palette) {
     // A line ends at its last drawn cell: no trailing blanks.
     int end = image.width;
     while (end > 0 && !drawn(end - 1)) --end;
+    std::vector<ColourRun>& line = text.lines.emplace_back();
     for (int x = 0; x < end; ++x) {
       const int upper = image.at(x, y);
       const int lower = y + 1 < image.height ? image.at(x, y + 1) : -1;
       if (upper < 0 && lower < 0) {
-        text += "\x1b[0m ";
+        line.push_back({" ", std::nullopt, std::nullopt});
       } else if (lower < 0) {
-        text += "\x1b[0m" + colorCode(palette[static_cast<std::size_t>(upper)], false) + "\u2580";
+        line.push_back({"\u2580", color(upper), std::nullopt});
       } else if (upper < 0) {
-        text += "\x1b[0m" + colorCode(palette[static_cast<std::size_t>(lower)], false) + "\u2584";
+        line.push_back({"\u2584", color(lower), std::nullopt});
       } else {
-        text += colorCode(palette[static_cast<std::size_t>(upper)], false) +
-                colorCode(palette[static_cast<std::size_t>(lower)], true) + "\u2580";
+        line.push_back({"\u2580", color(upper), color(lower)});
       }
     }
-    text += "\x1b[0m\n";
   }
   return text;
 }

@@ -1,6 +1,6 @@
 // Pictures of the player sprites: each sprite as a grid of palette indexes,
-// a sheet of all of them in RGBA, and a frame drawn in a terminal with
-// 24-bit colour half blocks.
+// a sheet of all of them in RGBA, and a frame drawn in a terminal in colour
+// half blocks.
 #pragma once
 
 #include <array>
@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "archive/sprites.h"
+#include "services/colour_text.h"
 
 namespace huevox::mapper {
 
@@ -56,9 +57,9 @@ SheetLayout layoutSheet(const std::vector<SpriteImage>& images, int columns);
 std::vector<unsigned char> drawSheet(const std::vector<SpriteImage>& images,
                                      const SheetLayout& layout, const Palette& palette);
 
-// Terminal text for one picture: each line is two rows of pixels, the upper
+// One picture for the terminal: each line is two rows of pixels, the upper
 // one in the foreground colour of "▀" and the lower in its background; the
 // terminal's own colours show where nothing is drawn.
-std::string terminalPicture(const SpriteImage& image, const Palette& palette);
+ColourText terminalPicture(const SpriteImage& image, const Palette& palette);
 
 }  // namespace huevox::mapper

@@ -143,15 +143,16 @@ TEST(SpriteSheet, TerminalPictureUsesHalfBlocks) {
   palette[1] = {10, 20, 30};
   palette[2] = {40, 50, 60};
   palette[3] = {70, 80, 90};
-  EXPECT_EQ(terminalPicture(image, palette),
+  EXPECT_EQ(colourTextBytes(terminalPicture(image, palette)),
             "\x1b[38;2;10;20;30m\x1b[48;2;70;80;90m\u2580"
             "\x1b[0m\x1b[38;2;40;50;60m\u2580"
             "\x1b[0m\n");
   // Blanks stand only between drawn cells, never at the end of a line.
   image.pixels = {-1, 1, -1, -1, -1, -1};
-  EXPECT_EQ(terminalPicture(image, palette), "\x1b[0m \x1b[0m\x1b[38;2;10;20;30m\u2580\x1b[0m\n");
+  EXPECT_EQ(colourTextBytes(terminalPicture(image, palette)),
+            "\x1b[0m \x1b[0m\x1b[38;2;10;20;30m\u2580\x1b[0m\n");
   image.pixels.assign(6, -1);
-  EXPECT_EQ(terminalPicture(image, palette), "\x1b[0m\n");
+  EXPECT_EQ(colourTextBytes(terminalPicture(image, palette)), "\x1b[0m\n");
 }
 
 TEST(SpriteSheet, APaletteNeedsAWholePlaypal) {

@@ -1,0 +1,121 @@
+// Windows side of colour_text.h. A standard output that is a console takes
+// the 24-bit colour sequences where it accepts virtual-terminal processing
+// (SetConsoleMode with ENABLE_VIRTUAL_TERMINAL_PROCESSING succeeds: Windows 10
+// and later); on any other console each run is written in the nearest of the
+// console's 16 colours (its own colour table, from
+// GetConsoleScreenBufferInfoEx) with SetConsoleTextAttribute, and the
+// attributes it had are set again after. A redirected output (GetConsoleMode
+// fails) gets the sequences' bytes, as on every other system. Text reaches a
+// console through WriteConsoleW, so its code page does not matter.
+//
+// The progress line is cleared with the console API on every console host:
+// FillConsoleOutputCharacterW and FillConsoleOutputAttribute over the row,
+// then SetConsoleCursorPosition to its start.
+#include <windows.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <string>
+
+#include "platform/colour_text.h"
+#include "platform/console_colours.h"
+
+namespace huevox::platform {
+namespace {
+
+std::wstring wide(std::string_view utf8) {
+  if (utf8.empty()) return {};
+  const int size = static_cast<int>(utf8.size());
+  const int length = ::MultiByteToWideChar(CP_UTF8, 0, utf8.data(), size, nullptr, 0);
+  if (length <= 0) return {};
+  std::wstring text(static_cast<std::size_t>(length), L'\0');
+  ::MultiByteToWideChar(CP_UTF8, 0, utf8.data(), size, text.data(), length);
+  return text;
+}
+
+// WriteConsoleW in pieces of a size every console host takes, never between
+// the two halves of a surrogate pair.
+void writeConsole(HANDLE console, std::string_view utf8) {
+  constexpr std::size_t kPiece = 4096;
+  const std::wstring text = wide(utf8);
+  std::size_t at = 0;
+  while (at < text.size()) {
+    std::size_t count = std::min(kPiece, text.size() - at);
+    if (at + count < text.size() && count > 1 && IS_HIGH_SURROGATE(text[at + count - 1])) {
+      --count;
+    }
+    DWORD written = 0;
+    if (!::WriteConsoleW(console, text.data() + at, static_cast<DWORD>(count), &written, nullptr) ||
+        written == 0) {
+      return;
+    }
+    at += written;
+  }
+}
+
+// The console's attributes now and its 16 colours (the classic ones where
+// it does not tell them).
+void readConsoleColours(HANDLE console, WORD& attributes, ConsoleColours& colours) {
+  colours = kClassicConsoleColours;
+  attributes = FOREGROUND_RED | FOREGROUND_GREEN | FOREGROUND_BLUE;
+  CONSOLE_SCREEN_BUFFER_INFOEX extended{};
+  extended.cbSize = sizeof extended;
+  if (::GetConsoleScreenBufferInfoEx(console, &extended)) {
+    attributes = extended.wAttributes;
+    for (std::size_t i = 0; i < colours.size(); ++i) {
+      const COLORREF colour = extended.ColorTable[i];
+      colours[i] = Rgb{GetRValue(colour), GetGValue(colour), GetBValue(colour)};
+    }
+    return;
+  }
+  CONSOLE_SCREEN_BUFFER_INFO info;
+  if (::GetConsoleScreenBufferInfo(console, &info)) attributes = info.wAttributes;
+}
+
+}  // namespace
+
+void writeColourText(const ColourText& text) {
+  std::fflush(stdout);
+  HANDLE output = ::GetStdHandle(STD_OUTPUT_HANDLE);
+  DWORD mode = 0;
+  if (!::GetConsoleMode(output, &mode)) {
+    const std::string bytes = colourSequences(text);
+    std::fwrite(bytes.data(), 1, bytes.size(), stdout);
+    return;
+  }
+  if (::SetConsoleMode(output,
+                       mode | ENABLE_PROCESSED_OUTPUT | ENABLE_VIRTUAL_TERMINAL_PROCESSING)) {
+    writeConsole(output, colourSequences(text));
+    ::SetConsoleMode(output, mode);
+    return;
+  }
+  WORD defaults = 0;
+  ConsoleColours colours;
+  readConsoleColours(output, defaults, colours);
+  for (const AttributeRun& run : attributeRuns(text, defaults, colours)) {
+    ::SetConsoleTextAttribute(output, run.attributes);
+    writeConsole(output, run.text);
+  }
+  ::SetConsoleTextAttribute(output, defaults);
+}
+
+void writeProgressLine(std::string_view text) {
+  std::fputc('\r', stderr);
+  std::fwrite(text.data(), 1, text.size(), stderr);
+  std::fflush(stderr);
+}
+
+void clearProgressLine() {
+  std::fflush(stderr);
+  HANDLE error = ::GetStdHandle(STD_ERROR_HANDLE);
+  CONSOLE_SCREEN_BUFFER_INFO info;
+  if (!::GetConsoleScreenBufferInfo(error, &info)) return;
+  const COORD start{0, info.dwCursorPosition.Y};
+  const auto width = static_cast<DWORD>(std::max<SHORT>(info.dwSize.X, 0));
+  DWORD done = 0;
+  ::FillConsoleOutputCharacterW(error, L' ', width, start, &done);
+  ::FillConsoleOutputAttribute(error, info.wAttributes, width, start, &done);
+  ::SetConsoleCursorPosition(error, start);
+}
+
+}  // namespace huevox::platform

@@ -1,0 +1,60 @@
+// The 16 colours of a console that shows no 24-bit colour, and coloured
+// text (colour_text.h) as runs of the console's character attributes.
+//
+// An attribute holds a foreground colour in its bits 0-3 and a background
+// colour in bits 4-7, each the index of one of the console's 16 colours:
+// bit 0 blue, 1 green, 2 red, 3 intensity (the Windows console's
+// FOREGROUND_* and BACKGROUND_* bits). The bits above 7 are left as the
+// console has them.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "platform/colour_text.h"
+
+namespace huevox::platform {
+
+// A console's colours in the order of their index.
+using ConsoleColours = std::array<Rgb, 16>;
+
+// The colours of the classic console, for one that does not tell its own.
+inline constexpr ConsoleColours kClassicConsoleColours = {{
+    {0, 0, 0},
+    {0, 0, 128},
+    {0, 128, 0},
+    {0, 128, 128},
+    {128, 0, 0},
+    {128, 0, 128},
+    {128, 128, 0},
+    {192, 192, 192},
+    {128, 128, 128},
+    {0, 0, 255},
+    {0, 255, 0},
+    {0, 255, 255},
+    {255, 0, 0},
+    {255, 0, 255},
+    {255, 255, 0},
+    {255, 255, 255},
+}};
+
+// The index of the console colour nearest to `colour` (the least sum of the
+// squared differences of red, green and blue); of two as near, the lower.
+int nearestConsoleColour(const Rgb& colour, const ConsoleColours& colours);
+
+struct AttributeRun {
+  std::uint16_t attributes = 0;
+  std::string text;  // UTF-8
+  bool operator==(const AttributeRun&) const = default;
+};
+
+// `text` as the console shows it: each run in the nearest console colours,
+// `defaults`' own where the run leaves a colour out; each line end ("\n")
+// and the plain text after the lines in `defaults`. Neighbours with the same
+// attributes are one run; no run is empty.
+std::vector<AttributeRun> attributeRuns(const ColourText& text, std::uint16_t defaults,
+                                        const ConsoleColours& colours);
+
+}  // namespace huevox::platform
