@@ -1,8 +1,10 @@
 // Windows side of colour_text.h. A standard output that is a console takes
 // the 24-bit colour sequences where it accepts virtual-terminal processing
 // (SetConsoleMode with ENABLE_VIRTUAL_TERMINAL_PROCESSING succeeds: Windows 10
-// and later); on any other console each run is written in the nearest of the
-// console's 16 colours (its own colour table, from
+// and later) and then parses them: a console that takes the mode but shows
+// the sequence ESC [ 0 m as cells (Wine's does) has its cursor moved by it,
+// and counts as one without. On such a console each run is written in the
+// nearest of the console's 16 colours (its own colour table, from
 // GetConsoleScreenBufferInfoEx) with SetConsoleTextAttribute, and the
 // attributes it had are set again after. A redirected output (GetConsoleMode
 // fails) gets the sequences' bytes, as on every other system. Text reaches a
@@ -72,6 +74,37 @@ void readConsoleColours(HANDLE console, WORD& attributes, ConsoleColours& colour
   if (::GetConsoleScreenBufferInfo(console, &info)) attributes = info.wAttributes;
 }
 
+// Sets virtual-terminal processing on `console` (whose mode is `mode`) and
+// sends it a reset of its colours; true when the console took the mode and
+// the sequence moved no cursor. Otherwise the mode is as it was and any
+// cells the sequence left are blanked again.
+bool parsesSequences(HANDLE console, DWORD mode) {
+  if (!::SetConsoleMode(console,
+                        mode | ENABLE_PROCESSED_OUTPUT | ENABLE_VIRTUAL_TERMINAL_PROCESSING)) {
+    return false;
+  }
+  CONSOLE_SCREEN_BUFFER_INFO before;
+  CONSOLE_SCREEN_BUFFER_INFO after;
+  if (::GetConsoleScreenBufferInfo(console, &before)) {
+    writeConsole(console, "\x1b[0m");
+    if (::GetConsoleScreenBufferInfo(console, &after)) {
+      const COORD from = before.dwCursorPosition;
+      const COORD to = after.dwCursorPosition;
+      if (from.X == to.X && from.Y == to.Y) return true;
+      const long cells = (static_cast<long>(to.Y) - from.Y) * before.dwSize.X + to.X - from.X;
+      if (cells > 0) {
+        DWORD done = 0;
+        ::FillConsoleOutputCharacterW(console, L' ', static_cast<DWORD>(cells), from, &done);
+        ::FillConsoleOutputAttribute(console, before.wAttributes, static_cast<DWORD>(cells), from,
+                                     &done);
+      }
+      ::SetConsoleCursorPosition(console, from);
+    }
+  }
+  ::SetConsoleMode(console, mode);
+  return false;
+}
+
 }  // namespace
 
 void writeColourText(const ColourText& text) {
@@ -83,8 +116,7 @@ void writeColourText(const ColourText& text) {
     std::fwrite(bytes.data(), 1, bytes.size(), stdout);
     return;
   }
-  if (::SetConsoleMode(output,
-                       mode | ENABLE_PROCESSED_OUTPUT | ENABLE_VIRTUAL_TERMINAL_PROCESSING)) {
+  if (parsesSequences(output, mode)) {
     writeConsole(output, colourSequences(text));
     ::SetConsoleMode(output, mode);
     return;
