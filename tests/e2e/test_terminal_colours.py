@@ -1,0 +1,62 @@
+"""huevox2-map's pictures in a real terminal (tmux): the palette chart and a
+sprite show as text and colours, never as the bytes of colour sequences,
+whichever way the system draws colours (24-bit sequences on a terminal
+that takes them, the console's own 16 colours on a Windows console that
+does not, as Wine's)."""
+
+import shutil
+import unittest
+
+import support
+from support import EMULATED, HUEVOX2_MAP, Scratch, TerminalRun, freedoom
+
+
+def chart_rows():
+    """The 16 rows of palette --terminal as text: each cell the coverage
+    mark (S for 112-127, P for the rest of 110-130) and the number."""
+    def mark(i):
+        return "S" if 112 <= i <= 127 else "P" if 110 <= i <= 130 else " "
+    return ["".join(f"{mark(i)}{i:3d}" for i in range(row * 16, row * 16 + 16)).rstrip()
+            for row in range(16)]
+
+
+class PicturesInATerminal(support.TerminalRunCase):
+    def setUp(self):
+        self.scratch = Scratch()
+        shutil.copy(freedoom("freedoom2.wad"), self.scratch.file("doom2.wad"))
+
+    def tearDown(self):
+        self.scratch.close()
+
+    def run_in_terminal(self, *args):
+        term = TerminalRun(args, cwd=self.scratch.path, program=HUEVOX2_MAP)
+        self.addCleanup(term.close)
+        self.assertEqual(self.assertTerminalGivenBack(term, timeout=30), 0)
+        return term
+
+    def assertNoSequenceText(self, screen):
+        for text in ("\x1b", "[38;2;", "[48;2;", "[0m"):
+            self.assertNotIn(text, screen)
+
+    def test_palette_shows_the_numbers_and_the_legend(self):
+        term = self.run_in_terminal("palette", "--terminal")
+        rows = term.rows()
+        self.assertEqual(rows[:16], chart_rows())
+        self.assertEqual(rows[16], "S: Suit recolours 112-127.  S and P: Partial keeps 110-130.")
+        self.assertNoSequenceText(term.screen())
+        if not EMULATED:
+            # The terminal keeps the 24-bit colours: 176 is Freedoom's pure
+            # red, 112 the suit's lightest green, with its number in black.
+            coloured = term._tmux("capture-pane", "-p", "-e", "-t", term.name).stdout
+            self.assertIn("\x1b[48;2;255;0;0m 176", coloured)
+            self.assertIn("\x1b[38;2;0;0;0m\x1b[48;2;119;255;111mS112", coloured)
+
+    def test_a_sprite_shows_as_half_blocks(self):
+        term = self.run_in_terminal("show", "--terminal")
+        screen = term.screen()
+        self.assertTrue("\u2580" in screen or "\u2584" in screen, screen)
+        self.assertNoSequenceText(screen)
+
+
+if __name__ == "__main__":
+    unittest.main()
