@@ -25,6 +25,10 @@ struct FileHandle {
 // Only names without a directory part are looked up this way.
 std::string resolveName(std::string_view name);
 
+// The characters that separate the folders in a name: "/", and on Windows
+// "\\" as well.
+std::string_view folderSeparators();
+
 // Whether an entry of this name exists (of any type; a link need not lead
 // anywhere).
 bool entryExists(const std::string& name);

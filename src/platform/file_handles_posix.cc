@@ -117,6 +117,10 @@ std::string resolveName(std::string_view name) {
   return *std::min_element(matches.begin(), matches.end());
 }
 
+std::string_view folderSeparators() {
+  return "/";
+}
+
 bool entryExists(const std::string& name) {
   struct stat st;
   return ::lstat(name.c_str(), &st) == 0;

@@ -172,6 +172,10 @@ std::string resolveName(std::string_view name) {
   return *std::min_element(matches.begin(), matches.end());
 }
 
+std::string_view folderSeparators() {
+  return "\\/";
+}
+
 bool entryExists(const std::string& name) {
   return ::GetFileAttributesW(wideName(name).c_str()) != INVALID_FILE_ATTRIBUTES;
 }

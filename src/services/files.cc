@@ -97,7 +97,7 @@ ErrorCode errorCodeFor(FileStatus status) {
 }
 
 bool directoryOfNameExists(const std::string& name) {
-  auto slash = name.rfind('/');
+  auto slash = name.find_last_of(platform::folderSeparators());
   if (slash == std::string::npos) return true;
   return platform::entryExists(slash == 0 ? "/" : name.substr(0, slash));
 }

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/file_handles.h"
 #include "platform/test_system.h"
 #include "test_support.h"
 
@@ -225,9 +226,15 @@ TEST_F(Files, MissingFileIsFileNotFoundAndNothingIsCreated) {
 }
 
 TEST_F(Files, MissingDirectoryIsPathNotFound) {
-  EXPECT_EQ(fatalCode([] { openForReading(1, "nowhere/play.dat"); }), errors::kPathNotFound);
   writeFile("plain", counting(3));
-  EXPECT_EQ(fatalCode([] { openForReading(1, "plain/play.dat"); }), errors::kPathNotFound);
+  // With each separator of the system's names ("\\" too on Windows).
+  for (const char separator : platform::folderSeparators()) {
+    const std::string inNowhere = std::string("nowhere") + separator + "play.dat";
+    const std::string inPlain = std::string("plain") + separator + "play.dat";
+    EXPECT_EQ(fatalCode([&] { openForReading(1, inNowhere); }), errors::kPathNotFound) << inNowhere;
+    EXPECT_EQ(fatalCode([&] { openForReading(1, inPlain); }), errors::kPathNotFound) << inPlain;
+  }
+  EXPECT_NE(platform::folderSeparators().find('/'), std::string_view::npos);
 }
 
 TEST_F(Files, DirectoryOpenedAsAFileIsPathFileAccessError) {
