@@ -1,11 +1,11 @@
 // The standard streams as on every other system, from the start, before
 // main: binary mode, so that the programs' bytes and line ends are their own
 // (no CR added before LF, no Ctrl-Z taken as the end of input); and a
-// standard output that is a console reads UTF-8 and the colour sequences of
-// a terminal where the console can (Windows 10 and later), for the text
-// that huevox2-map writes there. The console's own modes and code page are
-// put back at the end. CMake compiles this file into each program itself,
-// so the linker never leaves it out.
+// standard output that is a console reads UTF-8, for the text that
+// huevox2-map writes there (its colours are colour_text_win.cc's matter).
+// The console's own modes and code page are put back at the end. CMake
+// compiles this file into each program itself, so the linker never leaves
+// it out.
 #include <fcntl.h>
 #include <io.h>
 #include <windows.h>
@@ -35,7 +35,7 @@ struct StandardStreams {
     g_console = output;
     g_savedMode = mode;
     g_savedCodePage = ::GetConsoleOutputCP();
-    ::SetConsoleMode(output, mode | ENABLE_PROCESSED_OUTPUT | ENABLE_VIRTUAL_TERMINAL_PROCESSING);
+    ::SetConsoleMode(output, mode | ENABLE_PROCESSED_OUTPUT);
     ::SetConsoleOutputCP(CP_UTF8);
     std::atexit(giveConsoleBack);
   }
