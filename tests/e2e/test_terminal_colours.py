@@ -2,7 +2,8 @@
 sprite show as text and colours, never as the bytes of colour sequences,
 whichever way the system draws colours (24-bit sequences on a terminal
 that takes them, the console's own 16 colours on a Windows console that
-does not, as Wine's)."""
+does not, as Wine's); and the progress line of long work is gone at its
+end."""
 
 import shutil
 import unittest
@@ -56,6 +57,13 @@ class PicturesInATerminal(support.TerminalRunCase):
         screen = term.screen()
         self.assertTrue("\u2580" in screen or "\u2584" in screen, screen)
         self.assertNoSequenceText(screen)
+
+    def test_the_progress_line_is_cleared_at_the_end(self):
+        term = self.run_in_terminal("show", "--sprite", "PLAYA1", "-o", "sheet.png")
+        rows = term.rows()
+        self.assertFalse([row for row in rows if "Drawing frame" in row], term.screen())
+        # What follows starts on the line the progress took, at its start.
+        self.assertTrue(rows[0].startswith("sheet.png: "), term.screen())
 
 
 if __name__ == "__main__":
