@@ -64,10 +64,12 @@ void readConsoleColours(HANDLE console, WORD& attributes, ConsoleColours& colour
   extended.cbSize = sizeof extended;
   if (::GetConsoleScreenBufferInfoEx(console, &extended)) {
     attributes = extended.wAttributes;
-    for (std::size_t i = 0; i < colours.size(); ++i) {
+    ConsoleColours told;
+    for (std::size_t i = 0; i < told.size(); ++i) {
       const COLORREF colour = extended.ColorTable[i];
-      colours[i] = Rgb{GetRValue(colour), GetGValue(colour), GetBValue(colour)};
+      told[i] = Rgb{GetRValue(colour), GetGValue(colour), GetBValue(colour)};
     }
+    colours = toldOrClassicColours(told);
     return;
   }
   CONSOLE_SCREEN_BUFFER_INFO info;

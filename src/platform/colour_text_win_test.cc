@@ -21,33 +21,24 @@ HANDLE newScreenBuffer() {
 }
 
 // A screen buffer of this process's console, the standard output while it
-// lives. A process without a console is given one of its own for the while,
-// its standard handles put back after.
+// lives.
 class ConsoleOutput {
  public:
-  ConsoleOutput()
-      : savedInput_(::GetStdHandle(STD_INPUT_HANDLE)),
-        savedOutput_(::GetStdHandle(STD_OUTPUT_HANDLE)),
-        savedError_(::GetStdHandle(STD_ERROR_HANDLE)),
-        buffer_(newScreenBuffer()) {
-    if (buffer_ == INVALID_HANDLE_VALUE) {
-      ::FreeConsole();
-      allocated_ = ::AllocConsole() != 0;
-      if (allocated_) buffer_ = newScreenBuffer();
-    }
+  ConsoleOutput() : saved_(::GetStdHandle(STD_OUTPUT_HANDLE)), buffer_(newScreenBuffer()) {
     if (buffer_ != INVALID_HANDLE_VALUE) ::SetStdHandle(STD_OUTPUT_HANDLE, buffer_);
   }
   ~ConsoleOutput() {
+    ::SetStdHandle(STD_OUTPUT_HANDLE, saved_);
     if (buffer_ != INVALID_HANDLE_VALUE) ::CloseHandle(buffer_);
-    if (allocated_) ::FreeConsole();
-    ::SetStdHandle(STD_INPUT_HANDLE, savedInput_);
-    ::SetStdHandle(STD_OUTPUT_HANDLE, savedOutput_);
-    ::SetStdHandle(STD_ERROR_HANDLE, savedError_);
   }
   ConsoleOutput(const ConsoleOutput&) = delete;
   ConsoleOutput& operator=(const ConsoleOutput&) = delete;
 
-  bool open() const { return buffer_ != INVALID_HANDLE_VALUE; }
+  // Whether the console takes attributes; Wine's does not where no terminal
+  // is the process's input.
+  bool works(WORD attributes) const {
+    return buffer_ != INVALID_HANDLE_VALUE && ::SetConsoleTextAttribute(buffer_, attributes);
+  }
   HANDLE handle() const { return buffer_; }
 
   std::wstring characters(SHORT row, DWORD count) const {
@@ -70,11 +61,8 @@ class ConsoleOutput {
   }
 
  private:
-  HANDLE savedInput_;
-  HANDLE savedOutput_;
-  HANDLE savedError_;
+  HANDLE saved_;
   HANDLE buffer_;
-  bool allocated_ = false;
 };
 
 // Whether the console parses 24-bit colour sequences, or shows them as cells.
@@ -95,15 +83,53 @@ bool parsesSequences(HANDLE console) {
   return after.dwCursorPosition.X == before.dwCursorPosition.X;
 }
 
+constexpr wchar_t kInCopy[] = L"HUEVOX2_TEST_IN_COPY";
+
+// Runs the current test in a copy of this process that has a console of its
+// own (hidden: CREATE_NO_WINDOW) and this one's standard handles; its exit
+// code, or -1 when it could not start.
+int exitCodeOfCopyWithConsole() {
+  const testing::TestInfo* test = testing::UnitTest::GetInstance()->current_test_info();
+  const std::string filter = std::string(test->test_suite_name()) + "." + test->name();
+  wchar_t self[MAX_PATH];
+  if (::GetModuleFileNameW(nullptr, self, MAX_PATH) == 0) return -1;
+  std::wstring command = L"\"" + std::wstring(self) + L"\" --gtest_filter=" +
+                         std::wstring(filter.begin(), filter.end());
+  STARTUPINFOW startup{};
+  startup.cb = sizeof startup;
+  startup.dwFlags = STARTF_USESTDHANDLES;
+  startup.hStdInput = ::GetStdHandle(STD_INPUT_HANDLE);
+  startup.hStdOutput = ::GetStdHandle(STD_OUTPUT_HANDLE);
+  startup.hStdError = ::GetStdHandle(STD_ERROR_HANDLE);
+  PROCESS_INFORMATION process{};
+  ::SetEnvironmentVariableW(kInCopy, L"1");
+  const BOOL started = ::CreateProcessW(nullptr, command.data(), nullptr, nullptr, TRUE,
+                                        CREATE_NO_WINDOW, nullptr, nullptr, &startup, &process);
+  ::SetEnvironmentVariableW(kInCopy, nullptr);
+  if (!started) return -1;
+  ::WaitForSingleObject(process.hProcess, INFINITE);
+  DWORD code = 0;
+  ::GetExitCodeProcess(process.hProcess, &code);
+  ::CloseHandle(process.hThread);
+  ::CloseHandle(process.hProcess);
+  return static_cast<int>(code);
+}
+
 TEST(WindowsColourText, TheConsoleShowsTheTextInItsColoursWithoutTheSequences) {
-  ConsoleOutput console;
-  if (!console.open()) GTEST_SKIP() << "no console could be had for this process";
-  const bool sequences = parsesSequences(console.handle());
   // Grey on black, as a console starts.
   const WORD defaults = FOREGROUND_RED | FOREGROUND_GREEN | FOREGROUND_BLUE;
-  if (!::SetConsoleTextAttribute(console.handle(), defaults)) {
-    GTEST_SKIP() << "the console takes no attributes (Wine's, where no terminal is its input)";
+  ConsoleOutput console;
+  if (!console.works(defaults)) {
+    if (::GetEnvironmentVariableW(kInCopy, nullptr, 0) != 0) {
+      GTEST_SKIP() << "no working console, even in a process with one of its own";
+    }
+    const int code = exitCodeOfCopyWithConsole();
+    ASSERT_NE(code, -1) << "no copy of the tests could be started with a console";
+    EXPECT_EQ(code, 0) << "the test failed in a copy with a console of its own (its report above)";
+    return;
   }
+  const bool sequences = parsesSequences(console.handle());
+  ASSERT_TRUE(::SetConsoleTextAttribute(console.handle(), defaults));
 
   ColourText text;
   text.lines.push_back({{" 176", Rgb{0, 0, 0}, Rgb{255, 0, 0}},
@@ -124,7 +150,10 @@ TEST(WindowsColourText, TheConsoleShowsTheTextInItsColoursWithoutTheSequences) {
       colours[i] = {GetRValue(info.ColorTable[i]), GetGValue(info.ColorTable[i]),
                     GetBValue(info.ColorTable[i])};
     }
+    colours = toldOrClassicColours(colours);
   }
+  // Whatever the table, the cell of 176 is not one colour on itself.
+  ASSERT_NE(nearestConsoleColour({255, 0, 0}, colours), nearestConsoleColour({0, 0, 0}, colours));
   const auto red = static_cast<WORD>(nearestConsoleColour({255, 0, 0}, colours) << 4);
   const auto black = static_cast<WORD>(nearestConsoleColour({0, 0, 0}, colours));
   const auto halfBlock = static_cast<WORD>(nearestConsoleColour({0, 0, 255}, colours) << 4 |

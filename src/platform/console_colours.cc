@@ -28,6 +28,13 @@ void append(std::vector<AttributeRun>& runs, std::uint16_t attributes, const std
 
 }  // namespace
 
+ConsoleColours toldOrClassicColours(const ConsoleColours& told) {
+  for (const Rgb& colour : told) {
+    if (colour != told[0]) return told;
+  }
+  return kClassicConsoleColours;
+}
+
 int nearestConsoleColour(const Rgb& colour, const ConsoleColours& colours) {
   int nearest = 0;
   int least = squaredDistance(colour, colours[0]);

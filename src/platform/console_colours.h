@@ -40,6 +40,11 @@ inline constexpr ConsoleColours kClassicConsoleColours = {{
     {255, 255, 255},
 }};
 
+// The colours a console tells (its colour table), or the classic ones where
+// they are all one colour and so tell nothing (Wine's console gives 16
+// blacks).
+ConsoleColours toldOrClassicColours(const ConsoleColours& told);
+
 // The index of the console colour nearest to `colour` (the least sum of the
 // squared differences of red, green and blue); of two as near, the lower.
 int nearestConsoleColour(const Rgb& colour, const ConsoleColours& colours);

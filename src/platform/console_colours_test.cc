@@ -51,6 +51,15 @@ INSTANTIATE_TEST_SUITE_P(
         NearestCase{"tie_four_ways", {64, 0, 64}, 0}),
     [](const testing::TestParamInfo<NearestCase>& c) { return std::string(c.param.label); });
 
+TEST(NearestConsoleColour, AConsoleThatTellsOneColourSixteenTimesHasTheClassicOnes) {
+  ConsoleColours told{};
+  EXPECT_EQ(toldOrClassicColours(told), kClassicConsoleColours);
+  told.fill(Rgb{12, 12, 12});
+  EXPECT_EQ(toldOrClassicColours(told), kClassicConsoleColours);
+  told[15] = {242, 242, 242};
+  EXPECT_EQ(toldOrClassicColours(told), told);
+}
+
 TEST(NearestConsoleColour, ComesFromTheConsolesOwnTable) {
   ConsoleColours colours = kClassicConsoleColours;
   colours[5] = {250, 10, 10};   // a red where the classic magenta stands

@@ -5,6 +5,7 @@ that takes them, the console's own 16 colours on a Windows console that
 does not, as Wine's); and the progress line of long work is gone at its
 end."""
 
+import re
 import shutil
 import unittest
 
@@ -45,12 +46,17 @@ class PicturesInATerminal(support.TerminalRunCase):
         self.assertEqual(rows[:16], chart_rows())
         self.assertEqual(rows[16], "S: Suit recolours 112-127.  S and P: Partial keeps 110-130.")
         self.assertNoSequenceText(term.screen())
+        coloured = term._tmux("capture-pane", "-p", "-e", "-t", term.name).stdout
         if not EMULATED:
             # The terminal keeps the 24-bit colours: 176 is Freedoom's pure
             # red, 112 the suit's lightest green, with its number in black.
-            coloured = term._tmux("capture-pane", "-p", "-e", "-t", term.name).stdout
             self.assertIn("\x1b[48;2;255;0;0m 176", coloured)
             self.assertIn("\x1b[38;2;0;0;0m\x1b[48;2;119;255;111mS112", coloured)
+        else:
+            # Wine's console shows the console's 16 colours to the terminal
+            # as the 16 colours of its sequences: the cells take several.
+            backgrounds = set(re.findall(r"\x1b\[(4[0-7]|10[0-7])m", coloured))
+            self.assertGreaterEqual(len(backgrounds), 6, coloured)
 
     def test_a_sprite_shows_as_half_blocks(self):
         term = self.run_in_terminal("show", "--terminal")
