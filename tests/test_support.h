@@ -1,9 +1,10 @@
-// Shared pieces for the unit tests: scratch folders, captured console output
-// and a way to watch a run end.
+// Shared pieces for the unit tests: scratch folders and files, the
+// environment, captured console output and a way to watch a run end.
 #pragma once
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -30,6 +31,22 @@ class ScopedTempDir {
 void writeFile(const std::string& name, const std::vector<unsigned char>& bytes);
 void writeFile(const std::string& name, const std::string& bytes);
 std::vector<unsigned char> readFile(const std::string& name);
+// The file's bytes as a string.
+std::string readText(const std::string& name);
+
+// An environment variable set to a value (or removed, for nothing) while
+// the object lives; its old value comes back after.
+class ScopedEnvironment {
+ public:
+  ScopedEnvironment(std::string name, const std::optional<std::string>& value);
+  ~ScopedEnvironment();
+  ScopedEnvironment(const ScopedEnvironment&) = delete;
+  ScopedEnvironment& operator=(const ScopedEnvironment&) = delete;
+
+ private:
+  std::string name_;
+  std::optional<std::string> old_;
+};
 
 // A console whose redirected output is kept in memory. With `withScreen`, a
 // screen of rows by columns is modelled as well (and output goes to it when

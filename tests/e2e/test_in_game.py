@@ -11,7 +11,7 @@ import subprocess
 import time
 import unittest
 
-from support import HUEVOX2, HUEVOX2_MAP, Scratch, freedoom, run, wad
+from support import HUEVOX2, HUEVOX2_MAP, Scratch, directory, freedoom, mapper, run, wad
 
 WIDTH, HEIGHT = 640, 480
 FRAME = WIDTH * HEIGHT * 3
@@ -29,21 +29,10 @@ def need_engine():
         raise unittest.SkipTest("dsda-doom is not installed (apt-get install dsda-doom); skipping")
 
 
-def mapper(scratch, *args, **kwargs):
-    return run(scratch, args, program=HUEVOX2_MAP, **kwargs)
-
-
 # --- an independent reading of the archive --------------------------------
 
-def directory(data):
-    count, start = struct.unpack_from("<ii", data, 4)
-    for i in range(count):
-        offset, size, name = struct.unpack_from("<ii8s", data, start + 16 * i)
-        yield i, name.split(b"\0")[0].decode("latin-1"), offset, size
-
-
 def lump(data, wanted):
-    for _, name, offset, size in directory(data):
+    for name, offset, size in directory(data):
         if name == wanted:
             return data[offset:offset + size]
     raise AssertionError(f"no {wanted} lump")
@@ -73,7 +62,7 @@ def with_solid_sprites(data, index):
     from the original's is where the marine is drawn."""
     data = bytearray(data)
     count, start = struct.unpack_from("<ii", data, 4)
-    for i, name, offset, size in list(directory(bytes(data))):
+    for i, (name, offset, size) in list(enumerate(directory(bytes(data)))):
         if not name.startswith("PLAY") or name == "PLAYPAL" or size < 8:
             continue
         width, height, left, top = struct.unpack_from("<HHhh", data, offset)

@@ -9,24 +9,13 @@ import subprocess
 import unittest
 import zlib
 
-from support import (BUILD, FREEDOOM_DIR, HUEVOX2_MAP, Scratch, freedoom, picture,
-                     pixel_map, pixel_offsets, run, takes_new_color, wad)
+from support import (BUILD, FREEDOOM_DIR, HUEVOX2_MAP, Scratch, directory, freedoom, mapper,
+                     picture, pixel_map, pixel_offsets, run, takes_new_color, wad)
 
 REPO = os.path.abspath(os.path.join(os.path.dirname(__file__), "..", ".."))
 
 
-def mapper(scratch, *args, **kwargs):
-    return run(scratch, args, program=HUEVOX2_MAP, **kwargs)
-
-
 # --- an independent reading of the archive and of PNG files ---------------
-
-def directory(data):
-    count, start = struct.unpack_from("<ii", data, 4)
-    for i in range(count):
-        offset, size, name = struct.unpack_from("<ii8s", data, start + 16 * i)
-        yield name.split(b"\0")[0].decode("latin-1"), offset, size
-
 
 def player_pixels(data):
     """0-based offsets of the pixel bytes of the player sprites, each once,

@@ -9,8 +9,9 @@ import struct
 import subprocess
 import unittest
 
-from support import HUEVOX2_MAP, Scratch, TerminalRun, freedoom, picture, pixel_map, run, wad
-from test_mapper import decode_png, directory, mapper, player_pixels, records
+from support import (HUEVOX2_MAP, Scratch, TerminalRun, directory, freedoom, mapper, picture,
+                     pixel_map, run, wad)
+from test_mapper import decode_png, player_pixels, records
 
 DEUTEX = shutil.which("deutex") or "/usr/games/deutex"
 
