@@ -5,7 +5,6 @@
 #include <fstream>
 #include <iterator>
 #include <optional>
-#include <utility>
 
 #include <gtest/gtest.h>
 
@@ -48,16 +47,6 @@ std::vector<unsigned char> readFile(const std::string& name) {
 std::string readText(const std::string& name) {
   const std::vector<unsigned char> bytes = readFile(name);
   return std::string(bytes.begin(), bytes.end());
-}
-
-ScopedEnvironment::ScopedEnvironment(std::string name, const std::optional<std::string>& value)
-    : name_(std::move(name)) {
-  if (const char* old = std::getenv(name_.c_str())) old_ = old;
-  platform::for_tests::setEnvironmentVariable(name_, value);
-}
-
-ScopedEnvironment::~ScopedEnvironment() {
-  platform::for_tests::setEnvironmentVariable(name_, old_);
 }
 
 CapturedConsole::CapturedConsole(bool outputRedirected, bool withScreen, int rows, int columns,

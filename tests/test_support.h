@@ -3,11 +3,14 @@
 #pragma once
 
 #include <cstdint>
+#include <cstdlib>
 #include <functional>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "platform/test_system.h"
 #include "run_end_of.h"
 #include "services/console.h"
 #include "services/run_end.h"
@@ -35,11 +38,16 @@ std::vector<unsigned char> readFile(const std::string& name);
 std::string readText(const std::string& name);
 
 // An environment variable set to a value (or removed, for nothing) while
-// the object lives; its old value comes back after.
+// the object lives; its old value comes back after. Defined here, so that a
+// platform's test system has to set variables only where its tests do.
 class ScopedEnvironment {
  public:
-  ScopedEnvironment(std::string name, const std::optional<std::string>& value);
-  ~ScopedEnvironment();
+  ScopedEnvironment(std::string name, const std::optional<std::string>& value)
+      : name_(std::move(name)) {
+    if (const char* old = std::getenv(name_.c_str())) old_ = old;
+    platform::for_tests::setEnvironmentVariable(name_, value);
+  }
+  ~ScopedEnvironment() { platform::for_tests::setEnvironmentVariable(name_, old_); }
   ScopedEnvironment(const ScopedEnvironment&) = delete;
   ScopedEnvironment& operator=(const ScopedEnvironment&) = delete;
 
