@@ -186,12 +186,24 @@ class InGame(unittest.TestCase):
         source = freedoom("freedoom2.wad")
         scratch = self.scratch()
         shutil.copyfile(source, scratch.file("doom2.wad"))
-        usage = mapper(scratch, "--help").stdout
-        if b"\n  pwad " not in usage or b"--as" not in usage:
-            self.skipTest("huevox2-map has no pwad command and no --as yet")
-        over, result = self.play(scratch, "--as", "C S 176 200")
+        # The engine, first on PATH behind a script that keeps the archive
+        # given with -file: the one that pwad --as writes.
+        engine = shutil.which("dsda-doom") or "/usr/games/dsda-doom"
+        os.mkdir(scratch.file("bin"))
+        script = ("#!/bin/sh\nkeep=''\nfor a in \"$@\"; do\n"
+                  f"  [ \"$keep\" = -file ] && cp -- \"$a\" '{scratch.file('given.wad')}'\n"
+                  "  keep=$a\ndone\n"
+                  f"exec '{engine}' \"$@\"\n")
+        scratch.write("bin/dsda-doom", script.encode())
+        os.chmod(scratch.file("bin/dsda-doom"), 0o755)
+        env = {"PATH": scratch.file("bin") + ":" + os.environ.get("PATH", "")}
+        over, result = self.play(scratch, "--as", "C S 176 200", env=env)
         self.assertIn(b" frames of doom2.wad, as 'huevox2 C S 176 200' would leave them, played "
-                      b"on MAP01 ", result.stdout)
+                      b"on MAP01 by ", result.stdout)
+        written = mapper(scratch, "pwad", "-o", "marine.wad", "--as", "C S 176 200")
+        self.assertEqual(written.returncode, 0, written.stderr)
+        self.assertTrue(scratch.read("given.wad") == scratch.read("marine.wad"),
+                        "the engine was given other sprites than pwad --as writes")
         with open(source, "rb") as f:
             self.assertEqual(scratch.read("doom2.wad"), f.read(), "--as wrote to the archive")
         self.assertEqual(mapper(scratch, "make").returncode, 0)
@@ -249,9 +261,6 @@ class InGame(unittest.TestCase):
     def test_a_choice_that_huevox2_refuses_is_refused_before_the_engine_runs(self):
         scratch = self.scratch()
         shutil.copyfile(freedoom("freedoom2.wad"), scratch.file("doom2.wad"))
-        usage = mapper(scratch, "--help").stdout
-        if b"--as" not in usage:
-            self.skipTest("huevox2-map has no --as yet")
         for words in ("300", "C S 176 300", "-1"):
             with self.subTest(words):
                 preview = mapper(scratch, "show", "--as", words, "-o", "preview.png")

@@ -14,6 +14,8 @@ from support import (HUEVOX2_MAP, Scratch, TerminalRun, directory, freedoom, map
 from test_mapper import decode_png, player_pixels, records
 
 DEUTEX = shutil.which("deutex") or "/usr/games/deutex"
+# Debian's two archives and the names huevox2 finds them under.
+FREEDOOMS = (("freedoom2.wad", "doom2.wad"), ("freedoom1.wad", "doom.wad"))
 
 
 def palette_of(data):
@@ -188,8 +190,15 @@ class Init(Folder):
 
 class Palette(Folder):
     def test_the_chart_shows_each_colour_in_its_cell(self):
-        shutil.copyfile(freedoom("freedoom2.wad"), self.scratch.file("doom2.wad"))
-        colours = palette_of(self.scratch.read("doom2.wad"))
+        for source, target in FREEDOOMS:
+            with self.subTest(source):
+                self.scratch = Scratch()
+                self.addCleanup(self.scratch.close)
+                shutil.copyfile(freedoom(source), self.scratch.file(target))
+                self.check_chart(target)
+
+    def check_chart(self, target):
+        colours = palette_of(self.scratch.read(target))
         result = mapper(self.scratch, "palette")
         self.assertEqual(result.returncode, 0, result.stderr)
         size = re.search(rb"palette\.png: (\d+) x (\d+) pixels", result.stdout)
@@ -260,10 +269,19 @@ class Palette(Folder):
 class AsRun(Folder):
     def setUp(self):
         super().setUp()
-        shutil.copyfile(freedoom("freedoom2.wad"), self.scratch.file("doom2.wad"))
+        self.use("freedoom2.wad", "doom2.wad", self.scratch)
+
+    def use(self, source, target, scratch=None):
+        """A folder (a new one unless given) with a copy of `source` named
+        `target` and its map."""
+        if scratch is None:
+            scratch = Scratch()
+            self.addCleanup(scratch.close)
+        self.scratch = scratch
+        shutil.copyfile(freedoom(source), self.scratch.file(target))
         made = mapper(self.scratch, "make")
         self.assertEqual(made.returncode, 0, made.stderr)
-        self.original = self.scratch.read("doom2.wad")
+        self.original = self.scratch.read(target)
 
     def show(self, *args):
         result = mapper(self.scratch, "show", "--force", *args)
@@ -271,18 +289,24 @@ class AsRun(Folder):
         return result
 
     def test_a_preview_draws_what_the_run_leaves(self):
+        for source, target in FREEDOOMS:
+            with self.subTest(source):
+                self.use(source, target)
+                self.check_previews(target)
+
+    def check_previews(self, target):
         choices = ["C S 176 200", "112", "112 A", "c p 12 200", "40 S"]
         previews = {}
         for words in choices:
             self.show("--as", words, "-o", "preview.png")
-            self.assertTrue(self.scratch.read("doom2.wad") == self.original, "the archive changed")
+            self.assertTrue(self.scratch.read(target) == self.original, "the archive changed")
             previews[words] = decode_png(self.scratch.read("preview.png"))
             terminal = mapper(self.scratch, "show", "--terminal", "--as", words).stdout
             previews[words + " terminal"] = terminal
             for line in re.sub(rb"\x1b\[[0-9;]*m", b"", terminal).split(b"\n"):
                 self.assertEqual(line, line.rstrip(b" "), "a trailing blank")
         self.assertEqual(sorted(os.listdir(self.scratch.path)),
-                         ["doom2.wad", "play.dat", "preview.png"])
+                         [target, "play.dat", "preview.png"])
         for words in choices:
             with self.subTest(words):
                 self.assertEqual(run(self.scratch, words.split()).returncode, 0)
@@ -399,18 +423,33 @@ class AsRun(Folder):
 class NoSilentLoss(Folder):
     def setUp(self):
         super().setUp()
-        shutil.copyfile(freedoom("freedoom2.wad"), self.scratch.file("doom2.wad"))
+        self.use("freedoom2.wad", "doom2.wad", self.scratch)
+
+    def use(self, source, target, scratch=None):
+        """A folder (a new one unless given) with a copy of `source` named
+        `target` and its map."""
+        if scratch is None:
+            scratch = Scratch()
+            self.addCleanup(scratch.close)
+        self.scratch = scratch
+        shutil.copyfile(freedoom(source), self.scratch.file(target))
         self.assertEqual(mapper(self.scratch, "make").returncode, 0)
         self.map = self.scratch.read("play.dat")
 
     def test_make_force_refuses_on_a_recoloured_archive(self):
+        for source, target in FREEDOOMS:
+            with self.subTest(source):
+                self.use(source, target)
+                self.check_make_force_refuses(target)
+
+    def check_make_force_refuses(self, target):
         self.assertEqual(run(self.scratch, ["C", "S", "176", "200"]).returncode, 0)
-        recoloured = self.scratch.read("doom2.wad")
+        recoloured = self.scratch.read(target)
         before = self.listing()
         refused = mapper(self.scratch, "make", "--force")
         self.assertEqual(refused.returncode, 1, refused.stderr)
-        self.assertRegex(refused.stderr, rb"doom2\.wad is recoloured: \d+ player sprite pixels "
-                                         rb"differ .*'huevox2 R' first")
+        self.assertRegex(refused.stderr, re.escape(target).encode()
+                         + rb" is recoloured: \d+ player sprite pixels differ .*'huevox2 R' first")
         self.assertEqual(self.listing(), before)
         self.assertTrue(self.scratch.read("play.dat") == self.map)
 
@@ -421,7 +460,7 @@ class NoSilentLoss(Folder):
         self.assertTrue(self.scratch.read("play.dat") == self.map)
 
         # A user who has lost the map asks for the present colours by name.
-        self.scratch.write("doom2.wad", recoloured)
+        self.scratch.write(target, recoloured)
         accepted = mapper(self.scratch, "make", "--force", "--accept-recoloured")
         self.assertEqual(accepted.returncode, 0, accepted.stderr)
         self.assertFalse(self.scratch.read("play.dat") == self.map)
@@ -435,6 +474,12 @@ class NoSilentLoss(Folder):
         self.assertTrue(self.scratch.read("doom2.wad") == original)
 
     def test_check_warns_about_a_map_cut_short(self):
+        for source, target in FREEDOOMS:
+            with self.subTest(source):
+                self.use(source, target)
+                self.check_cut_short()
+
+    def check_cut_short(self):
         checked = mapper(self.scratch, "check")
         self.assertEqual(checked.returncode, 0, checked.stdout)
         pixels = len(self.map) // 5
