@@ -253,6 +253,9 @@ int codeInChild(const std::function<void()>& body, const std::function<bool()>& 
 }
 
 TEST_F(Files, ReadOnlyFileOpenedForWritingIsPathFileAccessError) {
+#ifdef _WIN32
+  GTEST_SKIP() << "no copy of a running process (fork) on Windows";
+#endif
   namespace os = platform::for_tests;
   writeFile("doom.wad", counting(10));
   ASSERT_TRUE(os::makeReadOnly("doom.wad"));
@@ -273,6 +276,9 @@ TEST_F(Files, ReadOnlyFileOpenedForWritingIsPathFileAccessError) {
 }
 
 TEST_F(Files, SecondWriterFromAnotherProcessIsPermissionDenied) {
+#ifdef _WIN32
+  GTEST_SKIP() << "no copy of a running process (fork) on Windows";
+#endif
   writeFile("doom.wad", counting(10));
   openForWriting(1, "doom.wad");
   EXPECT_EQ(codeInChild([] {
@@ -308,6 +314,9 @@ TEST_F(Files, NameIsFoundWhateverItsLetterCase) {
 }
 
 TEST_F(Files, SeveralCaseMatchesTakeTheFirstInByteOrderAndAnExactNameWins) {
+#ifdef _WIN32
+  GTEST_SKIP() << "names that differ only in letter case are one name on Windows";
+#endif
   writeFile("doom.WAD", Bytes{'3'});
   writeFile("Doom.wad", Bytes{'2'});
   writeFile("DOOM.WAD", Bytes{'1'});

@@ -2,6 +2,7 @@
 the spot, runs of the built programs in scratch folders, and a real terminal
 (tmux) to drive them as a person would."""
 
+import atexit
 import os
 import shlex
 import shutil
@@ -13,8 +14,39 @@ import unittest
 
 BUILD = os.environ.get("HUEVOX2_BUILD") or os.path.join(
     os.path.dirname(__file__), "..", "..", "build")
-HUEVOX2 = os.path.abspath(os.path.join(BUILD, "huevox2"))
-HUEVOX2_MAP = os.path.abspath(os.path.join(BUILD, "huevox2-map"))
+# A build for another system names a command that runs its programs
+# (HUEVOX2_PROGRAM_PREFIX, e.g. scripts/wine-run) and their suffix (.exe).
+# Each program then gets a small launcher, so a test runs it by one path,
+# from a list of arguments and from a shell command line alike.
+PROGRAM_PREFIX = os.environ.get("HUEVOX2_PROGRAM_PREFIX", "")
+PROGRAM_SUFFIX = os.environ.get("HUEVOX2_PROGRAM_SUFFIX", "")
+EMULATED = bool(PROGRAM_PREFIX)
+
+
+def _program(name):
+    path = os.path.abspath(os.path.join(BUILD, name + PROGRAM_SUFFIX))
+    if not EMULATED:
+        return path
+    launcher = os.path.join(_LAUNCHERS, name)
+    with open(launcher, "w") as f:
+        f.write(f"#!/bin/sh\nexec {shlex.quote(PROGRAM_PREFIX)} {shlex.quote(path)} \"$@\"\n")
+    os.chmod(launcher, 0o755)
+    return launcher
+
+
+if EMULATED:
+    _LAUNCHERS = tempfile.mkdtemp(prefix="huevox2-launchers-")
+    atexit.register(shutil.rmtree, _LAUNCHERS, True)
+
+
+def skip_if_emulated(reason):
+    """Marks a case that cannot hold for a program run through the emulator
+    (a Windows program under Wine), with the reason."""
+    return unittest.skipIf(EMULATED, f"not under {os.path.basename(PROGRAM_PREFIX)}: {reason}")
+
+
+HUEVOX2 = _program("huevox2")
+HUEVOX2_MAP = _program("huevox2-map")
 FREEDOOM_DIR = "/usr/share/games/doom"
 REFERENCE_ANCHOR = 5699524
 
@@ -185,6 +217,11 @@ def have_tmux():
     return shutil.which("tmux") is not None
 
 
+# Under Wine, tmux's Home and End (ESC [ 1 ~, ESC [ 4 ~) reach a Windows
+# program as no key; the xterm forms that Wine reads are sent instead.
+_EMULATED_KEYS = {"Home": "\x1b[H", "End": "\x1b[F"}
+
+
 class Terminal:
     """A tmux session of 80 by 25 running a shell command in a folder. Use
     wait_for() to poll the screen; never sleep a fixed time. To run a
@@ -212,6 +249,13 @@ class Terminal:
                               stderr=subprocess.PIPE, check=check, text=True)
 
     def send(self, *keys, literal=False):
+        if EMULATED and not literal and any(k in _EMULATED_KEYS for k in keys):
+            for key in keys:
+                if key in _EMULATED_KEYS:
+                    self._tmux("send-keys", "-t", self.name, "-l", _EMULATED_KEYS[key])
+                else:
+                    self._tmux("send-keys", "-t", self.name, key)
+            return
         args = ["send-keys", "-t", self.name]
         if literal:
             args.append("-l")
@@ -312,6 +356,10 @@ class TerminalRun(Terminal):
         if not have_tmux():
             raise unittest.SkipTest("tmux is not installed; skipping")
         self.records = tempfile.mkdtemp(prefix="huevox2-run-")
+        # Wine leaves the terminal's ISIG on and takes a typed Ctrl-C as
+        # SIGINT, which the terminal sends to its whole foreground group:
+        # the program gets a group of its own, so the shell around it stays.
+        foreground = foreground or EMULATED
         q = shlex.quote
         argv = ["env", *(f"{k}={v}" for k, v in (env or {}).items()), program or HUEVOX2, *args]
         if foreground:
@@ -330,6 +378,21 @@ class TerminalRun(Terminal):
         except BaseException:
             shutil.rmtree(self.records, ignore_errors=True)
             raise
+        if EMULATED:
+            self._wait_for_emulator()
+
+    def _wait_for_emulator(self, timeout=10.0):
+        """Wine takes the terminal (echo off) only a while after the start;
+        keys typed before would be echoed by the terminal itself. Waits
+        until it has, or the program has ended."""
+        deadline = time.monotonic() + timeout
+        while time.monotonic() < deadline and self.ended() is None:
+            try:
+                if " -echo " in f" {self.modes('-a')} ".replace("\n", " "):
+                    return
+            except (OSError, subprocess.CalledProcessError):
+                pass
+            time.sleep(0.02)
 
     def _record(self, name):
         return os.path.join(self.records, name)

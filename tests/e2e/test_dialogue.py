@@ -280,6 +280,13 @@ class TypedDialogue(TypedCase):
         ]
         prompt = COLOR_Q + "? "
         for keys, literal, text, cursor in steps:
+            if support.EMULATED and "\x1c" in keys:
+                # Wine leaves the terminal's ISIG on: Ctrl-\ is SIGQUIT to it.
+                # Right moves the cursor as Ctrl-\ does, so the steps go on.
+                with self.subTest(key="Ctrl-\\"):
+                    self.skipTest("not under wine-run: Ctrl-\\ is the terminal's SIGQUIT, "
+                                  "which ends Wine (typed as Right instead)")
+                keys = ["\x1b[C" if k == "\x1c" else k for k in keys]
             if literal:
                 for key in keys:
                     t.send(key, literal=True)
@@ -350,6 +357,8 @@ class TypedDialogue(TypedCase):
             os.kill(t.pid(), signal.SIGINT)
         self.check_break(interrupt)
 
+    @support.skip_if_emulated("a typed Ctrl-C reaches the program as a control event (the "
+                              "break), not as the key that a Windows console gives")
     def test_ctrl_c_at_a_key_wait_answers_no(self):
         t = self.start()
         t.wait_text(RESET_Q.rstrip())

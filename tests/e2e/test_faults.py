@@ -24,6 +24,34 @@ from support import Scratch, run
 MESSAGES = {errno.EIO: "Device I/O error", errno.ENOSPC: "Disk full",
             errno.EACCES: "Path/File access error"}
 
+# The fault injection takes the system's own error codes: for a Windows
+# program, the Windows code of each error (Windows has no "is a directory";
+# access denied reads the same).
+WINDOWS_CODES = {
+    errno.EIO: 1117,  # ERROR_IO_DEVICE
+    errno.ENOSPC: 112,  # ERROR_DISK_FULL
+    errno.EDQUOT: 1295,  # ERROR_DISK_QUOTA_EXCEEDED
+    errno.EFBIG: 223,  # ERROR_FILE_TOO_LARGE
+    errno.EROFS: 19,  # ERROR_WRITE_PROTECT
+    errno.EWOULDBLOCK: 33,  # ERROR_LOCK_VIOLATION
+    errno.ENXIO: 21,  # ERROR_NOT_READY
+    errno.ENODEV: 55,  # ERROR_DEV_NOT_EXIST
+    errno.ENOTDIR: 267,  # ERROR_DIRECTORY
+    errno.ENAMETOOLONG: 206,  # ERROR_FILENAME_EXCED_RANGE
+    errno.ELOOP: 1921,  # ERROR_CANT_RESOLVE_FILENAME
+    errno.ENOENT: 2,  # ERROR_FILE_NOT_FOUND
+    errno.EACCES: 5,  # ERROR_ACCESS_DENIED
+    errno.EPERM: 5,
+    errno.EISDIR: 5,
+    errno.EINVAL: 87,  # ERROR_INVALID_PARAMETER
+    errno.EEXIST: 80,  # ERROR_FILE_EXISTS
+}
+
+
+def fault(n, number):
+    """The HUEVOX2_FAULT value that fails call `n` with the error `number`."""
+    return f"{n}:{WINDOWS_CODES[number] if support.EMULATED else number}"
+
 
 def only_targets_changed(before, after, targets):
     if len(before) != len(after):
@@ -65,7 +93,7 @@ class InjectedFaults(support.TerminalRunCase):
                 with self.subTest(call=n, error=errno.errorcode[number]):
                     self.scratch.write("doom.wad", original)
                     result = run(self.scratch, ["C", "A", "10", "20"],
-                                 env={"HUEVOX2_FAULT": f"{n}:{number}"})
+                                 env={"HUEVOX2_FAULT": fault(n, number)})
                     tried += 1
                     after = self.scratch.read("doom.wad")
                     if n == 1:
@@ -123,7 +151,7 @@ class InjectedFaults(support.TerminalRunCase):
                 with self.subTest(call=call, error=errno.errorcode[number]):
                     self.scratch.write("doom.wad", original)
                     result = run(self.scratch, ["C", "A", "10", "20"],
-                                 env={"HUEVOX2_FAULT": f"{call}:{number}"})
+                                 env={"HUEVOX2_FAULT": fault(call, number)})
                     self.assertEqual(result.returncode, 2, result.stdout)
                     self.assertIn(fatal_screen(message), result.stdout)
                     self.assertEqual(self.scratch.read("doom.wad"), original)
@@ -137,7 +165,7 @@ class InjectedFaults(support.TerminalRunCase):
             with self.subTest(call=n, error=errno.errorcode[number]):
                 self.scratch.write("doom.wad", original)
                 term = support.TerminalRun(["C", "A", "10", "20"], self.scratch.path,
-                                           env={"HUEVOX2_FAULT": f"{n}:{number}"})
+                                           env={"HUEVOX2_FAULT": fault(n, number)})
                 try:
                     if status == 2:
                         term.wait_text(MESSAGES[number] + " in module HUEVOX2X")
@@ -221,6 +249,7 @@ class SystemFaults(unittest.TestCase):
         scratch.write("doom.wad", self.archive.data)
         scratch.write("play.dat", self.map)
 
+    @support.skip_if_emulated("the Wine prefix belongs to this user; another user cannot run it")
     def test_archive_read_only_for_the_user(self):
         prefix = as_nobody()
         self.place(self.scratch)
@@ -233,6 +262,8 @@ class SystemFaults(unittest.TestCase):
         self.assertIn(fatal_screen("Path/File access error"), result.stdout)
         self.assertEqual(self.scratch.read("doom.wad"), self.archive.data)
 
+    @support.skip_if_emulated("Wine reports a write to a read-only mount as access denied, "
+                              "where Windows reports a write-protected medium")
     def test_read_only_file_system(self):
         mount = Mounted()
         self.addCleanup(mount.close)
@@ -244,6 +275,7 @@ class SystemFaults(unittest.TestCase):
         self.assertIn(fatal_screen("Permission denied"), result.stdout)
         self.assertEqual(folder.read("doom.wad"), self.archive.data)
 
+    @support.skip_if_emulated("the Wine prefix belongs to this user; another user cannot run it")
     def test_map_that_cannot_be_read(self):
         cases = [("a directory", None), ("unreadable", 0o000)]
         for what, mode in cases:
@@ -330,6 +362,8 @@ class SystemFaults(unittest.TestCase):
                 self.assertEqual(process.returncode, 1)
                 self.assertEqual(scratch.read("doom.wad"), changed)
 
+    @support.skip_if_emulated("Wine's LockFileEx is a POSIX record lock, which the test's "
+                              "flock does not meet")
     def test_second_writer_is_refused(self):
         self.place(self.scratch)
         with open(self.scratch.file("doom.wad"), "rb") as held:

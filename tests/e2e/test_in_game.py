@@ -11,6 +11,7 @@ import subprocess
 import time
 import unittest
 
+import support
 from support import HUEVOX2, HUEVOX2_MAP, Scratch, directory, freedoom, mapper, run, wad
 
 WIDTH, HEIGHT = 640, 480
@@ -126,6 +127,7 @@ class InGame(unittest.TestCase):
         result = run(scratch, words, program=HUEVOX2)
         self.assertEqual(result.returncode, 0, result.stdout + result.stderr)
 
+    @support.skip_if_emulated('the game engine here is a Linux program, which a Windows program cannot start')
     def test_recoloured_frames_differ_only_in_the_marine_and_only_in_its_colours(self):
         need_engine()
         for name, level in (("freedoom2.wad", "MAP01"), ("freedoom1.wad", "E1M1")):
@@ -181,6 +183,7 @@ class InGame(unittest.TestCase):
                 self.assertEqual(restored, original, "the restored archive plays differently")
                 self.assertEqual(scratch.read("doom2.wad"), original_bytes)
 
+    @support.skip_if_emulated('the game engine here is a Linux program, which a Windows program cannot start')
     def test_the_sprites_of_as_played_over_the_original_match_the_archive_recoloured(self):
         need_engine()
         source = freedoom("freedoom2.wad")
@@ -211,6 +214,7 @@ class InGame(unittest.TestCase):
         in_place, _ = self.play(scratch)
         self.assertEqual(over, in_place)
 
+    @support.skip_if_emulated('the game engine here is a Linux program, which a Windows program cannot start; nor can a Windows file name hold a quote')
     def test_odd_names_reach_the_engine_unchanged_and_run_nothing(self):
         need_engine()
         source = freedoom("freedoom2.wad")
@@ -228,6 +232,7 @@ class InGame(unittest.TestCase):
         for folder in (scratch.path, plain.path, tmp):
             self.assertNotIn("pwned", os.listdir(folder))
 
+    @support.skip_if_emulated('the game engine here is a Linux program, which a Windows program cannot start')
     def test_an_interrupt_ends_the_engine_and_leaves_nothing_behind(self):
         # A stand-in engine, first on PATH, that waits to be interrupted.
         scratch = self.scratch()

@@ -116,6 +116,8 @@ class SignalsOnTheTerminal(support.TerminalRunCase):
     def ended(self, term, number):
         self.assertEqual(self.assertTerminalGivenBack(term), 128 + number)
 
+    @support.skip_if_emulated("no SIGTERM or SIGHUP on Windows (under Wine they end Wine "
+                              "itself)")
     def test_at_a_question(self):
         big = LargeMap(self.scratch, records=1000)
         for number in (signal.SIGTERM, signal.SIGHUP):
@@ -127,6 +129,8 @@ class SignalsOnTheTerminal(support.TerminalRunCase):
                 self.assertEqual(self.scratch.read("doom.wad"), big.original)
                 term.close()
 
+    @support.skip_if_emulated("no SIGTERM or SIGHUP on Windows (under Wine they end Wine "
+                              "itself)")
     def test_during_a_pass(self):
         big = LargeMap(self.scratch)
         for number in (signal.SIGTERM, signal.SIGHUP):

@@ -9,6 +9,7 @@ import subprocess
 import unittest
 import zlib
 
+import support
 from support import (BUILD, FREEDOOM_DIR, HUEVOX2_MAP, Scratch, directory, freedoom, mapper,
                      picture, pixel_map, pixel_offsets, run, takes_new_color, wad)
 
@@ -369,7 +370,10 @@ class Commands(unittest.TestCase):
                 self.assertIn(err, result.stderr)
 
         # Standard output that cannot take what was written: said so, status 2.
-        if os.path.exists("/dev/full"):
+        if support.EMULATED:
+            with self.subTest("/dev/full"):
+                self.skipTest("not under wine-run: Wine's writes to /dev/full succeed")
+        elif os.path.exists("/dev/full"):
             with open("/dev/full", "wb") as full:
                 result = subprocess.run([HUEVOX2_MAP, "--help"], cwd=self.scratch.path,
                                         stdout=full, stderr=subprocess.PIPE, timeout=60)
@@ -386,6 +390,7 @@ def current_umask():
 
 # --- the demo command -----------------------------------------------------
 
+@support.skip_if_emulated("scripts/demo builds and runs the programs of this system")
 class Demo(unittest.TestCase):
     def run_demo(self, freedoom_dir):
         env = dict(os.environ, HUEVOX2_BUILD=BUILD, HUEVOX2_FREEDOOM_DIR=freedoom_dir)

@@ -9,6 +9,7 @@ import struct
 import subprocess
 import unittest
 
+import support
 from support import (HUEVOX2_MAP, Scratch, TerminalRun, directory, freedoom, mapper, picture,
                      pixel_map, run, wad)
 from test_mapper import decode_png, player_pixels, records
@@ -130,6 +131,8 @@ class Init(Folder):
         self.assertEqual(result.returncode, 1)
         self.assertIn(b"freedoom package", result.stderr)
 
+    @support.skip_if_emulated("the test names folders by their POSIX paths, which a Windows "
+                              "program names as Z:\\...")
     def test_init_tells_where_a_folder_lies_as_it_resolves(self):
         source = freedoom("freedoom2.wad")
         here = Scratch()
@@ -165,6 +168,7 @@ class Init(Folder):
         self.assertEqual(result.returncode, 0, result.stderr)
         self.assertEqual(sorted(os.listdir(longer)), ["doom2.wad", "play.dat"])
 
+    @support.skip_if_emulated("Windows keeps a folder that is a program's current one from being removed; Wine does not")
     def test_init_in_a_removed_folder_is_a_failure(self):
         source = freedoom("freedoom2.wad")
         gone = Scratch()
@@ -242,6 +246,11 @@ class Palette(Folder):
         for line in lines:
             self.assertEqual(line, line.rstrip(" "), "a trailing blank")
 
+        if support.EMULATED:
+            with self.subTest(on="a terminal"):
+                self.skipTest("not under wine-run: Wine's console shows a terminal's colour "
+                              "sequences as text (Windows 10 and later read them)")
+            return
         terminal = TerminalRun(["palette", "--terminal"], self.scratch.path, program=HUEVOX2_MAP)
         self.addCleanup(terminal.close)
         self.assertEqual(terminal.wait_exit(), 0)

@@ -161,6 +161,7 @@ class OnTheTerminal(support.TerminalRunCase):
         self.term.wait_text("Done!")
         self.assertEqual(self.finished(), 0)
 
+    @support.skip_if_emulated("no SIGTSTP on Windows (Wine stops as a whole and keeps the terminal)")
     def test_stop_from_outside_gives_the_terminal_back_until_continued(self):
         # As a shell with job control runs it: in a process group of its
         # own, in the foreground.
@@ -188,6 +189,7 @@ class OnTheTerminal(support.TerminalRunCase):
         self.term.wait_text("Done!")
         self.assertEqual(self.finished(), 0)
 
+    @support.skip_if_emulated("no SIGTERM, SIGHUP or SIGQUIT on Windows (under Wine they end Wine itself)")
     def test_signals_give_the_terminal_back(self):
         for number in (signal.SIGTERM, signal.SIGHUP, signal.SIGQUIT):
             with self.subTest(signal=number.name):

@@ -39,6 +39,7 @@ class TerminalCase(TypedCase):
 
 
 class Resize(TerminalCase):
+    @support.skip_if_emulated("Wine's console keeps the size it started with when the terminal is resized")
     def test_at_the_coverage_menu_narrower_then_wider(self):
         t = self.reach_colour_question()
         t.send("1", "2", "Enter")
@@ -66,6 +67,7 @@ class Resize(TerminalCase):
         self.assertEqual(self.assertTerminalGivenBack(t), 0)
         self.assertArchive(patched(self.original, self.pixels, "S", color=12))
 
+    @support.skip_if_emulated("Wine's console keeps the size it started with when the terminal is resized")
     def test_while_a_number_is_half_typed(self):
         t = self.reach_colour_question()
         t.send("1", "5")
@@ -116,6 +118,7 @@ class StopAndContinue(TerminalCase):
         os.killpg(pid, signal.SIGCONT)
         self.wait_raw(True, "not raw again after SIGCONT")
 
+    @support.skip_if_emulated('no SIGTSTP on Windows (Wine stops as a whole and keeps the terminal)')
     def test_the_screen_is_drawn_again_at_a_key_wait_and_in_an_entry(self):
         t = self.start(foreground=True)
         pid = t.pid()
@@ -140,6 +143,7 @@ class StopAndContinue(TerminalCase):
 
 
 class TerminalWithoutCursorMotion(TerminalCase):
+    @support.skip_if_emulated('TERM means nothing to a Windows console, which always moves its cursor')
     def test_plain_text_and_the_questions_work(self):
         # TERM dumb, empty, and not set at all.
         for env, unset in (({"TERM": "dumb"}, ""), ({"TERM": ""}, ""), (None, "unset TERM;")):
