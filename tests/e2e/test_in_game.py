@@ -99,16 +99,9 @@ def box(points):
 
 
 class InGame(unittest.TestCase):
-    def setUp(self):
-        self.scratches = []
-
-    def tearDown(self):
-        for scratch in self.scratches:
-            scratch.close()
-
     def scratch(self):
         scratch = Scratch()
-        self.scratches.append(scratch)
+        self.addCleanup(scratch.close)
         return scratch
 
     def play(self, scratch, *args, archive=None, env=None):

@@ -96,19 +96,12 @@ def records(data):
 # --- on Freedoom ----------------------------------------------------------
 
 class OnFreedoom(unittest.TestCase):
-    def setUp(self):
-        self.scratches = []
-
-    def tearDown(self):
-        for scratch in self.scratches:
-            scratch.close()
-
     def scratch_with(self, name):
         """A scratch folder holding a copy of an installed Freedoom archive as
         doom2.wad, and its map."""
         source = freedoom(name)
         scratch = Scratch()
-        self.scratches.append(scratch)
+        self.addCleanup(scratch.close)
         shutil.copyfile(source, scratch.file("doom2.wad"))
         made = mapper(scratch, "make")
         self.assertEqual(made.returncode, 0, made.stderr)
@@ -189,7 +182,7 @@ class OnFreedoom(unittest.TestCase):
         original = scratch.read("doom2.wad")
         own = scratch.read("play.dat")
         generated = Scratch()
-        self.scratches.append(generated)
+        self.addCleanup(generated.close)
         self.assertEqual(mapper(generated, "demo-wad", "doom2.wad").returncode, 0)
         self.assertEqual(mapper(generated, "make").returncode, 0)
         maps = {

@@ -44,6 +44,28 @@ class Folder(unittest.TestCase):
         self.scratch = Scratch()
         self.addCleanup(self.scratch.close)
 
+    def use(self, source, target, scratch=None):
+        """Makes the test's folder (a new one unless given) a copy of the
+        installed `source` named `target` and its map; keeps the archive as
+        `original` and the map as `map`."""
+        if scratch is None:
+            scratch = Scratch()
+            self.addCleanup(scratch.close)
+        self.scratch = scratch
+        shutil.copyfile(freedoom(source), self.scratch.file(target))
+        made = mapper(self.scratch, "make")
+        self.assertEqual(made.returncode, 0, made.stderr)
+        self.original = self.scratch.read(target)
+        self.map = self.scratch.read("play.dat")
+
+    def on_each_freedoom(self, check):
+        """Runs check(target) in a folder of each installed Freedoom archive
+        (see `use`)."""
+        for source, target in FREEDOOMS:
+            with self.subTest(source):
+                self.use(source, target)
+                check(target)
+
     def listing(self, scratch=None):
         scratch = scratch or self.scratch
         return {n: os.stat(scratch.file(n)).st_mtime_ns for n in os.listdir(scratch.path)}
@@ -194,12 +216,7 @@ class Init(Folder):
 
 class Palette(Folder):
     def test_the_chart_shows_each_colour_in_its_cell(self):
-        for source, target in FREEDOOMS:
-            with self.subTest(source):
-                self.scratch = Scratch()
-                self.addCleanup(self.scratch.close)
-                shutil.copyfile(freedoom(source), self.scratch.file(target))
-                self.check_chart(target)
+        self.on_each_freedoom(self.check_chart)
 
     def check_chart(self, target):
         colours = palette_of(self.scratch.read(target))
@@ -280,28 +297,13 @@ class AsRun(Folder):
         super().setUp()
         self.use("freedoom2.wad", "doom2.wad", self.scratch)
 
-    def use(self, source, target, scratch=None):
-        """A folder (a new one unless given) with a copy of `source` named
-        `target` and its map."""
-        if scratch is None:
-            scratch = Scratch()
-            self.addCleanup(scratch.close)
-        self.scratch = scratch
-        shutil.copyfile(freedoom(source), self.scratch.file(target))
-        made = mapper(self.scratch, "make")
-        self.assertEqual(made.returncode, 0, made.stderr)
-        self.original = self.scratch.read(target)
-
     def show(self, *args):
         result = mapper(self.scratch, "show", "--force", *args)
         self.assertEqual(result.returncode, 0, result.stderr)
         return result
 
     def test_a_preview_draws_what_the_run_leaves(self):
-        for source, target in FREEDOOMS:
-            with self.subTest(source):
-                self.use(source, target)
-                self.check_previews(target)
+        self.on_each_freedoom(self.check_previews)
 
     def check_previews(self, target):
         choices = ["C S 176 200", "112", "112 A", "c p 12 200", "40 S"]
@@ -434,22 +436,8 @@ class NoSilentLoss(Folder):
         super().setUp()
         self.use("freedoom2.wad", "doom2.wad", self.scratch)
 
-    def use(self, source, target, scratch=None):
-        """A folder (a new one unless given) with a copy of `source` named
-        `target` and its map."""
-        if scratch is None:
-            scratch = Scratch()
-            self.addCleanup(scratch.close)
-        self.scratch = scratch
-        shutil.copyfile(freedoom(source), self.scratch.file(target))
-        self.assertEqual(mapper(self.scratch, "make").returncode, 0)
-        self.map = self.scratch.read("play.dat")
-
     def test_make_force_refuses_on_a_recoloured_archive(self):
-        for source, target in FREEDOOMS:
-            with self.subTest(source):
-                self.use(source, target)
-                self.check_make_force_refuses(target)
+        self.on_each_freedoom(self.check_make_force_refuses)
 
     def check_make_force_refuses(self, target):
         self.assertEqual(run(self.scratch, ["C", "S", "176", "200"]).returncode, 0)
@@ -483,12 +471,9 @@ class NoSilentLoss(Folder):
         self.assertTrue(self.scratch.read("doom2.wad") == original)
 
     def test_check_warns_about_a_map_cut_short(self):
-        for source, target in FREEDOOMS:
-            with self.subTest(source):
-                self.use(source, target)
-                self.check_cut_short()
+        self.on_each_freedoom(self.check_cut_short)
 
-    def check_cut_short(self):
+    def check_cut_short(self, target):
         checked = mapper(self.scratch, "check")
         self.assertEqual(checked.returncode, 0, checked.stdout)
         pixels = len(self.map) // 5
