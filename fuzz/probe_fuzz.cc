@@ -3,16 +3,17 @@
 // from the bytes in memory: the lump count and the directory offset from the
 // header, then the directory's 16-byte entries (zeros past the end of the
 // file) until "PLAYA1" or a short read.
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <string>
+#include <system_error>
 
 #include "archive/probe.h"
 #include "fuzz_support.h"
+#include "platform/test_system.h"
 
 using namespace huevox;
 using huevox::fuzzing::endOf;
@@ -67,11 +68,12 @@ Expected model(const std::uint8_t* data, std::size_t size) {
   return e;
 }
 
-std::string g_folder;
+std::filesystem::path g_home;
+std::filesystem::path g_folder;
 
 void removeFolder() {
-  ::unlink((g_folder + "/doom.wad").c_str());
-  ::rmdir(g_folder.c_str());
+  std::error_code ignored;
+  std::filesystem::remove_all(g_folder, ignored);
 }
 
 }  // namespace
@@ -80,22 +82,20 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   // The probe looks in the current folder; libFuzzer's own paths are
   // relative to the folder it started in, so the scratch folder is current
   // only while the probe runs.
-  static int home = -1, scratch = -1;
   if (g_folder.empty()) {
-    char name[] = "/tmp/huevox2-probe-fuzz-XXXXXX";
-    if (::mkdtemp(name) == nullptr) std::abort();
-    g_folder = name;
+    g_home = std::filesystem::current_path();
+    g_folder = huevox::platform::for_tests::makeTemporaryFolder("huevox2-probe-fuzz-");
     std::atexit(removeFolder);
-    home = ::open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    scratch = ::open(name, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (home < 0 || scratch < 0) std::abort();
     huevox::fuzzing::startQuietConsole();
   }
-  FUZZ_CHECK(::fchdir(scratch) == 0);
-  const int fd = ::open("doom.wad", O_WRONLY | O_CREAT | O_TRUNC, 0644);
-  FUZZ_CHECK(fd >= 0);
-  FUZZ_CHECK(size == 0 || ::write(fd, data, size) == static_cast<ssize_t>(size));
-  ::close(fd);
+  std::error_code moved;
+  std::filesystem::current_path(g_folder, moved);
+  FUZZ_CHECK(!moved);
+  {
+    std::ofstream out("doom.wad", std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
+    FUZZ_CHECK(out.good());
+  }
 
   SpriteAnchor anchor;
   auto end = endOf([&] { anchor = probeArchive(); });
@@ -113,7 +113,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                end ? end->code : 0);
   }
   // The probe reads only; nothing else may appear beside the archive.
-  FUZZ_CHECK(::access("doom2.wad", F_OK) != 0 && ::access("play.dat", F_OK) != 0);
-  FUZZ_CHECK(::fchdir(home) == 0);
+  FUZZ_CHECK(!std::filesystem::exists("doom2.wad") && !std::filesystem::exists("play.dat"));
+  std::filesystem::current_path(g_home, moved);
+  FUZZ_CHECK(!moved);
   return 0;
 }

@@ -44,6 +44,11 @@ std::vector<unsigned char> readFile(const std::string& name) {
   return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
+std::string readText(const std::string& name) {
+  const std::vector<unsigned char> bytes = readFile(name);
+  return std::string(bytes.begin(), bytes.end());
+}
+
 CapturedConsole::CapturedConsole(bool outputRedirected, bool withScreen, int rows, int columns,
                                  std::string arguments) {
   ConsoleSetup setup;

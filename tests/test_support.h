@@ -1,12 +1,16 @@
-// Shared pieces for the unit tests: scratch folders, captured console output
-// and a way to watch a run end.
+// Shared pieces for the unit tests: scratch folders and files, the
+// environment, captured console output and a way to watch a run end.
 #pragma once
 
 #include <cstdint>
+#include <cstdlib>
 #include <functional>
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "platform/test_system.h"
 #include "run_end_of.h"
 #include "services/console.h"
 #include "services/run_end.h"
@@ -30,6 +34,27 @@ class ScopedTempDir {
 void writeFile(const std::string& name, const std::vector<unsigned char>& bytes);
 void writeFile(const std::string& name, const std::string& bytes);
 std::vector<unsigned char> readFile(const std::string& name);
+// The file's bytes as a string.
+std::string readText(const std::string& name);
+
+// An environment variable set to a value (or removed, for nothing) while
+// the object lives; its old value comes back after. Defined here, so that a
+// platform's test system has to set variables only where its tests do.
+class ScopedEnvironment {
+ public:
+  ScopedEnvironment(std::string name, const std::optional<std::string>& value)
+      : name_(std::move(name)) {
+    if (const char* old = std::getenv(name_.c_str())) old_ = old;
+    platform::for_tests::setEnvironmentVariable(name_, value);
+  }
+  ~ScopedEnvironment() { platform::for_tests::setEnvironmentVariable(name_, old_); }
+  ScopedEnvironment(const ScopedEnvironment&) = delete;
+  ScopedEnvironment& operator=(const ScopedEnvironment&) = delete;
+
+ private:
+  std::string name_;
+  std::optional<std::string> old_;
+};
 
 // A console whose redirected output is kept in memory. With `withScreen`, a
 // screen of rows by columns is modelled as well (and output goes to it when

@@ -11,13 +11,9 @@ namespace huevox::mapper {
 namespace {
 
 using huevox::testing::readFile;
+using huevox::testing::readText;
 using huevox::testing::ScopedTempDir;
 using huevox::testing::writeFile;
-
-std::string textOf(const std::string& name) {
-  const std::vector<unsigned char> bytes = readFile(name);
-  return std::string(bytes.begin(), bytes.end());
-}
 
 // An archive whose one lump is an empty MAP01.
 std::vector<unsigned char> levelArchive() {
@@ -75,11 +71,11 @@ TEST_F(FakeEngine, IsStartedWithTheDemoAndConfigurationInAScratchFolderThatGoesA
             "in-game.png: 2332 x 532 pixels, 14 frames of doom2.wad, played on MAP01 by "
             "huevox2-fake-engine in 8 columns");
   const std::string archive = std::filesystem::canonical("doom2.wad").string();
-  EXPECT_EQ(textOf("args"), "-config\nhuevox2.cfg\n-iwad\n" + archive +
-                                "\n-timedemo\nmarine.lmp\n-nosound\n-nomusic\n-noautoload\n"
-                                "-viddump\nframes.mkv\n");
-  const std::string scratch = textOf("pwd").substr(0, textOf("pwd").size() - 1);
-  std::string env = textOf("env");
+  EXPECT_EQ(readText("args"), "-config\nhuevox2.cfg\n-iwad\n" + archive +
+                                  "\n-timedemo\nmarine.lmp\n-nosound\n-nomusic\n-noautoload\n"
+                                  "-viddump\nframes.mkv\n");
+  const std::string scratch = readText("pwd").substr(0, readText("pwd").size() - 1);
+  std::string env = readText("env");
   for (const std::string& line :
        {"HOME=" + scratch + "\n", std::string("SDL_VIDEODRIVER=dummy\n"),
         std::string("SDL_AUDIODRIVER=dummy\n"), "PATH=" + programSearchPath() + "\n"}) {
@@ -89,7 +85,7 @@ TEST_F(FakeEngine, IsStartedWithTheDemoAndConfigurationInAScratchFolderThatGoesA
   }
   EXPECT_EQ(env, "PWD=" + scratch + "\n");  // the shell's own
   EXPECT_EQ(readFile("marine.lmp"), makeInGameDemo(*inGameLevelOf(readDirectory(levelArchive()))));
-  EXPECT_EQ(textOf("huevox2.cfg"), inGameConfig("frames.rgb"));
+  EXPECT_EQ(readText("huevox2.cfg"), inGameConfig("frames.rgb"));
   EXPECT_FALSE(std::filesystem::exists(scratch));
   EXPECT_GT(readFile("in-game.png").size(), 8u);
   EXPECT_FALSE(std::filesystem::exists("frames.raw"));
@@ -105,7 +101,7 @@ TEST_F(FakeEngine, SpritesAreLoadedOverTheArchiveAndFramesKeptWhenAskedFor) {
   EXPECT_EQ(out.substr(0, out.find('\n')),
             "in-game.png: 2332 x 532 pixels, 14 frames of doom2.wad, as 'huevox2 C' would leave "
             "them, played on MAP01 by huevox2-fake-engine in 8 columns");
-  EXPECT_NE(textOf("args").find("\n-file\nsprites.wad\n-timedemo\n"), std::string::npos);
+  EXPECT_NE(readText("args").find("\n-file\nsprites.wad\n-timedemo\n"), std::string::npos);
   EXPECT_EQ(readFile("sprites.wad"), request_.spritesWad);
   EXPECT_EQ(readFile("frames.raw"), std::vector<unsigned char>(51 * kFrameBytes, 0));
   EXPECT_NE(out.find("frames.raw: 51 frames, raw RGB24 640 x 480\n"), std::string::npos);
@@ -146,11 +142,11 @@ TEST_F(FakeEngine, NoEngineNoLevelOrAnExistingPictureIsARefusal) {
   std::string err;
   EXPECT_EQ(play(nullptr, &err), 1);
   EXPECT_EQ(err, "huevox2-map: in-game.png exists; use --force to replace it (nothing written)\n");
-  EXPECT_EQ(textOf("in-game.png"), "mine");
+  EXPECT_EQ(readText("in-game.png"), "mine");
   EXPECT_FALSE(std::filesystem::exists("args"));  // refused before the engine ran
   request_.replace = true;
   EXPECT_EQ(play(), 0);
-  EXPECT_NE(textOf("in-game.png"), "mine");
+  EXPECT_NE(readText("in-game.png"), "mine");
 
   for (const char* name : {"doom2.wad", "./doom2.wad", "bin/../doom2.wad"}) {
     request_.framesOutput = name;

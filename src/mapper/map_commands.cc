@@ -37,9 +37,10 @@ void printNextSteps(const std::string& archive) {
       archive.c_str(), archive.c_str());
 }
 
-// The recoloured pixels of `archive` by the map already in `mapName`, or
-// nothing when that map does not fit this archive (it says nothing of it).
-// Returns an exit status when the map cannot be read.
+// Sets `recoloured` to the pixels of `archive` that are not in the original
+// colours of the map already in `mapName` (0 where that map does not fit
+// this archive, which is not reported here). Returns an exit status when
+// the map cannot be read.
 std::optional<int> countRecoloured(const Archive& archive, const std::string& mapName,
                                    std::uint64_t& recoloured) {
   std::vector<unsigned char> map;

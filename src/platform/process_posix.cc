@@ -39,10 +39,12 @@ void closeQuietly(int fd) {
   ::_exit(127);
 }
 
-int firstRemoveError = 0;
+// The first failure of a removal under removeTree: nftw hands its callback
+// no context of the caller's, so the callback keeps it here.
+int g_firstRemoveError = 0;
 
 int removeEntry(const char* path, const struct stat*, int, struct FTW*) {
-  if (::remove(path) != 0 && firstRemoveError == 0) firstRemoveError = errno;
+  if (::remove(path) != 0 && g_firstRemoveError == 0) g_firstRemoveError = errno;
   return 0;  // go on: remove as much as can be removed
 }
 
@@ -205,9 +207,9 @@ std::optional<std::string> makeScratchDirectory(const std::string& prefix, std::
 }
 
 bool removeTree(const std::string& directory) {
-  firstRemoveError = 0;
+  g_firstRemoveError = 0;
   return ::nftw(directory.c_str(), removeEntry, 16, FTW_DEPTH | FTW_PHYS) == 0 &&
-         firstRemoveError == 0;
+         g_firstRemoveError == 0;
 }
 
 }  // namespace huevox::platform

@@ -16,14 +16,10 @@
 namespace huevox::platform {
 namespace {
 
-using huevox::testing::readFile;
+using huevox::testing::readText;
+using huevox::testing::ScopedEnvironment;
 using huevox::testing::ScopedTempDir;
 using huevox::testing::writeFile;
-
-std::string textOf(const std::string& name) {
-  const std::vector<unsigned char> bytes = readFile(name);
-  return std::string(bytes.begin(), bytes.end());
-}
 
 ProgramRun runOf(const std::string& program, std::vector<std::string> arguments,
                  const ScopedTempDir& dir) {
@@ -37,7 +33,7 @@ TEST(Programs, ArgumentsReachTheProgramAsTheyStandWithNoShellBetween) {
   ASSERT_EQ(end.startError, "");
   EXPECT_TRUE(end.exited);
   EXPECT_EQ(end.exitStatus, 0);
-  EXPECT_EQ(textOf("out.txt"), "<a b>\n<'q'\">\n<$HOME>\n<; rm -rf x>\n<*>\n");
+  EXPECT_EQ(readText("out.txt"), "<a b>\n<'q'\">\n<$HOME>\n<; rm -rf x>\n<*>\n");
 }
 
 TEST(Programs, TheEnvironmentIsExactlyTheOneGivenAndTheDirectoryIsTheOneNamed) {
@@ -46,14 +42,14 @@ TEST(Programs, TheEnvironmentIsExactlyTheOneGivenAndTheDirectoryIsTheOneNamed) {
   ProgramRun run = runOf("/usr/bin/env", {}, dir);
   run.workingDirectory = dir.path() + "/inner dir";
   ASSERT_EQ(runProgram(run).exitStatus, 0);
-  EXPECT_EQ(textOf("out.txt"), "ONLY=this\n");
+  EXPECT_EQ(readText("out.txt"), "ONLY=this\n");
 
   ASSERT_EQ(runProgram(runOf("/bin/pwd", {}, dir)).exitStatus, 0);
-  EXPECT_EQ(textOf("out.txt"), std::filesystem::canonical(dir.path()).string() + "\n");
+  EXPECT_EQ(readText("out.txt"), std::filesystem::canonical(dir.path()).string() + "\n");
   run = runOf("/bin/pwd", {}, dir);
   run.workingDirectory = dir.path() + "/inner dir";
   ASSERT_EQ(runProgram(run).exitStatus, 0);
-  EXPECT_EQ(textOf("out.txt"), std::filesystem::canonical("inner dir").string() + "\n");
+  EXPECT_EQ(readText("out.txt"), std::filesystem::canonical("inner dir").string() + "\n");
 }
 
 TEST(Programs, StatusSignalAndFailureToStartAreToldApart) {
@@ -96,7 +92,7 @@ TEST(Programs, StandardInputIsEmptyAndBothOutputsGoToTheFile) {
   ScopedTempDir dir;
   const ProgramEnd end = runProgram(runOf("/bin/sh", {"-c", "cat; echo out; echo err >&2"}, dir));
   EXPECT_EQ(end.exitStatus, 0);
-  EXPECT_EQ(textOf("out.txt"), "out\nerr\n");
+  EXPECT_EQ(readText("out.txt"), "out\nerr\n");
 }
 
 TEST(Programs, FindExecutableTriesTheDirectoriesInOrder) {
@@ -117,24 +113,6 @@ TEST(Programs, FindExecutableTriesTheDirectoriesInOrder) {
   EXPECT_EQ(findExecutable("tool", {"b", "./c"}), std::nullopt);
 }
 
-// Sets PATH for the life of the object.
-class ScopedPath {
- public:
-  explicit ScopedPath(const std::string& value) : old_(std::getenv("PATH")) {
-    ::setenv("PATH", value.c_str(), 1);
-  }
-  ~ScopedPath() {
-    if (old_) {
-      ::setenv("PATH", old_->c_str(), 1);
-    } else {
-      ::unsetenv("PATH");
-    }
-  }
-
- private:
-  std::optional<std::string> old_;
-};
-
 TEST(Programs, OnlyTheAbsoluteDirectoriesOfPathCount) {
   struct Case {
     const char* path;
@@ -148,7 +126,7 @@ TEST(Programs, OnlyTheAbsoluteDirectoriesOfPathCount) {
       {".:bin", {}, "/usr/bin:/bin"},
   };
   for (const Case& c : cases) {
-    ScopedPath path(c.path);
+    ScopedEnvironment path("PATH", c.path);
     EXPECT_EQ(searchDirectories(), c.directories) << c.path;
     EXPECT_EQ(searchPathValue(searchDirectories()), c.passedOn) << c.path;
   }
@@ -169,7 +147,7 @@ TEST(Programs, RemoveTreeTakesEverythingUnderItButNothingALinkPointsAt) {
   std::filesystem::create_directory_symlink(dir.path(), *scratch + "/up");
   EXPECT_TRUE(removeTree(*scratch));
   EXPECT_FALSE(std::filesystem::exists(*scratch));
-  EXPECT_EQ(textOf("outside"), "keep");
+  EXPECT_EQ(readText("outside"), "keep");
   EXPECT_FALSE(removeTree(*scratch));
 }
 

@@ -1,10 +1,12 @@
-// What the unit tests ask of the operating system beyond what the programs
-// ask of it: scratch folders, a second process, read-only files and an
-// ordinary user to open them as. Built into the unit tests only; each
-// platform has its own side.
+// What the unit tests and the fuzz targets ask of the operating system
+// beyond what the programs ask of it: scratch folders, a second process,
+// read-only files, an ordinary user to open them as, and the environment.
+// Built into the unit tests and the fuzz targets only; each platform has its
+// own side.
 #pragma once
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -20,6 +22,10 @@ int exitCodeInChild(const std::function<int()>& body);
 
 // Makes `name` read-only for everyone; false when it cannot.
 bool makeReadOnly(const std::string& name);
+
+// Sets the environment variable `name` to `value`, or removes it where
+// `value` holds nothing.
+void setEnvironmentVariable(const std::string& name, const std::optional<std::string>& value);
 
 // Whether this process is above the permission bits (root).
 bool ignoresPermissions();

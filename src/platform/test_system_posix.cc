@@ -36,6 +36,14 @@ bool makeReadOnly(const std::string& name) {
   return ::chmod(name.c_str(), 0444) == 0;
 }
 
+void setEnvironmentVariable(const std::string& name, const std::optional<std::string>& value) {
+  if (value) {
+    ::setenv(name.c_str(), value->c_str(), 1);
+  } else {
+    ::unsetenv(name.c_str());
+  }
+}
+
 bool ignoresPermissions() {
   return ::geteuid() == 0;
 }

@@ -1,6 +1,5 @@
 #include "services/programs.h"
 
-#include <cstdlib>
 #include <filesystem>
 
 #include <gtest/gtest.h>
@@ -10,27 +9,8 @@
 namespace huevox {
 namespace {
 
+using huevox::testing::ScopedEnvironment;
 using huevox::testing::ScopedTempDir;
-
-// Sets an environment variable for the life of the object.
-class ScopedEnvironment {
- public:
-  ScopedEnvironment(const char* name, const std::string& value) : name_(name) {
-    if (const char* old = std::getenv(name)) old_ = old;
-    ::setenv(name, value.c_str(), 1);
-  }
-  ~ScopedEnvironment() {
-    if (old_) {
-      ::setenv(name_, old_->c_str(), 1);
-    } else {
-      ::unsetenv(name_);
-    }
-  }
-
- private:
-  const char* name_;
-  std::optional<std::string> old_;
-};
 
 TEST(ScratchFolders, AreMadeUnderAnyTemporaryDirectoryAndRemovedWithTheirContents) {
   ScopedTempDir dir;

@@ -83,6 +83,18 @@ int resizeModel(int rows, int columns) {
   return dropped;
 }
 
+platform::CursorLook lookOf(CursorShape shape) {
+  switch (shape) {
+    case CursorShape::Hidden:
+      return platform::CursorLook::Hidden;
+    case CursorShape::Underline:
+      return platform::CursorLook::Underline;
+    case CursorShape::Block:
+      break;
+  }
+  return platform::CursorLook::Block;
+}
+
 // Draws the whole model on the terminal, as after a clear.
 void redraw() {
   ConsoleState& c = console();
@@ -97,16 +109,8 @@ void redraw() {
     platform::drawText(cells.substr(0, used + 1));
   }
   platform::moveCursor(c.cursorRow, std::min<int>(c.cursorColumn, c.screenWidth));
-  switch (c.cursorShape) {
-    case CursorShape::Hidden:
-      break;  // as the set-up left it
-    case CursorShape::Underline:
-      platform::setCursorLook(platform::CursorLook::Underline);
-      break;
-    case CursorShape::Block:
-      platform::setCursorLook(platform::CursorLook::Block);
-      break;
-  }
+  // A hidden cursor is as the set-up left it.
+  if (c.cursorShape != CursorShape::Hidden) platform::setCursorLook(lookOf(c.cursorShape));
 }
 
 }  // namespace
@@ -202,18 +206,7 @@ void setCursorShape(CursorShape shape) {
   ConsoleState& c = console();
   if (!c.screenPresent || shape == c.cursorShape) return;
   c.cursorShape = shape;
-  if (!c.drawOnTerminal) return;
-  switch (shape) {
-    case CursorShape::Hidden:
-      platform::setCursorLook(platform::CursorLook::Hidden);
-      break;
-    case CursorShape::Underline:
-      platform::setCursorLook(platform::CursorLook::Underline);
-      break;
-    case CursorShape::Block:
-      platform::setCursorLook(platform::CursorLook::Block);
-      break;
-  }
+  if (c.drawOnTerminal) platform::setCursorLook(lookOf(shape));
 }
 
 void screenBeep() {

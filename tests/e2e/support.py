@@ -192,6 +192,20 @@ def run(scratch, args=(), stdin=b"", program=None, timeout=60, env=None):
                           env=full_env, start_new_session=True)
 
 
+def mapper(scratch, *args, **kwargs):
+    """Runs huevox2-map with `args` as `run` runs a program."""
+    return run(scratch, args, program=HUEVOX2_MAP, **kwargs)
+
+
+def directory(data):
+    """(name, offset, size) of each lump of an archive's bytes, in directory
+    order: a reading of the archive independent of the programs'."""
+    count, start = struct.unpack_from("<ii", data, 4)
+    for i in range(count):
+        offset, size, name = struct.unpack_from("<ii8s", data, start + 16 * i)
+        yield name.split(b"\0")[0].decode("latin-1"), offset, size
+
+
 def crlf(*lines):
     """Redirected output lines, each ended by CR LF."""
     return b"".join(line.encode() + b"\r\n" for line in lines)

@@ -189,18 +189,35 @@ class PipedDialogue(unittest.TestCase):
         self.assertArchive(self.original)
 
 
-class TypedDialogue(unittest.TestCase):
-    """The same dialogue typed into a terminal of 80 by 25."""
+class TypedCase(support.TerminalRunCase):
+    """huevox2 typed into a terminal of 80 by 25 (TerminalRun's options
+    otherwise) in a scratch folder holding the dialogue's archive and map."""
 
     def setUp(self):
         self.scratch = Scratch()
         self.addCleanup(self.scratch.close)
         self.original, self.pixels = build_job(self.scratch)
 
-    def start(self, redirect=""):
-        self.term = support.TerminalRun(cwd=self.scratch.path, redirect=redirect)
+    def start(self, **options):
+        self.term = support.TerminalRun(cwd=self.scratch.path, **options)
         self.addCleanup(self.term.close)
         return self.term
+
+    def reach_colour_question(self, **options):
+        t = self.start(**options)
+        t.wait_text(RESET_Q.rstrip())
+        t.send("n")
+        t.wait_text(CAMO_Q.rstrip())
+        t.send("n")
+        t.wait_text(COLOR_Q + "?")
+        return t
+
+    def assertArchive(self, expected):
+        self.assertEqual(self.scratch.read("doom.wad"), expected)
+
+
+class TypedDialogue(TypedCase):
+    """The same dialogue typed into a terminal of 80 by 25."""
 
     def wait_rows(self, expected, what):
         """Waits until the top rows of the screen are `expected`."""
@@ -238,18 +255,6 @@ class TypedDialogue(unittest.TestCase):
                            "Done!", "", "", ""]
         self.assertEqual(t.rows()[:len(expected)], expected)
         self.assertArchive(patched(self.original, self.pixels, "S", color=12))
-
-    def assertArchive(self, expected):
-        self.assertEqual(self.scratch.read("doom.wad"), expected)
-
-    def reach_colour_question(self):
-        t = self.start()
-        t.wait_text(RESET_Q.rstrip())
-        t.send("n")
-        t.wait_text(CAMO_Q.rstrip())
-        t.send("n")
-        t.wait_text(COLOR_Q + "?")
-        return t
 
     def color_row(self):
         return self.term.rows()[6]
@@ -362,7 +367,7 @@ class TypedDialogue(unittest.TestCase):
         self.assertFalse(t.dead())
 
     def test_redirected_output_shows_typing_on_the_screen_only(self):
-        t = self.start(" > out.txt")
+        t = self.start(redirect=" > out.txt")
         t.send("n", "n")
         t.wait_for(lambda s: t.cursor()[0], what="the entry's cursor")
         t.send("4", "2")

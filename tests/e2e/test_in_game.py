@@ -12,7 +12,7 @@ import time
 import unittest
 
 import support
-from support import HUEVOX2, HUEVOX2_MAP, Scratch, freedoom, run, wad
+from support import HUEVOX2, HUEVOX2_MAP, Scratch, directory, freedoom, mapper, run, wad
 
 WIDTH, HEIGHT = 640, 480
 FRAME = WIDTH * HEIGHT * 3
@@ -30,21 +30,10 @@ def need_engine():
         raise unittest.SkipTest("dsda-doom is not installed (apt-get install dsda-doom); skipping")
 
 
-def mapper(scratch, *args, **kwargs):
-    return run(scratch, args, program=HUEVOX2_MAP, **kwargs)
-
-
 # --- an independent reading of the archive --------------------------------
 
-def directory(data):
-    count, start = struct.unpack_from("<ii", data, 4)
-    for i in range(count):
-        offset, size, name = struct.unpack_from("<ii8s", data, start + 16 * i)
-        yield i, name.split(b"\0")[0].decode("latin-1"), offset, size
-
-
 def lump(data, wanted):
-    for _, name, offset, size in directory(data):
+    for name, offset, size in directory(data):
         if name == wanted:
             return data[offset:offset + size]
     raise AssertionError(f"no {wanted} lump")
@@ -74,7 +63,7 @@ def with_solid_sprites(data, index):
     from the original's is where the marine is drawn."""
     data = bytearray(data)
     count, start = struct.unpack_from("<ii", data, 4)
-    for i, name, offset, size in list(directory(bytes(data))):
+    for i, (name, offset, size) in list(enumerate(directory(bytes(data)))):
         if not name.startswith("PLAY") or name == "PLAYPAL" or size < 8:
             continue
         width, height, left, top = struct.unpack_from("<HHhh", data, offset)
@@ -110,16 +99,9 @@ def box(points):
 
 
 class InGame(unittest.TestCase):
-    def setUp(self):
-        self.scratches = []
-
-    def tearDown(self):
-        for scratch in self.scratches:
-            scratch.close()
-
     def scratch(self):
         scratch = Scratch()
-        self.scratches.append(scratch)
+        self.addCleanup(scratch.close)
         return scratch
 
     def play(self, scratch, *args, archive=None, env=None):
@@ -200,12 +182,24 @@ class InGame(unittest.TestCase):
         source = freedoom("freedoom2.wad")
         scratch = self.scratch()
         shutil.copyfile(source, scratch.file("doom2.wad"))
-        usage = mapper(scratch, "--help").stdout
-        if b"\n  pwad " not in usage or b"--as" not in usage:
-            self.skipTest("huevox2-map has no pwad command and no --as yet")
-        over, result = self.play(scratch, "--as", "C S 176 200")
+        # The engine, first on PATH behind a script that keeps the archive
+        # given with -file: the one that pwad --as writes.
+        engine = shutil.which("dsda-doom") or "/usr/games/dsda-doom"
+        os.mkdir(scratch.file("bin"))
+        script = ("#!/bin/sh\nkeep=''\nfor a in \"$@\"; do\n"
+                  f"  [ \"$keep\" = -file ] && cp -- \"$a\" '{scratch.file('given.wad')}'\n"
+                  "  keep=$a\ndone\n"
+                  f"exec '{engine}' \"$@\"\n")
+        scratch.write("bin/dsda-doom", script.encode())
+        os.chmod(scratch.file("bin/dsda-doom"), 0o755)
+        env = {"PATH": scratch.file("bin") + ":" + os.environ.get("PATH", "")}
+        over, result = self.play(scratch, "--as", "C S 176 200", env=env)
         self.assertIn(b" frames of doom2.wad, as 'huevox2 C S 176 200' would leave them, played "
-                      b"on MAP01 ", result.stdout)
+                      b"on MAP01 by ", result.stdout)
+        written = mapper(scratch, "pwad", "-o", "marine.wad", "--as", "C S 176 200")
+        self.assertEqual(written.returncode, 0, written.stderr)
+        self.assertTrue(scratch.read("given.wad") == scratch.read("marine.wad"),
+                        "the engine was given other sprites than pwad --as writes")
         with open(source, "rb") as f:
             self.assertEqual(scratch.read("doom2.wad"), f.read(), "--as wrote to the archive")
         self.assertEqual(mapper(scratch, "make").returncode, 0)
@@ -265,9 +259,6 @@ class InGame(unittest.TestCase):
     def test_a_choice_that_huevox2_refuses_is_refused_before_the_engine_runs(self):
         scratch = self.scratch()
         shutil.copyfile(freedoom("freedoom2.wad"), scratch.file("doom2.wad"))
-        usage = mapper(scratch, "--help").stdout
-        if b"--as" not in usage:
-            self.skipTest("huevox2-map has no --as yet")
         for words in ("300", "C S 176 300", "-1"):
             with self.subTest(words):
                 preview = mapper(scratch, "show", "--as", words, "-o", "preview.png")

@@ -10,24 +10,13 @@ import unittest
 import zlib
 
 import support
-from support import (BUILD, FREEDOOM_DIR, HUEVOX2_MAP, Scratch, freedoom, picture,
-                     pixel_map, pixel_offsets, run, takes_new_color, wad)
+from support import (BUILD, FREEDOOM_DIR, HUEVOX2_MAP, Scratch, directory, freedoom, mapper,
+                     picture, pixel_map, pixel_offsets, run, takes_new_color, wad)
 
 REPO = os.path.abspath(os.path.join(os.path.dirname(__file__), "..", ".."))
 
 
-def mapper(scratch, *args, **kwargs):
-    return run(scratch, args, program=HUEVOX2_MAP, **kwargs)
-
-
 # --- an independent reading of the archive and of PNG files ---------------
-
-def directory(data):
-    count, start = struct.unpack_from("<ii", data, 4)
-    for i in range(count):
-        offset, size, name = struct.unpack_from("<ii8s", data, start + 16 * i)
-        yield name.split(b"\0")[0].decode("latin-1"), offset, size
-
 
 def player_pixels(data):
     """0-based offsets of the pixel bytes of the player sprites, each once,
@@ -107,19 +96,12 @@ def records(data):
 # --- on Freedoom ----------------------------------------------------------
 
 class OnFreedoom(unittest.TestCase):
-    def setUp(self):
-        self.scratches = []
-
-    def tearDown(self):
-        for scratch in self.scratches:
-            scratch.close()
-
     def scratch_with(self, name):
         """A scratch folder holding a copy of an installed Freedoom archive as
         doom2.wad, and its map."""
         source = freedoom(name)
         scratch = Scratch()
-        self.scratches.append(scratch)
+        self.addCleanup(scratch.close)
         shutil.copyfile(source, scratch.file("doom2.wad"))
         made = mapper(scratch, "make")
         self.assertEqual(made.returncode, 0, made.stderr)
@@ -200,7 +182,7 @@ class OnFreedoom(unittest.TestCase):
         original = scratch.read("doom2.wad")
         own = scratch.read("play.dat")
         generated = Scratch()
-        self.scratches.append(generated)
+        self.addCleanup(generated.close)
         self.assertEqual(mapper(generated, "demo-wad", "doom2.wad").returncode, 0)
         self.assertEqual(mapper(generated, "make").returncode, 0)
         maps = {

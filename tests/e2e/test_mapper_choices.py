@@ -10,10 +10,13 @@ import subprocess
 import unittest
 
 import support
-from support import HUEVOX2_MAP, Scratch, TerminalRun, freedoom, picture, pixel_map, run, wad
-from test_mapper import decode_png, directory, mapper, player_pixels, records
+from support import (HUEVOX2_MAP, Scratch, TerminalRun, directory, freedoom, mapper, picture,
+                     pixel_map, run, wad)
+from test_mapper import decode_png, player_pixels, records
 
 DEUTEX = shutil.which("deutex") or "/usr/games/deutex"
+# Debian's two archives and the names huevox2 finds them under.
+FREEDOOMS = (("freedoom2.wad", "doom2.wad"), ("freedoom1.wad", "doom.wad"))
 
 
 def palette_of(data):
@@ -40,6 +43,28 @@ class Folder(unittest.TestCase):
     def setUp(self):
         self.scratch = Scratch()
         self.addCleanup(self.scratch.close)
+
+    def use(self, source, target, scratch=None):
+        """Makes the test's folder (a new one unless given) a copy of the
+        installed `source` named `target` and its map; keeps the archive as
+        `original` and the map as `map`."""
+        if scratch is None:
+            scratch = Scratch()
+            self.addCleanup(scratch.close)
+        self.scratch = scratch
+        shutil.copyfile(freedoom(source), self.scratch.file(target))
+        made = mapper(self.scratch, "make")
+        self.assertEqual(made.returncode, 0, made.stderr)
+        self.original = self.scratch.read(target)
+        self.map = self.scratch.read("play.dat")
+
+    def on_each_freedoom(self, check):
+        """Runs check(target) in a folder of each installed Freedoom archive
+        (see `use`)."""
+        for source, target in FREEDOOMS:
+            with self.subTest(source):
+                self.use(source, target)
+                check(target)
 
     def listing(self, scratch=None):
         scratch = scratch or self.scratch
@@ -191,8 +216,10 @@ class Init(Folder):
 
 class Palette(Folder):
     def test_the_chart_shows_each_colour_in_its_cell(self):
-        shutil.copyfile(freedoom("freedoom2.wad"), self.scratch.file("doom2.wad"))
-        colours = palette_of(self.scratch.read("doom2.wad"))
+        self.on_each_freedoom(self.check_chart)
+
+    def check_chart(self, target):
+        colours = palette_of(self.scratch.read(target))
         result = mapper(self.scratch, "palette")
         self.assertEqual(result.returncode, 0, result.stderr)
         size = re.search(rb"palette\.png: (\d+) x (\d+) pixels", result.stdout)
@@ -268,10 +295,7 @@ class Palette(Folder):
 class AsRun(Folder):
     def setUp(self):
         super().setUp()
-        shutil.copyfile(freedoom("freedoom2.wad"), self.scratch.file("doom2.wad"))
-        made = mapper(self.scratch, "make")
-        self.assertEqual(made.returncode, 0, made.stderr)
-        self.original = self.scratch.read("doom2.wad")
+        self.use("freedoom2.wad", "doom2.wad", self.scratch)
 
     def show(self, *args):
         result = mapper(self.scratch, "show", "--force", *args)
@@ -279,18 +303,21 @@ class AsRun(Folder):
         return result
 
     def test_a_preview_draws_what_the_run_leaves(self):
+        self.on_each_freedoom(self.check_previews)
+
+    def check_previews(self, target):
         choices = ["C S 176 200", "112", "112 A", "c p 12 200", "40 S"]
         previews = {}
         for words in choices:
             self.show("--as", words, "-o", "preview.png")
-            self.assertTrue(self.scratch.read("doom2.wad") == self.original, "the archive changed")
+            self.assertTrue(self.scratch.read(target) == self.original, "the archive changed")
             previews[words] = decode_png(self.scratch.read("preview.png"))
             terminal = mapper(self.scratch, "show", "--terminal", "--as", words).stdout
             previews[words + " terminal"] = terminal
             for line in re.sub(rb"\x1b\[[0-9;]*m", b"", terminal).split(b"\n"):
                 self.assertEqual(line, line.rstrip(b" "), "a trailing blank")
         self.assertEqual(sorted(os.listdir(self.scratch.path)),
-                         ["doom2.wad", "play.dat", "preview.png"])
+                         [target, "play.dat", "preview.png"])
         for words in choices:
             with self.subTest(words):
                 self.assertEqual(run(self.scratch, words.split()).returncode, 0)
@@ -407,18 +434,19 @@ class AsRun(Folder):
 class NoSilentLoss(Folder):
     def setUp(self):
         super().setUp()
-        shutil.copyfile(freedoom("freedoom2.wad"), self.scratch.file("doom2.wad"))
-        self.assertEqual(mapper(self.scratch, "make").returncode, 0)
-        self.map = self.scratch.read("play.dat")
+        self.use("freedoom2.wad", "doom2.wad", self.scratch)
 
     def test_make_force_refuses_on_a_recoloured_archive(self):
+        self.on_each_freedoom(self.check_make_force_refuses)
+
+    def check_make_force_refuses(self, target):
         self.assertEqual(run(self.scratch, ["C", "S", "176", "200"]).returncode, 0)
-        recoloured = self.scratch.read("doom2.wad")
+        recoloured = self.scratch.read(target)
         before = self.listing()
         refused = mapper(self.scratch, "make", "--force")
         self.assertEqual(refused.returncode, 1, refused.stderr)
-        self.assertRegex(refused.stderr, rb"doom2\.wad is recoloured: \d+ player sprite pixels "
-                                         rb"differ .*'huevox2 R' first")
+        self.assertRegex(refused.stderr, re.escape(target).encode()
+                         + rb" is recoloured: \d+ player sprite pixels differ .*'huevox2 R' first")
         self.assertEqual(self.listing(), before)
         self.assertTrue(self.scratch.read("play.dat") == self.map)
 
@@ -429,7 +457,7 @@ class NoSilentLoss(Folder):
         self.assertTrue(self.scratch.read("play.dat") == self.map)
 
         # A user who has lost the map asks for the present colours by name.
-        self.scratch.write("doom2.wad", recoloured)
+        self.scratch.write(target, recoloured)
         accepted = mapper(self.scratch, "make", "--force", "--accept-recoloured")
         self.assertEqual(accepted.returncode, 0, accepted.stderr)
         self.assertFalse(self.scratch.read("play.dat") == self.map)
@@ -443,6 +471,9 @@ class NoSilentLoss(Folder):
         self.assertTrue(self.scratch.read("doom2.wad") == original)
 
     def test_check_warns_about_a_map_cut_short(self):
+        self.on_each_freedoom(self.check_cut_short)
+
+    def check_cut_short(self, target):
         checked = mapper(self.scratch, "check")
         self.assertEqual(checked.returncode, 0, checked.stdout)
         pixels = len(self.map) // 5

@@ -11,33 +11,14 @@ import unittest
 
 import support
 from support import Scratch
-from test_dialogue import (CAMO_Q, COLOR_Q, MENU, RESET_Q, build_job, patched)
+from test_dialogue import CAMO_Q, COLOR_Q, MENU, RESET_Q, TypedCase, build_job, patched
 
 TOP = ["Bitmap PLAYA1 found in Doom.Wad", "Proceeding with update modifications", "", ""]
 QUESTIONS = TOP + [RESET_Q.rstrip(), CAMO_Q.rstrip()]
 PROMPT = COLOR_Q + "? "
 
 
-class TerminalCase(support.TerminalRunCase):
-    def setUp(self):
-        self.scratch = Scratch()
-        self.addCleanup(self.scratch.close)
-        self.original, self.pixels = build_job(self.scratch)
-
-    def start(self, **options):
-        self.term = support.TerminalRun(cwd=self.scratch.path, **options)
-        self.addCleanup(self.term.close)
-        return self.term
-
-    def reach_colour_question(self, **options):
-        t = self.start(**options)
-        t.wait_text(RESET_Q.rstrip())
-        t.send("n")
-        t.wait_text(CAMO_Q.rstrip())
-        t.send("n")
-        t.wait_text(COLOR_Q + "?")
-        return t
-
+class TerminalCase(TypedCase):
     def resize(self, columns, rows):
         """Resizes the window and waits until its terminal has the new size
         (tmux sets it a moment later; the program's SIGWINCH comes with it)."""
@@ -55,9 +36,6 @@ class TerminalCase(support.TerminalRunCase):
             return (pane[:len(rows)] == rows and not any(pane[len(rows):])
                     and self.term.cursor() == cursor)
         self.term.wait_for(shown, what=what)
-
-    def assertArchive(self, expected):
-        self.assertEqual(self.scratch.read("doom.wad"), expected)
 
 
 class Resize(TerminalCase):
