@@ -51,20 +51,6 @@ constexpr Navigation kNavigation[] = {
     {vk::kDelete, scan::kDelete, 0},
 };
 
-// Scan codes of the letters and digits for Alt with a key.
-unsigned char altScanCode(unsigned char c) {
-  static constexpr unsigned char kLetters[26] = {
-      0x1E, 0x30, 0x2E, 0x20, 0x12, 0x21, 0x22, 0x23, 0x17, 0x24, 0x25, 0x26, 0x32,
-      0x31, 0x18, 0x19, 0x10, 0x13, 0x1F, 0x14, 0x16, 0x2F, 0x11, 0x2D, 0x15, 0x2C};
-  if (c >= 'a' && c <= 'z') return kLetters[c - 'a'];
-  if (c >= 'A' && c <= 'Z') return kLetters[c - 'A'];
-  if (c >= '1' && c <= '9') return static_cast<unsigned char>(0x78 + (c - '1'));
-  if (c == '0') return 0x81;
-  if (c == '-') return 0x82;
-  if (c == '=') return 0x83;
-  return 0;
-}
-
 bool isModifierOnly(unsigned short key) {
   return key == vk::kShift || key == vk::kControl || key == vk::kMenu || key == vk::kCapital ||
          key == vk::kNumLock || key == vk::kScroll || key == vk::kLeftWindows ||

@@ -88,20 +88,6 @@ std::string navigationKey(unsigned char plain, Modifier m) {
   }
 }
 
-// Scan codes of the letters and digits for Alt with a key.
-unsigned char altScanCode(char c) {
-  static constexpr unsigned char kLetters[26] = {
-      0x1E, 0x30, 0x2E, 0x20, 0x12, 0x21, 0x22, 0x23, 0x17, 0x24, 0x25, 0x26, 0x32,
-      0x31, 0x18, 0x19, 0x10, 0x13, 0x1F, 0x14, 0x16, 0x2F, 0x11, 0x2D, 0x15, 0x2C};
-  if (c >= 'a' && c <= 'z') return kLetters[c - 'a'];
-  if (c >= 'A' && c <= 'Z') return kLetters[c - 'A'];
-  if (c >= '1' && c <= '9') return static_cast<unsigned char>(0x78 + (c - '1'));
-  if (c == '0') return 0x81;
-  if (c == '-') return 0x82;
-  if (c == '=') return 0x83;
-  return 0;
-}
-
 std::string letterKey(char final, Modifier m) {
   switch (final) {
     case 'A':
@@ -188,6 +174,20 @@ DecodedKey decodeControlSequence(std::string_view bytes, bool final) {
 
 }  // namespace
 
+// Scan codes of the letters and digits for Alt with a key.
+unsigned char altScanCode(unsigned char c) {
+  static constexpr unsigned char kLetters[26] = {
+      0x1E, 0x30, 0x2E, 0x20, 0x12, 0x21, 0x22, 0x23, 0x17, 0x24, 0x25, 0x26, 0x32,
+      0x31, 0x18, 0x19, 0x10, 0x13, 0x1F, 0x14, 0x16, 0x2F, 0x11, 0x2D, 0x15, 0x2C};
+  if (c >= 'a' && c <= 'z') return kLetters[c - 'a'];
+  if (c >= 'A' && c <= 'Z') return kLetters[c - 'A'];
+  if (c >= '1' && c <= '9') return static_cast<unsigned char>(0x78 + (c - '1'));
+  if (c == '0') return 0x81;
+  if (c == '-') return 0x82;
+  if (c == '=') return 0x83;
+  return 0;
+}
+
 DecodedKey decodeKey(std::string_view bytes, bool final) {
   const unsigned char first = static_cast<unsigned char>(bytes[0]);
   if (first == 0x7F) return complete(1, "\x08");
@@ -206,7 +206,8 @@ DecodedKey decodeKey(std::string_view bytes, bool final) {
     return text.empty() ? dropped(3) : complete(3, std::move(text));
   }
   if (second == kEscape) return complete(1, std::string(1, kEscape));
-  if (unsigned char code = altScanCode(second); code != 0) return complete(2, extended(code));
+  if (unsigned char code = altScanCode(static_cast<unsigned char>(second)); code != 0)
+    return complete(2, extended(code));
   // Alt with a key that has no extended code (Backspace, Enter, punctuation).
   return dropped(2);
 }

@@ -23,6 +23,10 @@ struct DecodedKey {
 // (a lone Escape is Escape).
 DecodedKey decodeKey(std::string_view bytes, bool final);
 
+// The scan code that Alt with the letter, digit, '-' or '=' `c` gives, in
+// either letter case; 0 for any other character.
+unsigned char altScanCode(unsigned char c);
+
 // The PC scan codes that the decoder and the line entry share.
 namespace scan {
 inline constexpr unsigned char kShiftTab = 0x0F;
