@@ -21,6 +21,9 @@ BUILD = os.environ.get("HUEVOX2_BUILD") or os.path.join(
 PROGRAM_PREFIX = os.environ.get("HUEVOX2_PROGRAM_PREFIX", "")
 PROGRAM_SUFFIX = os.environ.get("HUEVOX2_PROGRAM_SUFFIX", "")
 EMULATED = bool(PROGRAM_PREFIX)
+# An emulated program starts and draws several times slower, the more so on
+# a loaded machine: every wait on it gets a longer deadline.
+WAIT_SCALE = 4.0 if EMULATED else 1.0
 
 
 def _program(name):
@@ -282,7 +285,7 @@ class Terminal:
 
     def exit_status(self, timeout=10.0):
         """The dead pane's exit status; tmux may fill it in a moment late."""
-        deadline = time.monotonic() + timeout
+        deadline = time.monotonic() + timeout * WAIT_SCALE
         while True:
             text = self._tmux("display-message", "-p", "-t", self.name,
                               "#{pane_dead_status}").stdout.strip()
@@ -294,7 +297,7 @@ class Terminal:
 
     def wait_for(self, predicate, timeout=10.0, what="the expected screen"):
         """Polls the screen until predicate(screen text) holds."""
-        deadline = time.monotonic() + timeout
+        deadline = time.monotonic() + timeout * WAIT_SCALE
         while True:
             text = self.screen()
             if predicate(text):
@@ -307,7 +310,7 @@ class Terminal:
         return self.wait_for(lambda s: text in s, timeout, repr(text))
 
     def wait_exit(self, timeout=10.0):
-        deadline = time.monotonic() + timeout
+        deadline = time.monotonic() + timeout * WAIT_SCALE
         while not self.dead():
             if time.monotonic() > deadline:
                 raise AssertionError("timed out waiting for the program to end; screen:\n"
@@ -385,7 +388,7 @@ class TerminalRun(Terminal):
         """Wine takes the terminal (echo off) only a while after the start;
         keys typed before would be echoed by the terminal itself. Waits
         until it has, or the program has ended."""
-        deadline = time.monotonic() + timeout
+        deadline = time.monotonic() + timeout * WAIT_SCALE
         while time.monotonic() < deadline and self.ended() is None:
             try:
                 if " -echo " in f" {self.modes('-a')} ".replace("\n", " "):
@@ -406,7 +409,7 @@ class TerminalRun(Terminal):
 
     def pid(self, timeout=10.0):
         """The program's process id, once it has started."""
-        deadline = time.monotonic() + timeout
+        deadline = time.monotonic() + timeout * WAIT_SCALE
         while True:
             text = self._read("pid")
             if text and text.strip():
@@ -430,7 +433,7 @@ class TerminalRun(Terminal):
 
     def wait_exit(self, timeout=10.0):
         """Waits for the program to end; returns its exit status."""
-        deadline = time.monotonic() + timeout
+        deadline = time.monotonic() + timeout * WAIT_SCALE
         while (status := self.ended()) is None:
             if time.monotonic() > deadline:
                 raise AssertionError("timed out waiting for the program to end; screen:\n"
