@@ -7,30 +7,11 @@
 
 #include "platform/file_handles.h"
 #include "platform/measured_run.h"
+#include "platform/process_win.h"
 #include "platform/windows_status.h"
 
 namespace huevox::platform {
 namespace {
-
-std::wstring quoted(const std::wstring& argument) {
-  if (!argument.empty() && argument.find_first_of(L" \t\n\v\"") == std::wstring::npos) {
-    return argument;
-  }
-  std::wstring text = L"\"";
-  std::size_t backslashes = 0;
-  for (wchar_t c : argument) {
-    if (c == L'\\') {
-      ++backslashes;
-      continue;
-    }
-    text.append(c == L'"' ? 2 * backslashes + 1 : backslashes, L'\\');
-    backslashes = 0;
-    text.push_back(c);
-  }
-  text.append(2 * backslashes, L'\\');
-  text.push_back(L'"');
-  return text;
-}
 
 double seconds(const FILETIME& time) {
   const auto ticks =
@@ -49,7 +30,8 @@ MeasuredRun runMeasured(const std::vector<std::string>& command) {
   const std::wstring program = windows::wideName(command[0]);
   std::wstring commandLine;
   for (const std::string& word : command) {
-    commandLine += (commandLine.empty() ? L"" : L" ") + quoted(windows::wideName(word));
+    commandLine +=
+        (commandLine.empty() ? L"" : L" ") + windows::quotedArgument(windows::wideName(word));
   }
   SECURITY_ATTRIBUTES inherit{sizeof inherit, nullptr, TRUE};
   HANDLE nothing =

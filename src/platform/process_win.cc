@@ -8,28 +8,14 @@
 
 #include "platform/file_handles.h"
 #include "platform/process.h"
+#include "platform/process_win.h"
 #include "platform/windows_status.h"
 
 namespace huevox::platform {
-namespace {
 
-bool isSeparator(char c) {
-  return c == '\\' || c == '/';
-}
+namespace windows {
 
-bool isAbsolute(const std::string& name) {
-  return (name.size() >= 3 && name[1] == ':' && isSeparator(name[2])) ||
-         (name.size() >= 2 && isSeparator(name[0]) && isSeparator(name[1]));
-}
-
-std::string lastErrorText() {
-  return fileErrorText(windows::lastStatus());
-}
-
-// One argument as CommandLineToArgvW and the C library read it back:
-// quoted when it holds a blank or a quote, backslashes before a quote (and
-// before the closing quote) doubled.
-std::wstring quoted(const std::wstring& argument) {
+std::wstring quotedArgument(const std::wstring& argument) {
   if (!argument.empty() && argument.find_first_of(L" \t\n\v\"") == std::wstring::npos) {
     return argument;
   }
@@ -47,6 +33,23 @@ std::wstring quoted(const std::wstring& argument) {
   text.append(2 * backslashes, L'\\');
   text.push_back(L'"');
   return text;
+}
+
+}  // namespace windows
+
+namespace {
+
+bool isSeparator(char c) {
+  return c == '\\' || c == '/';
+}
+
+bool isAbsolute(const std::string& name) {
+  return (name.size() >= 3 && name[1] == ':' && isSeparator(name[2])) ||
+         (name.size() >= 2 && isSeparator(name[0]) && isSeparator(name[1]));
+}
+
+std::string lastErrorText() {
+  return fileErrorText(windows::lastStatus());
 }
 
 HANDLE inheritable(const wchar_t* name, DWORD access, DWORD disposition) {
@@ -137,9 +140,9 @@ std::optional<std::string> absolutePath(const std::string& name, std::string& er
 ProgramEnd runProgram(const ProgramRun& run) {
   ProgramEnd end;
   const std::wstring program = windows::wideName(run.program);
-  std::wstring commandLine = quoted(program);
+  std::wstring commandLine = windows::quotedArgument(program);
   for (const std::string& argument : run.arguments) {
-    commandLine += L" " + quoted(windows::wideName(argument));
+    commandLine += L" " + windows::quotedArgument(windows::wideName(argument));
   }
   std::wstring environment;
   bool hasSystemRoot = false;
