@@ -48,8 +48,7 @@ INSTANTIATE_TEST_SUITE_P(
         NearestCase{"tie_black_dark_grey", {64, 64, 64}, 0},
         NearestCase{"tie_light_dark_grey", {160, 160, 160}, 7},
         NearestCase{"tie_black_green", {0, 64, 0}, 0},
-        NearestCase{"tie_four_ways", {64, 0, 64}, 0}),
-    [](const testing::TestParamInfo<NearestCase>& c) { return std::string(c.param.label); });
+        NearestCase{"tie_four_ways", {64, 0, 64}, 0}));
 
 TEST(NearestConsoleColour, AConsoleThatTellsOneColourSixteenTimesHasTheClassicOnes) {
   ConsoleColours told{};
