@@ -41,7 +41,10 @@ wine build-windows/huevox2.exe --version </dev/null >/dev/null 2>&1
 
 status=0
 # The whole output of each test, so that the JUnit file keeps every skip.
-run_ctest build-windows --test-output-size-passed 1048576 || status=$?
+# Under Wine a program now and then fails to start on a loaded machine (no
+# output at all, in a hundredth of a second): a failed test runs once more,
+# so only a fault that shows twice fails the step.
+run_ctest build-windows --test-output-size-passed 1048576 --repeat until-pass:2 || status=$?
 # Each skipped case names the reason in its test's output.
 skipped=$(grep -oE "skipped (&apos;|&quot;|'|\")not under wine-run" build-windows/Testing/junit.xml |
   wc -l || true)
