@@ -12,6 +12,7 @@
 
 #include "platform/fault_injection.h"
 #include "platform/file_handles.h"
+#include "platform/name_case.h"
 #include "platform/posix_status.h"
 
 namespace huevox::platform {
@@ -78,18 +79,6 @@ FileStatus lastError() {
   return statusFromErrno(errno);
 }
 
-char lowered(char c) {
-  return (c >= 'A' && c <= 'Z') ? static_cast<char>(c + 32) : c;
-}
-
-bool equalIgnoringCase(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    if (lowered(a[i]) != lowered(b[i])) return false;
-  }
-  return true;
-}
-
 }  // namespace
 
 std::string fileErrorText(const FileStatus& status) {
@@ -110,7 +99,7 @@ std::string resolveName(std::string_view name) {
   if (dir == nullptr) return exact;
   std::vector<std::string> matches;
   while (dirent* entry = ::readdir(dir)) {
-    if (equalIgnoringCase(entry->d_name, name)) matches.emplace_back(entry->d_name);
+    if (namesEqualIgnoringCase(entry->d_name, name)) matches.emplace_back(entry->d_name);
   }
   ::closedir(dir);
   if (matches.empty()) return exact;

@@ -8,6 +8,7 @@
 
 #include "platform/fault_injection.h"
 #include "platform/file_handles.h"
+#include "platform/name_case.h"
 #include "platform/windows_status.h"
 
 namespace huevox::platform {
@@ -108,18 +109,6 @@ HANDLE handleOf(FileHandle file) {
   return reinterpret_cast<HANDLE>(file.value);
 }
 
-char lowered(char c) {
-  return (c >= 'A' && c <= 'Z') ? static_cast<char>(c + 32) : c;
-}
-
-bool equalIgnoringCase(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    if (lowered(a[i]) != lowered(b[i])) return false;
-  }
-  return true;
-}
-
 bool hasDirectoryPart(std::string_view name) {
   return name.find_first_of("/\\:") != std::string_view::npos;
 }
@@ -165,7 +154,7 @@ std::string resolveName(std::string_view name) {
   std::vector<std::string> matches;
   do {
     std::string entry = windows::narrowName(found.cFileName);
-    if (equalIgnoringCase(entry, name)) matches.push_back(std::move(entry));
+    if (namesEqualIgnoringCase(entry, name)) matches.push_back(std::move(entry));
   } while (::FindNextFileW(search, &found));
   ::FindClose(search);
   if (matches.empty()) return exact;
