@@ -32,7 +32,6 @@ bool answerUnixOption(int argc, char** argv) {
 
 int main(int argc, char** argv) {
   if (answerUnixOption(argc, argv)) return 0;
-  huevox::loadFileFaultInjection();
   huevox::startConsole(argc, argv);
   try {
     huevox::runMainSequence();

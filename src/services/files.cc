@@ -9,7 +9,6 @@
 #include <memory>
 #include <vector>
 
-#include "platform/fault_injection.h"
 #include "platform/file_handles.h"
 #include "platform/file_identity.h"
 #include "platform/file_mappings.h"
@@ -410,10 +409,6 @@ bool finishStandardOutput(std::string& error) {
   const FileStatus flushed = platform::flushStandardOutput();
   if (!flushed.ok()) error = platform::fileErrorText(flushed);
   return flushed.ok();
-}
-
-void loadFileFaultInjection() {
-  platform::loadFaultInjection();
 }
 
 }  // namespace huevox

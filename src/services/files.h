@@ -126,8 +126,4 @@ bool folderLiesWithin(const std::string& folder, const std::string& root);
 // fails.
 bool finishStandardOutput(std::string& error);
 
-// Reads the test-only fault injection from the environment (see
-// platform/fault_injection.h).
-void loadFileFaultInjection();
-
 }  // namespace huevox
