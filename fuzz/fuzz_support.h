@@ -7,7 +7,6 @@
 
 #include "run_end_of.h"
 #include "services/console.h"
-#include "services/files.h"
 #include "services/run_end.h"
 
 namespace huevox::fuzzing {

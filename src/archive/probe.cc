@@ -5,7 +5,7 @@
 #include <cstring>
 
 #include "services/console.h"
-#include "services/files.h"
+#include "services/numbered_files.h"
 #include "services/run_end.h"
 
 namespace huevox {

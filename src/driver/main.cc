@@ -6,7 +6,6 @@
 
 #include "driver/main_sequence.h"
 #include "services/console.h"
-#include "services/files.h"
 #include "services/run_end.h"
 #include "settings/command_line.h"
 

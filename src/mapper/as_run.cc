@@ -7,7 +7,9 @@
 #include "recolour/pass.h"
 #include "recolour/pixel_map.h"
 #include "services/console.h"
+#include "services/numbered_files.h"
 #include "services/run_end.h"
+#include "services/whole_files.h"
 #include "settings/command_line.h"
 
 namespace huevox::mapper {

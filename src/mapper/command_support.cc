@@ -5,6 +5,7 @@
 #include "map_files.h"
 #include "services/colour_text.h"
 #include "services/console.h"
+#include "services/whole_files.h"
 
 namespace huevox::mapper {
 

@@ -9,6 +9,8 @@
 #include "map_files.h"
 #include "pixel_map_check.h"
 #include "pixel_map_maker.h"
+#include "services/numbered_files.h"
+#include "services/whole_files.h"
 
 namespace huevox::mapper {
 namespace {

@@ -2,6 +2,7 @@
 #include "map_files.h"
 
 #include "archive/probe.h"
+#include "services/numbered_files.h"
 
 namespace huevox::mapper {
 

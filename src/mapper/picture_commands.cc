@@ -12,6 +12,7 @@
 #include "map_files.h"
 #include "palette_chart.h"
 #include "png_writer.h"
+#include "services/whole_files.h"
 #include "sprite_pwad.h"
 #include "sprite_sheet.h"
 
