@@ -2,6 +2,8 @@
 
 #include <cstddef>
 
+#include "services/text.h"
+
 namespace huevox::mapper {
 namespace {
 
@@ -35,7 +37,7 @@ constexpr Glyph kGlyphs[] = {
 };
 
 const Glyph* findGlyph(char c) {
-  if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 32);
+  c = toUpper(c);
   for (const Glyph& glyph : kGlyphs) {
     if (glyph.c == c) return &glyph;
   }
