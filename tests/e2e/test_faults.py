@@ -365,17 +365,24 @@ class SystemFaults(unittest.TestCase):
     @support.skip_if_emulated("Wine's LockFileEx is a POSIX record lock, which the test's "
                               "flock does not meet")
     def test_second_writer_is_refused(self):
-        self.place(self.scratch)
-        with open(self.scratch.file("doom.wad"), "rb") as held:
-            fcntl.flock(held, fcntl.LOCK_EX)
-            result = run(self.scratch, ["100"])
-            fcntl.flock(held, fcntl.LOCK_UN)
-        self.assertEqual(result.returncode, 2, result.stdout)
-        self.assertIn(b"WORKING...", result.stdout)
-        self.assertIn(fatal_screen("Permission denied"), result.stdout)
-        self.assertEqual(self.scratch.read("doom.wad"), self.archive.data)
-        # With the lock given back, the same run writes.
-        self.assertEqual(run(self.scratch, ["100"]).returncode, 0)
+        # Programs lock a file in one of two ways that do not see each other.
+        holders = [("flock", lambda f: fcntl.flock(f, fcntl.LOCK_EX),
+                    lambda f: fcntl.flock(f, fcntl.LOCK_UN)),
+                   ("fcntl record lock", lambda f: fcntl.lockf(f, fcntl.LOCK_EX),
+                    lambda f: fcntl.lockf(f, fcntl.LOCK_UN))]
+        for what, hold, give_back in holders:
+            with self.subTest(holder=what):
+                self.place(self.scratch)
+                with open(self.scratch.file("doom.wad"), "r+b") as held:
+                    hold(held)
+                    result = run(self.scratch, ["100"])
+                    give_back(held)
+                    self.assertEqual(result.returncode, 2, result.stdout)
+                    self.assertIn(b"WORKING...", result.stdout)
+                    self.assertIn(fatal_screen("Permission denied"), result.stdout)
+                    self.assertEqual(self.scratch.read("doom.wad"), self.archive.data)
+                    # With the lock given back, the same run writes.
+                    self.assertEqual(run(self.scratch, ["100"]).returncode, 0)
 
 
 def replace(path, data):
