@@ -336,6 +336,13 @@ class SystemFaults(unittest.TestCase):
         cases = [("cut to 100 bytes", lambda path: os.truncate(path, 100)),
                  ("cut to nothing", lambda path: os.truncate(path, 0)),
                  ("replaced by another edition", lambda path: replace(path, other.data))]
+        # The same archive with its lumps moved on by a few bytes: at a shift
+        # of one, every record still lands on a sprite pixel or its padding.
+        for shift in (1, 2, 3, 16):
+            moved = SpriteArchive(120, art=[(i * 3) % 200 for i in range(120)],
+                                  lead=b"\x00" * shift).data
+            cases.append((f"replaced by a copy shifted by {shift}",
+                          lambda path, moved=moved: replace(path, moved)))
         for what, change in cases:
             with self.subTest(archive=what):
                 scratch = Scratch()
