@@ -10,6 +10,7 @@ import struct
 import subprocess
 import unittest
 
+import compare
 import support
 from support import (HUEVOX2_MAP, Scratch, TerminalRun, directory, freedoom, mapper, picture,
                      pixel_map, run, wad)
@@ -38,7 +39,7 @@ def report_of(result):
     return found[1].decode() if found else None
 
 
-class Folder(unittest.TestCase):
+class Folder(compare.Case):
     """A scratch folder per test, and the files in it."""
 
     def setUp(self):
@@ -323,14 +324,14 @@ class AsRun(Folder):
             with self.subTest(words):
                 self.assertEqual(run(self.scratch, words.split()).returncode, 0)
                 self.show("-o", "after.png")
-                self.assertEqual(decode_png(self.scratch.read("after.png")), previews[words])
+                self.assertSameItems(decode_png(self.scratch.read("after.png")), previews[words])
                 self.assertEqual(mapper(self.scratch, "show", "--terminal").stdout,
                                  previews[words + " terminal"])
                 # And back: R, previewed on the recoloured archive, is the original.
                 self.show("--as", "R", "-o", "reset.png")
                 self.assertEqual(run(self.scratch, ["R"]).returncode, 0)
                 self.show("-o", "original.png")
-                self.assertEqual(decode_png(self.scratch.read("reset.png")),
+                self.assertSameItems(decode_png(self.scratch.read("reset.png")),
                                  decode_png(self.scratch.read("original.png")))
         self.assertNotEqual(previews["C S 176 200"], previews["112"])
 
@@ -374,7 +375,7 @@ class AsRun(Folder):
         os.remove(self.scratch.file("play.dat"))
         self.show("--as", "C S 176 200", "-o", "without.png")
         self.assertFalse(self.scratch.exists("play.dat"))
-        self.assertEqual(self.scratch.read("with.png"), self.scratch.read("without.png"))
+        self.assertSameBytes(self.scratch.read("with.png"), self.scratch.read("without.png"))
 
     def test_pwad_holds_the_sprites_a_run_would_leave(self):
         result = mapper(self.scratch, "pwad", "-o", "marine.wad", "--as", "C S 176 200")
@@ -501,7 +502,7 @@ class NoSilentLoss(Folder):
                 if data is None:
                     self.assertTrue(stat.S_ISFIFO(os.stat(name).st_mode))
                 else:
-                    self.assertTrue(self.scratch.read("play.dat") == data)
+                    self.assertSameBytes(self.scratch.read("play.dat"), data)
         # Asked for by name, the map of the present colours replaces each.
         accepted = mapper(self.scratch, "make", "--force", "--accept-recoloured")
         self.assertEqual(accepted.returncode, 0, accepted.stderr)
@@ -515,7 +516,7 @@ class NoSilentLoss(Folder):
                     self.scratch.write("play.dat", data)
                 accepted = mapper(self.scratch, "make", "--force", "--accept-recoloured")
                 self.assertEqual(accepted.returncode, 0, accepted.stderr)
-                self.assertTrue(self.scratch.read("play.dat") == present)
+                self.assertSameBytes(self.scratch.read("play.dat"), present)
 
     def test_make_never_writes_over_the_archive(self):
         original = self.scratch.read("doom2.wad")
@@ -557,7 +558,7 @@ class Show(Folder):
         self.assertEqual(refused.returncode, 1)
         self.assertEqual(self.scratch.read("sprites.png"), b"mine")
         self.assertEqual(mapper(self.scratch, "show", "--force").returncode, 0)
-        self.assertEqual(self.scratch.read("sprites.png"), picture_bytes)
+        self.assertSameBytes(self.scratch.read("sprites.png"), picture_bytes)
         named = mapper(self.scratch, "show", "-o", "sheet")
         self.assertEqual(named.returncode, 2)
         self.assertIn(b"does not end in .png", named.stderr)
