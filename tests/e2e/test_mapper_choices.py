@@ -481,7 +481,8 @@ class NoSilentLoss(Folder):
                   rb"cannot tell .* ends inside a record"),
                  ("cut at a record", good[:len(good) // 10 * 5], rb"is recoloured|cannot tell"),
                  ("mode 000", good, rb"is recoloured|cannot read"),
-                 ("unreadable (a pipe)", None, rb"cannot read play\.dat to tell"),
+                 *([] if support.EMULATED else  # Wine takes a pipe for no file
+                   [("unreadable (a pipe)", None, rb"cannot read play\.dat to tell")]),
                  *((f"bit {bit} of byte {at} flipped", flipped(at, bit),
                     rb"is recoloured|cannot tell") for at, bit in flips)]
         name = self.scratch.file("play.dat")
@@ -507,7 +508,7 @@ class NoSilentLoss(Folder):
         accepted = mapper(self.scratch, "make", "--force", "--accept-recoloured")
         self.assertEqual(accepted.returncode, 0, accepted.stderr)
         present = self.scratch.read("play.dat")
-        for what, data, _ in cases[:6]:
+        for what, data, _ in cases[:-len(flips)]:
             with self.subTest(what, accept=True):
                 os.remove(name)
                 if data is None:
