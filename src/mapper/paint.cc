@@ -227,7 +227,6 @@ PaintTable paintTable(const PaintColour& colour, Coverage coverage, const Palett
   for (std::size_t i = 0; i < 256; ++i) lab[i] = toOklab(palette[i]);
   const double reference = referenceLightness(lab);
   const Lab chosen = toOklab(colour.rgb);
-  const CoverageRule& rule = *findCoverage(coverage);
   const CoverageRule& suit = suitRule();
   // The colour under the light of base index `base`.
   const auto target = [&](int base) {
@@ -239,7 +238,7 @@ PaintTable paintTable(const PaintColour& colour, Coverage coverage, const Palett
   for (int base = 0; base < 256; ++base) {
     const auto at = static_cast<std::size_t>(base);
     table[at] = static_cast<unsigned char>(base);
-    if (!ruleTakesNewColor(rule, false, base)) continue;
+    if (!paintRecolours(coverage, base)) continue;
     if (colour.engineRamp && base >= kEngineSuitFirst &&
         base < kEngineSuitFirst + kEngineSuitShades) {
       table[at] = static_cast<unsigned char>(*colour.engineRamp + base - kEngineSuitFirst);
@@ -260,6 +259,75 @@ PaintTable paintTable(const PaintColour& colour, Coverage coverage, const Palett
     table[static_cast<std::size_t>(suitShades[k])] = static_cast<unsigned char>(ramp[k]);
   }
   return table;
+}
+
+RecolourPlan paintPlan(const PaintColour& colour, const PaintColour* second, Coverage coverage,
+                       const Palette& palette) {
+  RecolourPlan plan;
+  plan.bytes[1] = paintTable(colour, coverage, palette);
+  plan.bytes[0] = second != nullptr ? paintTable(*second, coverage, palette) : plan.bytes[1];
+  return plan;
+}
+
+std::vector<std::string> wordsOf(std::string_view text) {
+  std::vector<std::string> words;
+  std::string word;
+  for (const char c : std::string(text) + " ") {
+    if (c != ' ') {
+      word += c;
+    } else if (!word.empty()) {
+      words.push_back(word);
+      word.clear();
+    }
+  }
+  return words;
+}
+
+bool readPaintChoice(const std::vector<std::string>& colours,
+                     const std::optional<std::string>& coverage, const Palette& palette,
+                     PaintChoice& choice, std::string& error) {
+  if (colours.empty() || colours.size() > 2) {
+    error = "a paint takes one colour, or two that alternate pixel by pixel";
+    return false;
+  }
+  if (coverage) {
+    const std::optional<Coverage> value = readCoverageLetter(*coverage);
+    if (!value) {
+      error = "--coverage takes A (all), P (partial) or S (suit), not '" + *coverage + "'";
+      return false;
+    }
+    choice.coverage = *value;
+  }
+  auto first = readPaintColour(colours[0], palette, error);
+  if (!first) return false;
+  choice.first = *first;
+  if (colours.size() == 2) {
+    auto second = readPaintColour(colours[1], palette, error);
+    if (!second) return false;
+    choice.second = *second;
+  }
+  return true;
+}
+
+RecolourPlan planOfChoice(const PaintChoice& choice, const Palette& palette) {
+  return paintPlan(choice.first, choice.second ? &*choice.second : nullptr, choice.coverage,
+                   palette);
+}
+
+std::string paintChoiceText(const PaintChoice& choice) {
+  const CoverageRule& rule = *findCoverage(choice.coverage);
+  std::string text = choice.first.label;
+  if (choice.second) text += " and " + choice.second->label + ", pixel by pixel,";
+  if (rule.low == std::numeric_limits<int>::min()) return text + " on every pixel";
+  const std::string range = std::to_string(rule.low) + "-" + std::to_string(rule.high);
+  if (rule.recolourInside) {
+    return text + " on the " + lowered(rule.name) + " (base colours " + range + ")";
+  }
+  return text + " on every pixel but base colours " + range + " (" + lowered(rule.name) + ")";
+}
+
+bool paintRecolours(Coverage coverage, int base) {
+  return ruleTakesNewColor(*findCoverage(coverage), false, base);
 }
 
 }  // namespace huevox::mapper

@@ -21,19 +21,6 @@ bool isDigit(char c) {
   return c >= '0' && c <= '9';
 }
 
-std::vector<std::string> wordsOf(const std::string& text) {
-  std::vector<std::string> words;
-  std::size_t at = 0;
-  while (at < text.size()) {
-    const std::size_t start = text.find_first_not_of(' ', at);
-    if (start == std::string::npos) break;
-    const std::size_t end = text.find(' ', start);
-    words.push_back(text.substr(start, end == std::string::npos ? end : end - start));
-    at = end == std::string::npos ? text.size() : end;
-  }
-  return words;
-}
-
 // Whether a word reads as a number from its first character on.
 bool beginsWithNumber(const std::string& text) {
   std::size_t i = 0;
@@ -78,14 +65,21 @@ char meantLetter(const std::vector<std::string>& words, std::size_t from) {
   return 0;
 }
 
-// "the suit (base colours 112-127)", "the whole body", ...
+// "suit", "partial"
+std::string lowerName(const CoverageRule& rule) {
+  std::string name(rule.name);
+  for (char& c : name) c = c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c;
+  return name;
+}
+
+// "the pixels of base colours 112-127 (the suit)", ...
 std::string coveragePhrase(const CoverageRule& rule) {
   const std::string range = std::to_string(rule.low) + "-" + std::to_string(rule.high);
   if (rule.low == std::numeric_limits<int>::min()) return "every pixel that the map names";
   if (rule.recolourInside) {
-    return "the pixels of base colours " + range + " (" + std::string(rule.name) + ")";
+    return "the pixels of base colours " + range + " (the " + lowerName(rule) + ")";
   }
-  return "every pixel but those of base colours " + range + " (" + std::string(rule.name) + ")";
+  return "every pixel but those of base colours " + range + " (" + lowerName(rule) + ")";
 }
 
 // What the coverage does to the pixels that keep no new colour.
@@ -166,8 +160,8 @@ void readColourForm(const std::string& text, const RunSettings& settings, RunRea
   if (text.size() >= 2 && text[0] == '-' && (text[1] == '-' || !beginsWithNumber(text))) {
     reading.warnings.push_back(
         "huevox2 takes no options but --help, -h and --version, each standing alone; these "
-        "words are read as a colour (" +
-        std::to_string(settings.color) + ") for the " + std::string(rule.name) +
+        "words are read as colour " +
+        std::to_string(settings.color) + " for " + coveragePhrase(rule) +
         "; type 'huevox2 --help' or 'huevox2 ?' for its help.");
   } else if (!beginsWithNumber(text)) {
     reading.warnings.push_back("the words do not begin with a number, so huevox2 reads colour " +
@@ -185,7 +179,7 @@ void readColourForm(const std::string& text, const RunSettings& settings, RunRea
       reading.warnings.push_back(
           "the coverage is all that follows the first blank, " + quoted(restText) +
           ", and only the single letter A or P chooses; any other word means the " +
-          std::string(rule.name) + ": type " +
+          lowerName(rule) + ": type " +
           quoted(std::to_string(settings.color) + " " +
                  (letter != 0 ? std::string(1, letter) : std::string(rule.name.substr(0, 1)))) +
           ".");
@@ -200,8 +194,8 @@ void readCamouflageForm(const std::string& text, const RunSettings& settings,
   reading.lines.push_back("camouflage: " + coveragePhrase(rule) + " in " +
                           colourText(settings.primaryColor) + " and " +
                           colourText(settings.secondaryColor) +
-                          ", pixel by pixel in the map's order, the first pixel taking the second "
-                          "colour");
+                          " by turns, pixel by pixel in the map's order, the first pixel taking "
+                          "the second");
   if (const std::string others = otherPixelsPhrase(rule); !others.empty()) {
     reading.lines.push_back(others);
   }
@@ -224,10 +218,11 @@ void readCamouflageForm(const std::string& text, const RunSettings& settings,
       letters += i == 0 ? "" : i + 1 == found.size() ? " and " : ", ";
       letters += found[i];
     }
-    reading.warnings.push_back(
-        "the letters " + letters +
-        " all stand in the words, wherever they stand, and the last of A, P, S found wins: the " +
-        std::string(rule.name) + "; give one coverage letter: type " + quoted(meant) + ".");
+    reading.warnings.push_back("the words hold the letters " + letters +
+                               ", and huevox2 takes the last of A, P, S that it finds anywhere in "
+                               "them, inside words too: the " +
+                               lowerName(rule) + "; give one coverage letter: type " +
+                               quoted(meant) + ".");
   }
 
   std::size_t blanks = 0;
