@@ -282,8 +282,8 @@ RunReading readRun(std::string_view words) {
     } else {
       reading.lines.push_back("huevox2 stops with \"" + messageText(end.code) +
                               "\" while it reads the words, before it writes anything");
-      reading.warnings.push_back("a number in the words cannot be read as a colour; give "
-                                 "colours from 0 to 255.");
+      reading.warnings.push_back("a number in the words cannot be read as a colour (\"" +
+                                 messageText(end.code) + "\"); give colours from 0 to 255.");
     }
     return reading;
   }
