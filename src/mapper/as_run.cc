@@ -130,8 +130,9 @@ std::optional<int> leaveAsRun(const Options& options, Archive& archive) {
     return kFailed;
   }
   if (options.coverage && !options.paint) {
-    complain("--coverage says what --paint recolours, and no --paint is given; nothing drawn or "
-             "written");
+    complain(
+        "--coverage says what --paint recolours, and no --paint is given; nothing drawn or "
+        "written");
     return kFailed;
   }
   if (!options.as && !options.paint) {

@@ -18,10 +18,10 @@ struct Options {
   std::vector<std::string> operands;
   std::optional<std::string> output;
   std::optional<std::string> sprite;
-  std::optional<std::string> as;      // the words of a huevox2 run to draw or write
-  std::optional<std::string> map;     // the pixel map to use instead of play.dat
-  std::optional<std::string> frames;  // where show --in-game keeps every frame
-  std::optional<std::string> paint;   // the colours of a paint to draw or write
+  std::optional<std::string> as;        // the words of a huevox2 run to draw or write
+  std::optional<std::string> map;       // the pixel map to use instead of play.dat
+  std::optional<std::string> frames;    // where show --in-game keeps every frame
+  std::optional<std::string> paint;     // the colours of a paint to draw or write
   std::optional<std::string> coverage;  // what a paint recolours: A, P or S
   bool force = false;
   bool terminal = false;
@@ -50,6 +50,9 @@ struct CommandRow {
   const char* description;     // lines of help, each ended by '\n'
   int (*run)(const Options&);
 };
+
+// The line after the complaint about a command line that is refused.
+inline constexpr const char* kTryHelpLine = "Try 'huevox2-map --help' for more information.\n";
 
 // Exit statuses of huevox2-map.
 enum Exit : int {

@@ -175,9 +175,8 @@ std::optional<PaintColour> readPaintColour(std::string_view text, const Palette&
     error = "'" + std::string(text) + "' is no colour: #RRGGBB takes six hexadecimal digits";
     return std::nullopt;
   }
-  if (!text.empty() && std::all_of(text.begin(), text.end(), [](char c) {
-        return c >= '0' && c <= '9';
-      })) {
+  if (!text.empty() &&
+      std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; })) {
     if (text.size() <= 3 && std::stoi(std::string(text)) <= 255) {
       colour.rgb = palette[static_cast<std::size_t>(std::stoi(std::string(text)))];
       return colour;
@@ -189,7 +188,8 @@ std::optional<PaintColour> readPaintColour(std::string_view text, const Palette&
   for (const NamedColour& named : namedColours()) {
     if (name != named.name) continue;
     colour.engineRamp = named.engineRamp;
-    colour.rgb = named.engineRamp ? palette[static_cast<std::size_t>(*named.engineRamp)] : named.rgb;
+    colour.rgb =
+        named.engineRamp ? palette[static_cast<std::size_t>(*named.engineRamp)] : named.rgb;
     return colour;
   }
   std::string names;

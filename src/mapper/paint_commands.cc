@@ -76,8 +76,9 @@ int paintInPlace(const RecolourPlan& plan, const SpriteAnchor& anchor, const std
 int runPaint(const Options& options) {
   const std::optional<std::string> name = defaultArchiveName();
   if (!name) {
-    complain("no doom.wad or doom2.wad in the current directory: paint works where huevox2 "
-             "runs (try 'huevox2-map init')");
+    complain(
+        "no doom.wad or doom2.wad in the current directory: paint works where huevox2 "
+        "runs (try 'huevox2-map init')");
     return kRefused;
   }
   Archive archive;
@@ -107,8 +108,9 @@ int runPaint(const Options& options) {
   const std::string mapName = defaultMapName();
   std::vector<unsigned char> map;
   if (!canOpenForReading(mapName)) {
-    complain("no play.dat here to paint through (make it with 'huevox2-map make'); nothing "
-             "written");
+    complain(
+        "no play.dat here to paint through (make it with 'huevox2-map make'); nothing "
+        "written");
     return kRefused;
   }
   if (!readWholeFile(mapName, map, error)) {

@@ -55,27 +55,26 @@ TEST_P(PaintColours, ReadAsTheyAreWritten) {
   EXPECT_EQ(colour->label, c.text);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Texts, PaintColours,
-    ::testing::Values(ColourCase{"#FF8000", true, {255, 128, 0}, std::nullopt},
-                      ColourCase{"#ff8000", true, {255, 128, 0}, std::nullopt},
-                      ColourCase{"#FF80", false, {}, std::nullopt},
-                      ColourCase{"#GG0000", false, {}, std::nullopt},
-                      ColourCase{"#FF80001", false, {}, std::nullopt},
-                      ColourCase{"176", true, {176, 176, 176}, std::nullopt},
-                      ColourCase{"0", true, {0, 0, 0}, std::nullopt},
-                      ColourCase{"255", true, {255, 255, 255}, std::nullopt},
-                      ColourCase{"256", false, {}, std::nullopt},
-                      ColourCase{"0176", false, {}, std::nullopt},
-                      ColourCase{"-1", false, {}, std::nullopt},
-                      ColourCase{"Red", true, {255, 0, 0}, std::nullopt},
-                      ColourCase{"grey", true, {160, 160, 160}, std::nullopt},
-                      ColourCase{"player2", true, {96, 96, 96}, 96},
-                      ColourCase{"PLAYER3", true, {64, 64, 64}, 64},
-                      ColourCase{"player4", true, {32, 32, 32}, 32},
-                      ColourCase{"player5", false, {}, std::nullopt},
-                      ColourCase{"mauve", false, {}, std::nullopt},
-                      ColourCase{"", false, {}, std::nullopt}));
+INSTANTIATE_TEST_SUITE_P(Texts, PaintColours,
+                         ::testing::Values(ColourCase{"#FF8000", true, {255, 128, 0}, std::nullopt},
+                                           ColourCase{"#ff8000", true, {255, 128, 0}, std::nullopt},
+                                           ColourCase{"#FF80", false, {}, std::nullopt},
+                                           ColourCase{"#GG0000", false, {}, std::nullopt},
+                                           ColourCase{"#FF80001", false, {}, std::nullopt},
+                                           ColourCase{"176", true, {176, 176, 176}, std::nullopt},
+                                           ColourCase{"0", true, {0, 0, 0}, std::nullopt},
+                                           ColourCase{"255", true, {255, 255, 255}, std::nullopt},
+                                           ColourCase{"256", false, {}, std::nullopt},
+                                           ColourCase{"0176", false, {}, std::nullopt},
+                                           ColourCase{"-1", false, {}, std::nullopt},
+                                           ColourCase{"Red", true, {255, 0, 0}, std::nullopt},
+                                           ColourCase{"grey", true, {160, 160, 160}, std::nullopt},
+                                           ColourCase{"player2", true, {96, 96, 96}, 96},
+                                           ColourCase{"PLAYER3", true, {64, 64, 64}, 64},
+                                           ColourCase{"player4", true, {32, 32, 32}, 32},
+                                           ColourCase{"player5", false, {}, std::nullopt},
+                                           ColourCase{"mauve", false, {}, std::nullopt},
+                                           ColourCase{"", false, {}, std::nullopt}));
 
 TEST(PaintChoice, TakesOneOrTwoColoursAndACoverageLetter) {
   const Palette palette = greyPalette();
@@ -172,8 +171,12 @@ TEST(PaintOnTheDoomPalette, SuitShadesKeepTheirOrderAndTakeTheChosenHue) {
   }
   // Colours whose hue the Doom palette has ramps of; the least number of
   // different indexes that the 16 shades must get.
-  for (const auto& [text, steps] : {std::pair{"#FF0000", 14}, {"red", 14}, {"#2040FF", 10},
-                                    {"orange", 12}, {"#00C000", 12}, {"brown", 12}}) {
+  for (const auto& [text, steps] : {std::pair{"#FF0000", 14},
+                                    {"red", 14},
+                                    {"#2040FF", 10},
+                                    {"orange", 12},
+                                    {"#00C000", 12},
+                                    {"brown", 12}}) {
     const PaintColour colour = *readPaintColour(text, *palette, error);
     const double chosenHue = hueDegrees(toOklab(colour.rgb));
     const PaintTable table = paintTable(colour, Coverage::Suit, *palette);

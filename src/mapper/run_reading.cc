@@ -125,8 +125,7 @@ void warnRange(double value, const char* which, RunReading& reading) {
 }
 
 void readReset(const std::string& text, RunReading& reading) {
-  reading.lines.push_back(
-      "a reset: every pixel that the map names gets its original colour back");
+  reading.lines.push_back("a reset: every pixel that the map names gets its original colour back");
   if (text == "R" || text == "RESET") return;
   std::string warning = "the first letter is R, so huevox2 resets and reads nothing after it; ";
   std::string lower = text;
@@ -134,9 +133,10 @@ void readReset(const std::string& text, RunReading& reading) {
   bool colourName = false;
   for (const NamedColour& named : namedColours()) colourName = colourName || named.name == lower;
   if (colourName) {
-    warning += "huevox2 takes colours by number ('176 S' for the suit in colour 176); for a "
-               "colour by name, shades kept, type 'huevox2-map paint " +
-               lower + "'.";
+    warning +=
+        "huevox2 takes colours by number ('176 S' for the suit in colour 176); for a "
+        "colour by name, shades kept, type 'huevox2-map paint " +
+        lower + "'.";
   } else {
     warning += "for a reset 'R' alone says it; for a colour, put its number first ('176 S').";
   }
@@ -165,15 +165,15 @@ void readColourForm(const std::string& text, const RunSettings& settings, RunRea
         "; type 'huevox2 --help' or 'huevox2 ?' for its help.");
   } else if (!beginsWithNumber(text)) {
     reading.warnings.push_back("the words do not begin with a number, so huevox2 reads colour " +
-                               std::to_string(settings.color) +
-                               "; the number comes first: type " + quoted(meant) + ".");
+                               std::to_string(settings.color) + "; the number comes first: type " +
+                               quoted(meant) + ".");
   }
   // The coverage word: all that follows the first blank.
   const std::size_t blank = text.find(' ');
   if (blank != std::string::npos) {
     const std::vector<std::string> rest = wordsOf(text.substr(blank + 1));
-    const bool oneLetter = rest.size() == 1 && rest[0].size() == 1 &&
-                           coverageOfLetter(rest[0][0]) != nullptr;
+    const bool oneLetter =
+        rest.size() == 1 && rest[0].size() == 1 && coverageOfLetter(rest[0][0]) != nullptr;
     if (!oneLetter && beginsWithNumber(text)) {
       std::string restText = text.substr(text.find_first_not_of(' ', blank));
       reading.warnings.push_back(
@@ -188,8 +188,7 @@ void readColourForm(const std::string& text, const RunSettings& settings, RunRea
   warnRange(settings.color, "the", reading);
 }
 
-void readCamouflageForm(const std::string& text, const RunSettings& settings,
-                        RunReading& reading) {
+void readCamouflageForm(const std::string& text, const RunSettings& settings, RunReading& reading) {
   const CoverageRule& rule = *findCoverage(settings.coverage);
   reading.lines.push_back("camouflage: " + coveragePhrase(rule) + " in " +
                           colourText(settings.primaryColor) + " and " +
@@ -203,9 +202,9 @@ void readCamouflageForm(const std::string& text, const RunSettings& settings,
   const std::vector<std::string> words = wordsOf(text);
   const std::vector<std::string> numbers = numberWords(words);
   const std::string coverageLetter(1, rule.letter);
-  const std::string meant =
-      "C " + coverageLetter + " " + (numbers.size() >= 1 ? numbers[0] : std::string("nnn")) + " " +
-      (numbers.size() >= 2 ? numbers[1] : std::string("nnn"));
+  const std::string meant = "C " + coverageLetter + " " +
+                            (numbers.size() >= 1 ? numbers[0] : std::string("nnn")) + " " +
+                            (numbers.size() >= 2 ? numbers[1] : std::string("nnn"));
 
   // The letters that the search met, in the order in which they outrank.
   std::string found;
@@ -241,12 +240,11 @@ void readCamouflageForm(const std::string& text, const RunSettings& settings,
     const std::string primaryText = text.substr(second + 1, third - second - 1);
     const std::string secondaryText = text.substr(third + 1);
     if (!isPlainNumber(primaryText) || !isPlainNumber(secondaryText)) {
-      reading.warnings.push_back("the colours are the word after the second blank, " +
-                                 quoted(primaryText) + ", and all after the third, " +
-                                 quoted(secondaryText) + ", so huevox2 reads " +
-                                 colourText(settings.primaryColor) + " and " +
-                                 colourText(settings.secondaryColor) + "; type " + quoted(meant) +
-                                 ".");
+      reading.warnings.push_back(
+          "the colours are the word after the second blank, " + quoted(primaryText) +
+          ", and all after the third, " + quoted(secondaryText) + ", so huevox2 reads " +
+          colourText(settings.primaryColor) + " and " + colourText(settings.secondaryColor) +
+          "; type " + quoted(meant) + ".");
     }
   }
   warnRange(settings.primaryColor, "the first", reading);

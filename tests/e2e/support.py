@@ -243,6 +243,8 @@ class Terminal:
         config = os.path.join(folder, "tmux.conf")
         with open(config, "w") as f:
             f.write("set -g remain-on-exit on\n")
+            # Room for every row a long pass scrolls off.
+            f.write("set -g history-limit 100000\n")
         self.config = config
         self.name = "t"
         self._tmux("new-session", "-d", "-x", str(width), "-y", str(height), "-s", self.name,
@@ -267,7 +269,14 @@ class Terminal:
         self._tmux(*args, *keys)
 
     def screen(self):
+        """The rows shown now."""
         return self._tmux("capture-pane", "-p", "-t", self.name).stdout
+
+    def history(self):
+        """All that the terminal has shown: the rows scrolled off its top,
+        then the rows shown now. A test that asks whether a line was shown
+        reads this; a line on the screen may scroll off before a look."""
+        return self._tmux("capture-pane", "-p", "-S", "-", "-t", self.name).stdout
 
     def rows(self):
         """The 25 rows of the screen, trailing blanks removed."""

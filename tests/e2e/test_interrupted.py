@@ -36,6 +36,36 @@ def open_for_writing(pid, name):
     return False
 
 
+def stop(pid, timeout=10.0):
+    """Stops process `pid` and waits until it has stopped; False when it
+    ended first."""
+    try:
+        os.kill(pid, signal.SIGSTOP)
+    except ProcessLookupError:
+        return False
+    deadline = time.monotonic() + timeout
+    while True:
+        try:
+            with open(f"/proc/{pid}/stat") as f:
+                state = f.read().rsplit(")", 1)[1].split()[0]
+        except (OSError, IndexError):
+            return False
+        if state in ("T", "t"):
+            return True
+        if state in ("Z", "X"):
+            return False
+        if time.monotonic() > deadline:
+            raise AssertionError(f"process {pid} did not stop (state {state})")
+        time.sleep(0.001)
+
+
+def resume(pid):
+    try:
+        os.kill(pid, signal.SIGCONT)
+    except ProcessLookupError:
+        pass
+
+
 def start_pass(scratch, args):
     """Starts a run and waits until its pass has the archive open for
     writing (the probe opens it for reading only). Returns the process, or
@@ -136,24 +166,30 @@ class SignalsOnTheTerminal(support.TerminalRunCase):
         big = LargeMap(self.scratch)
         for number in (signal.SIGTERM, signal.SIGHUP):
             with self.subTest(signal=number.name):
-                # The signal goes as soon as the pass has the archive open for
-                # writing; a pass that was over first is tried again.
+                # The run is stopped as soon as its pass has the archive open
+                # for writing. Stopped with the archive still open, it has
+                # not finished the pass (nor shown "Done!"), and the signal
+                # is handled the moment it goes on. A pass that was over
+                # before the stop runs to its end, and another run is made.
                 for attempt in range(20):
                     term, pid = self.start(["100"])
                     while (os.path.exists(f"/proc/{pid}")
                            and not open_for_writing(pid, "doom.wad")):
                         pass
-                    try:
+                    in_pass = stop(pid) and open_for_writing(pid, "doom.wad")
+                    if in_pass:
                         os.kill(pid, number)
-                    except ProcessLookupError:
-                        pass
-                    if term.wait_exit() != 0:
+                    resume(pid)
+                    if in_pass:
                         break
+                    self.assertEqual(term.wait_exit(), 0)
                     term.close()
                     run(self.scratch, ["R"])
+                self.assertTrue(in_pass, "no run was stopped during its pass")
                 self.ended(term, number)
-                self.assertNotIn("Done!", term.screen())
-                self.assertIn("WORKING...", term.screen())
+                shown = term.history()
+                self.assertNotIn("Done!", shown)
+                self.assertIn("WORKING...", shown)
                 data = self.scratch.read("doom.wad")
                 self.assertEqual(big.changed_outside_targets(data), [])
                 run(self.scratch, ["R"])
