@@ -78,11 +78,11 @@ int runPalette(const Options& options) {
       status != kSuccess) {
     return status;
   }
-  std::printf("%s: %d x %d pixels, the 256 colours of the PLAYPAL of %s\n", output->c_str(),
-              chart.width, chart.height, archive.name.c_str());
-  std::printf("Index N fills the cell at column N %% %d, row N / %d (%d x %d pixels each).\n",
-              kChartColumns, kChartColumns, kChartCellWidth, kChartCellHeight);
-  std::printf("%s\n", paletteLegend().c_str());
+  say("%s: %d x %d pixels, the 256 colours of the PLAYPAL of %s\n", output->c_str(), chart.width,
+      chart.height, archive.name.c_str());
+  say("Index N fills the cell at column N %% %d, row N / %d (%d x %d pixels each).\n",
+      kChartColumns, kChartColumns, kChartCellWidth, kChartCellHeight);
+  say("%s\n", paletteLegend().c_str());
   return kSuccess;
 }
 
@@ -134,13 +134,13 @@ int runShow(const Options& options) {
       status != kSuccess) {
     return status;
   }
-  std::printf("%s: %d x %d pixels, %s of %s in %s%s\n", output->c_str(), layout.width,
-              layout.height, countOf(layout.frames.size(), "frame").c_str(), archive.name.c_str(),
-              countOf(static_cast<std::size_t>(layout.columns), "column").c_str(),
-              asRunNote(options).c_str());
+  say("%s: %d x %d pixels, %s of %s in %s%s\n", output->c_str(), layout.width, layout.height,
+      countOf(layout.frames.size(), "frame").c_str(), archive.name.c_str(),
+      countOf(static_cast<std::size_t>(layout.columns), "column").c_str(),
+      asRunNote(options).c_str());
   for (const SheetFrame& frame : layout.frames) {
-    std::printf("%-8s x=%d y=%d width=%d height=%d\n", frame.name.c_str(), frame.x, frame.y,
-                frame.width, frame.height);
+    say("%-8s x=%d y=%d width=%d height=%d\n", frame.name.c_str(), frame.x, frame.y, frame.width,
+        frame.height);
   }
   return kSuccess;
 }
@@ -167,11 +167,10 @@ int runPwad(const Options& options) {
       status != kSuccess) {
     return status;
   }
-  std::printf("%s: %s of %s%s\n", output.c_str(),
-              countOf(archive.sprites.size(), "player sprite").c_str(), archive.name.c_str(),
-              asRunNote(options).c_str());
-  std::printf("A source port shows them with -file %s; %s is left as it is.\n", output.c_str(),
-              archive.name.c_str());
+  say("%s: %s of %s%s\n", output.c_str(), countOf(archive.sprites.size(), "player sprite").c_str(),
+      archive.name.c_str(), asRunNote(options).c_str());
+  say("A source port shows them with -file %s; %s is left as it is.\n", output.c_str(),
+      archive.name.c_str());
   return kSuccess;
 }
 
@@ -182,8 +181,8 @@ int runDemoWad(const Options& options) {
       status != kSuccess) {
     return status;
   }
-  std::printf("%s: a demo archive with %s\n", name.c_str(),
-              countOf(demoFrames().size(), "player sprite").c_str());
+  say("%s: a demo archive with %s\n", name.c_str(),
+      countOf(demoFrames().size(), "player sprite").c_str());
   return kSuccess;
 }
 
