@@ -21,7 +21,12 @@ std::string visibleText(std::string_view text);
 
 // printf to standard output, with the result made visible (visibleText):
 // every line of ours that holds a name or outside text goes through here.
-[[gnu::format(printf, 1, 2)]] void say(const char* format, ...);
+#ifdef __MINGW32__
+[[gnu::format(gnu_printf, 1, 2)]]  // the C++ library of MinGW prints as GNU's does
+#else
+[[gnu::format(printf, 1, 2)]]
+#endif
+void say(const char* format, ...);
 
 // "huevox2-map: MESSAGE" on standard error, the message made visible.
 void complain(const std::string& message);

@@ -285,6 +285,7 @@ class Commands(compare.Case):
         self.assertEqual(oct(os.stat(self.scratch.file("sub.dat")).st_mode & 0o777),
                          oct(0o666 & ~current_umask()))
 
+    @support.skip_if_emulated("a Windows file name holds no control byte")
     def test_names_and_outside_text_reach_the_terminal_with_no_control_byte(self):
         # Clear, set the title, ring; CSI as a UTF-8 terminal reads it, and
         # as a byte of no UTF-8.
