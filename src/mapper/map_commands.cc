@@ -46,8 +46,7 @@ std::string engineCommand() {
 void printNextSteps(const std::string& archive) {
   constexpr std::size_t kColumn = 39;
   const std::string play = engineCommand() + " -iwad " + archive;
-  say(
-      "Next:\n"
+  say("Next:\n"
       "  huevox2-map palette                  the colour numbers (palette.png)\n"
       "  huevox2-map show --as 'C S 176 200'  how a choice would look (sprites.png)\n"
       "  huevox2 C S 176 200                  recolour %s in place (huevox2 R undoes it)\n"
@@ -195,15 +194,14 @@ int runInit(const Options& options) {
     say("%s is already here.\n", target);
   }
   if (mapHere) {
-    say("%s is already here (kept; huevox2-map check tells whether it fits).\n",
-                mapName.c_str());
+    say("%s is already here (kept; huevox2-map check tells whether it fits).\n", mapName.c_str());
   } else {
     if (int status = writeOutputFile(mapName, made.bytes, false, "nothing written");
         status != kSuccess) {
       return status;
     }
     say("Made %s: %llu pixels of %s.\n", mapName.c_str(), wide(made.summary.records),
-                countOf(made.summary.sprites, "player sprite").c_str());
+        countOf(made.summary.sprites, "player sprite").c_str());
   }
   printNextSteps(target);
   return kSuccess;
@@ -248,10 +246,10 @@ int runMake(const Options& options) {
     return status;
   }
   say("%s: the map fits this archive, shifted by %lld bytes (PLAYA1 at byte %lld)\n",
-              archive.name.c_str(), static_cast<long long>(s.delta),
-              static_cast<long long>(s.anchorOffset));
+      archive.name.c_str(), static_cast<long long>(s.delta),
+      static_cast<long long>(s.anchorOffset));
   say("Player sprites: %zu (%zu sharing the picture of an earlier one)\n", s.sprites,
-              s.sharedSprites);
+      s.sharedSprites);
   say("Pixels: %llu records written to %s\n", wide(s.records), output.c_str());
   for (const std::string& line : rangeSummaryLines(s)) say("%s\n", line.c_str());
   say("Left out (index 255, which a record cannot hold): %llu\n", wide(s.leftOut));
@@ -272,34 +270,32 @@ int runCheck(const Options& options) {
   const MapCheck check = checkPixelMap(archive.bytes, archive.sprites, map);
   if (!check.anchorFound) {
     say("%s does not fit %s: the archive has no PLAYA1 lump\n", mapName.c_str(),
-                archive.name.c_str());
+        archive.name.c_str());
     return kRefused;
   }
   if (check.bad) {
     say("%s does not fit %s: record %llu targets byte %lld, %s\n", mapName.c_str(),
-                archive.name.c_str(), wide(check.bad->number),
-                static_cast<long long>(check.bad->target), check.bad->why.c_str());
-    say("Records: %llu naming pixels up to that one; player sprites: %zu\n",
-                wide(check.records), check.sprites);
+        archive.name.c_str(), wide(check.bad->number), static_cast<long long>(check.bad->target),
+        check.bad->why.c_str());
+    say("Records: %llu naming pixels up to that one; player sprites: %zu\n", wide(check.records),
+        check.sprites);
     return kRefused;
   }
   say("%s fits %s: %llu records on %s, shifted by %lld bytes\n", mapName.c_str(),
-              archive.name.c_str(), wide(check.records),
-              countOf(check.sprites, "player sprite").c_str(), static_cast<long long>(check.delta));
+      archive.name.c_str(), wide(check.records), countOf(check.sprites, "player sprite").c_str(),
+      static_cast<long long>(check.delta));
   if (check.ignored != 0) {
-    say("Records with a position of 0 or less, which name no pixel: %llu\n",
-                wide(check.ignored));
+    say("Records with a position of 0 or less, which name no pixel: %llu\n", wide(check.ignored));
   }
   say("The map covers %llu of the archive's %llu player sprite pixels", wide(check.covered),
-              wide(check.pixels));
+      wide(check.pixels));
   if (check.uncoverable != 0) {
     say(" (%llu more of index 255, which no record can hold)", wide(check.uncoverable));
   }
   say("\n");
   say("Pixels not in their original colour: %llu\n", wide(check.differing));
   if (check.missed() != 0) {
-    say(
-        "Warning: player sprite pixels that %s leaves out: %llu; a run leaves them as "
+    say("Warning: player sprite pixels that %s leaves out: %llu; a run leaves them as "
         "they are (is the map cut short?)\n",
         mapName.c_str(), wide(check.missed()));
     return kRefused;

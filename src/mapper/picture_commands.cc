@@ -99,10 +99,10 @@ int runPalette(const Options& options) {
       status != kSuccess) {
     return status;
   }
-  say("%s: %d x %d pixels, the 256 colours of the PLAYPAL of %s\n", output->c_str(),
-              chart.width, chart.height, archive.name.c_str());
+  say("%s: %d x %d pixels, the 256 colours of the PLAYPAL of %s\n", output->c_str(), chart.width,
+      chart.height, archive.name.c_str());
   say("Index N fills the cell at column N %% %d, row N / %d (%d x %d pixels each).\n",
-              kChartColumns, kChartColumns, kChartCellWidth, kChartCellHeight);
+      kChartColumns, kChartColumns, kChartCellWidth, kChartCellHeight);
   say("%s\n", paletteLegend().c_str());
   if (!framedMeaning.empty()) say("Framed: %s\n", framedMeaning.c_str());
   return kSuccess;
@@ -156,13 +156,13 @@ int runShow(const Options& options) {
       status != kSuccess) {
     return status;
   }
-  say("%s: %d x %d pixels, %s of %s in %s%s\n", output->c_str(), layout.width,
-              layout.height, countOf(layout.frames.size(), "frame").c_str(), archive.name.c_str(),
-              countOf(static_cast<std::size_t>(layout.columns), "column").c_str(),
-              leftAsNote(options).c_str());
+  say("%s: %d x %d pixels, %s of %s in %s%s\n", output->c_str(), layout.width, layout.height,
+      countOf(layout.frames.size(), "frame").c_str(), archive.name.c_str(),
+      countOf(static_cast<std::size_t>(layout.columns), "column").c_str(),
+      leftAsNote(options).c_str());
   for (const SheetFrame& frame : layout.frames) {
-    say("%-8s x=%d y=%d width=%d height=%d\n", frame.name.c_str(), frame.x, frame.y,
-                frame.width, frame.height);
+    say("%-8s x=%d y=%d width=%d height=%d\n", frame.name.c_str(), frame.x, frame.y, frame.width,
+        frame.height);
   }
   return kSuccess;
 }
@@ -189,15 +189,14 @@ int runPwad(const Options& options) {
       status != kSuccess) {
     return status;
   }
-  say("%s: %s of %s%s\n", output.c_str(),
-              countOf(archive.sprites.size(), "player sprite").c_str(), archive.name.c_str(),
-              leftAsNote(options).c_str());
+  say("%s: %s of %s%s\n", output.c_str(), countOf(archive.sprites.size(), "player sprite").c_str(),
+      archive.name.c_str(), leftAsNote(options).c_str());
   say("%s is left as it is. To play with these sprites:\n", archive.name.c_str());
   say("  a port that loads sprites from a PWAD (dsda-doom, PrBoom+, GZDoom): -file %s\n",
-              output.c_str());
+      output.c_str());
   say("  chocolate-doom and other vanilla-faithful engines: -merge %s\n", output.c_str());
   say("  the DOS engine: merge them into the archive, 'deutex -merge %s' (on a copy)\n",
-              output.c_str());
+      output.c_str());
   return kSuccess;
 }
 
@@ -209,7 +208,7 @@ int runDemoWad(const Options& options) {
     return status;
   }
   say("%s: a demo archive with %s\n", name.c_str(),
-              countOf(demoFrames().size(), "player sprite").c_str());
+      countOf(demoFrames().size(), "player sprite").c_str());
   return kSuccess;
 }
 
