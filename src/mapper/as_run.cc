@@ -10,7 +10,9 @@
 #include "recolour/pixel_map.h"
 #include "run_reading.h"
 #include "services/console.h"
+#include "services/numbered_files.h"
 #include "services/run_end.h"
+#include "services/whole_files.h"
 #include "settings/command_line.h"
 
 namespace huevox::mapper {

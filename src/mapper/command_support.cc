@@ -6,6 +6,7 @@
 #include "services/colour_text.h"
 #include "services/console.h"
 #include "services/text.h"
+#include "services/whole_files.h"
 
 namespace huevox::mapper {
 

@@ -17,7 +17,9 @@
 #include "command_table.h"
 #include "map_files.h"
 #include "png_writer.h"
+#include "services/numbered_files.h"
 #include "services/programs.h"
+#include "services/whole_files.h"
 
 namespace huevox::mapper {
 namespace {

@@ -9,7 +9,7 @@
 #include "command_support.h"
 #include "command_table.h"
 #include "commands.h"
-#include "services/files.h"
+#include "services/whole_files.h"
 
 namespace huevox::mapper {
 namespace {

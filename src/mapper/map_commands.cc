@@ -11,7 +11,9 @@
 #include "pixel_map_check.h"
 #include "pixel_map_maker.h"
 #include "recolour/pixel_map.h"
+#include "services/numbered_files.h"
 #include "services/programs.h"
+#include "services/whole_files.h"
 
 namespace huevox::mapper {
 namespace {

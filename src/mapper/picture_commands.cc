@@ -14,6 +14,7 @@
 #include "palette_chart.h"
 #include "png_writer.h"
 #include "services/text.h"
+#include "services/whole_files.h"
 #include "sprite_pwad.h"
 #include "sprite_sheet.h"
 
