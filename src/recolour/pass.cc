@@ -115,11 +115,18 @@ void writeBack(void* context) {
   applyStored(*back.stored, {back.archive, back.size});
 }
 
-void reportMisfit(const MapMisfit& misfit, ArchiveKind archive) {
+// The refusal of a map that does not fit. Without a misfit the archive no
+// longer gives the shift that the probe found: the map does not fit it at
+// that shift, though no one record is to blame, so none is named.
+[[noreturn]] void reportMisfit(const std::optional<MapMisfit>& misfit, ArchiveKind archive) {
+  closeFile(kArchiveNumber);
+  closeFile(kPixelMapNumber);
   printLine("");
   printLine(std::string(kPixelMapName) + " does not fit " + archiveDisplayName(archive) + ":");
-  printLine("record " + std::to_string(misfit.record) + " targets byte " +
-            std::to_string(misfit.target) + ", which is not a player sprite pixel.");
+  if (misfit) {
+    printLine("record " + std::to_string(misfit->record) + " targets byte " +
+              std::to_string(misfit->target) + ", which is not a player sprite pixel.");
+  }
   printLine("Huevox cannot change the colors in this file.");
   printLine("");
   endRun(ExitStatus::NotPatched);
@@ -193,30 +200,37 @@ void applyStored(const StoredBytes& stored, std::span<unsigned char> bytes) {
 }
 
 void applyPixelMap(const RunSettings& settings, const SpriteAnchor& anchor) {
-  const RecolourPlan plan = planFromSettings(settings);
+  applyPlan(planFromSettings(settings), anchor);
+}
+
+void applyPlan(const RecolourPlan& plan, const SpriteAnchor& anchor) {
   printInline("WORKING...");
   openForReading(kPixelMapNumber, kPixelMapName);
   openForWriting(kArchiveNumber, archiveFileName(anchor.archive));
   const auto delta = static_cast<std::int64_t>(anchor.delta);
 
   const std::int64_t size = fileSize(kArchiveNumber);
-  auto sprites = findPlayerSprites(
-      size, [](std::int64_t offset, std::size_t count, std::vector<unsigned char>& bytes) {
-        bytes.resize(count);
-        // A refused read is a failure of the file, not a lump that is no
-        // picture: it ends the run rather than turn into "does not fit".
-        return readDirect(kArchiveNumber, offset, bytes.data(), count) == count;
-      });
+  const ReadBytes readArchive = [](std::int64_t offset, std::size_t count,
+                                   std::vector<unsigned char>& bytes) {
+    bytes.resize(count);
+    // A refused read is a failure of the file, not a lump that is no
+    // picture: it ends the run rather than turn into "does not fit".
+    return readDirect(kArchiveNumber, offset, bytes.data(), count) == count;
+  };
+  // The archive may have been replaced since the probe (while a question
+  // waited): the shift is read again from the file that is open and locked
+  // now. A map that still lands on sprite pixels at a shift a byte off would
+  // pass the check and write every pixel into its neighbour.
+  if (findAnchorDelta(size, readArchive) != anchor.delta) {
+    reportMisfit(std::nullopt, anchor.archive);
+  }
+  auto sprites = findPlayerSprites(size, readArchive);
   const SpritePixelSet pixels(sprites);
 
   PixelMapStream stream(kPixelMapNumber);
   const WriteCheck checked =
       checkBeforeWriting(plan, delta, pixels, [&] { return stream.nextBlock(); });
-  if (checked.misfit) {
-    closeFile(kArchiveNumber);
-    closeFile(kPixelMapNumber);
-    reportMisfit(*checked.misfit, anchor.archive);
-  }
+  if (checked.misfit) reportMisfit(checked.misfit, anchor.archive);
 
   // Every record fits and converts: write. Only the pages that hold sprite
   // pixels are mapped, and later synced: every byte a record may write lies

@@ -352,6 +352,10 @@ bool canOpenForReading(std::string_view name) {
   return true;
 }
 
+bool entryExists(const std::string& name) {
+  return platform::entryExists(name);
+}
+
 std::string resolveFileName(std::string_view name) {
   return platform::resolveName(name);
 }

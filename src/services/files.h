@@ -89,6 +89,10 @@ void runGuarded(void (*body)(void*), void* context, const Where& where = Where::
 // open finds it) can be opened for reading as a regular file.
 bool canOpenForReading(std::string_view name);
 
+// Whether an entry of this exact name exists, of any kind (a link need not
+// lead anywhere, a file need not be readable).
+bool entryExists(const std::string& name);
+
 // The name an open would use for `name`: the letter-case rule applied.
 std::string resolveFileName(std::string_view name);
 

@@ -266,6 +266,16 @@ class Commands(compare.Case):
         self.assertEqual(refused.returncode, 1)
         self.assertIn(b"--force", refused.stderr)
         self.assertEqual(self.scratch.read("play.dat"), b"old")
+        # A map that cannot tell whether the archive is in its original
+        # colours may be their only record: --force alone keeps it.
+        kept = mapper(self.scratch, "make", "--force")
+        self.assertEqual(kept.returncode, 1)
+        self.assertIn(b"cannot tell whether doom.wad is recoloured", kept.stderr)
+        self.assertEqual(self.scratch.read("play.dat"), b"old")
+        accepted = mapper(self.scratch, "make", "--force", "--accept-recoloured")
+        self.assertEqual(accepted.returncode, 0, accepted.stderr)
+        self.assertEqual(len(self.scratch.read("play.dat")), 7 * 5)
+        # A map that records the colours that are there is replaced.
         forced = mapper(self.scratch, "make", "--force")
         self.assertEqual(forced.returncode, 0, forced.stderr)
         self.assertEqual(len(self.scratch.read("play.dat")), 7 * 5)
@@ -349,7 +359,7 @@ class Commands(compare.Case):
             (["make", "--help"], 0, b"Usage: huevox2-map", b""),
             (["--version"], 0, b"huevox2-map 2.", b""),
             ([], 2, b"", b"no command"),
-            (["paint"], 2, b"", b"unknown command"),
+            (["recolour"], 2, b"", b"unknown command"),
             (["make", "--colour"], 2, b"", b"unknown option"),
             (["check", "--force"], 2, b"", b"takes no option"),
             (["make", "-o"], 2, b"", b"needs a value"),
