@@ -11,7 +11,9 @@
 #include "recolour/pixel_map.h"
 #include "run_reading.h"
 #include "services/console.h"
+#include "services/numbered_files.h"
 #include "services/run_end.h"
+#include "services/whole_files.h"
 #include "settings/command_line.h"
 
 namespace huevox::mapper {
@@ -93,7 +95,7 @@ namespace {
 std::optional<int> chosenPlan(const Options& options, const Archive& archive, RecolourPlan& plan) {
   if (options.as) {
     const RunReading reading = readRun(*options.as);
-    std::printf("%s\n", readingLine(*options.as, reading).c_str());
+    say("%s\n", readingLine(*options.as, reading).c_str());
     for (const std::string& warning : reading.warnings) complain("warning: " + warning);
     std::string refusal;
     const std::optional<RunSettings> settings = readRunWords(*options.as, refusal);

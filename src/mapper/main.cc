@@ -9,7 +9,7 @@
 #include "command_support.h"
 #include "command_table.h"
 #include "commands.h"
-#include "services/files.h"
+#include "services/whole_files.h"
 
 namespace huevox::mapper {
 namespace {
@@ -120,8 +120,8 @@ constexpr Tables kTables = {
 int run(int argc, char** argv) {
   Parsed parsed =
       parseArguments(std::vector<std::string>(argv + 1, argv + argc), kTables, HUEVOX2_VERSION);
-  std::fputs(parsed.out.c_str(), stdout);
-  std::fputs(parsed.error.c_str(), stderr);
+  std::fputs(visibleText(parsed.out).c_str(), stdout);
+  std::fputs(visibleText(parsed.error).c_str(), stderr);
   if (parsed.status) return *parsed.status;
   return parsed.command->run(parsed.options);
 }

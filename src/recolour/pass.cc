@@ -23,7 +23,7 @@
 #include "archive/sprites.h"
 #include "recolour/pixel_map.h"
 #include "services/console.h"
-#include "services/files.h"
+#include "services/numbered_files.h"
 #include "services/numbers.h"
 #include "services/run_end.h"
 
