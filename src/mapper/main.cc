@@ -123,8 +123,8 @@ constexpr Tables kTables = {
 int run(int argc, char** argv) {
   Parsed parsed =
       parseArguments(std::vector<std::string>(argv + 1, argv + argc), kTables, HUEVOX2_VERSION);
-  std::fputs(parsed.out.c_str(), stdout);
-  std::fputs(parsed.error.c_str(), stderr);
+  std::fputs(visibleText(parsed.out).c_str(), stdout);
+  std::fputs(visibleText(parsed.error).c_str(), stderr);
   if (parsed.status) return *parsed.status;
   return parsed.command->run(parsed.options);
 }

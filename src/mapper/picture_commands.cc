@@ -100,12 +100,12 @@ int runPalette(const Options& options) {
       status != kSuccess) {
     return status;
   }
-  std::printf("%s: %d x %d pixels, the 256 colours of the PLAYPAL of %s\n", output->c_str(),
-              chart.width, chart.height, archive.name.c_str());
-  std::printf("Index N fills the cell at column N %% %d, row N / %d (%d x %d pixels each).\n",
-              kChartColumns, kChartColumns, kChartCellWidth, kChartCellHeight);
-  std::printf("%s\n", paletteLegend().c_str());
-  if (!framedMeaning.empty()) std::printf("Framed: %s\n", framedMeaning.c_str());
+  say("%s: %d x %d pixels, the 256 colours of the PLAYPAL of %s\n", output->c_str(), chart.width,
+      chart.height, archive.name.c_str());
+  say("Index N fills the cell at column N %% %d, row N / %d (%d x %d pixels each).\n",
+      kChartColumns, kChartColumns, kChartCellWidth, kChartCellHeight);
+  say("%s\n", paletteLegend().c_str());
+  if (!framedMeaning.empty()) say("Framed: %s\n", framedMeaning.c_str());
   return kSuccess;
 }
 
@@ -157,13 +157,13 @@ int runShow(const Options& options) {
       status != kSuccess) {
     return status;
   }
-  std::printf("%s: %d x %d pixels, %s of %s in %s%s\n", output->c_str(), layout.width,
-              layout.height, countOf(layout.frames.size(), "frame").c_str(), archive.name.c_str(),
-              countOf(static_cast<std::size_t>(layout.columns), "column").c_str(),
-              leftAsNote(options).c_str());
+  say("%s: %d x %d pixels, %s of %s in %s%s\n", output->c_str(), layout.width, layout.height,
+      countOf(layout.frames.size(), "frame").c_str(), archive.name.c_str(),
+      countOf(static_cast<std::size_t>(layout.columns), "column").c_str(),
+      leftAsNote(options).c_str());
   for (const SheetFrame& frame : layout.frames) {
-    std::printf("%-8s x=%d y=%d width=%d height=%d\n", frame.name.c_str(), frame.x, frame.y,
-                frame.width, frame.height);
+    say("%-8s x=%d y=%d width=%d height=%d\n", frame.name.c_str(), frame.x, frame.y, frame.width,
+        frame.height);
   }
   return kSuccess;
 }
@@ -190,15 +190,14 @@ int runPwad(const Options& options) {
       status != kSuccess) {
     return status;
   }
-  std::printf("%s: %s of %s%s\n", output.c_str(),
-              countOf(archive.sprites.size(), "player sprite").c_str(), archive.name.c_str(),
-              leftAsNote(options).c_str());
-  std::printf("%s is left as it is. To play with these sprites:\n", archive.name.c_str());
-  std::printf("  a port that loads sprites from a PWAD (dsda-doom, PrBoom+, GZDoom): -file %s\n",
-              output.c_str());
-  std::printf("  chocolate-doom and other vanilla-faithful engines: -merge %s\n", output.c_str());
-  std::printf("  the DOS engine: merge them into the archive, 'deutex -merge %s' (on a copy)\n",
-              output.c_str());
+  say("%s: %s of %s%s\n", output.c_str(), countOf(archive.sprites.size(), "player sprite").c_str(),
+      archive.name.c_str(), leftAsNote(options).c_str());
+  say("%s is left as it is. To play with these sprites:\n", archive.name.c_str());
+  say("  a port that loads sprites from a PWAD (dsda-doom, PrBoom+, GZDoom): -file %s\n",
+      output.c_str());
+  say("  chocolate-doom and other vanilla-faithful engines: -merge %s\n", output.c_str());
+  say("  the DOS engine: merge them into the archive, 'deutex -merge %s' (on a copy)\n",
+      output.c_str());
   return kSuccess;
 }
 
@@ -209,8 +208,8 @@ int runDemoWad(const Options& options) {
       status != kSuccess) {
     return status;
   }
-  std::printf("%s: a demo archive with %s\n", name.c_str(),
-              countOf(demoFrames().size(), "player sprite").c_str());
+  say("%s: a demo archive with %s\n", name.c_str(),
+      countOf(demoFrames().size(), "player sprite").c_str());
   return kSuccess;
 }
 
