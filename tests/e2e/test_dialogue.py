@@ -335,6 +335,8 @@ class TypedDialogue(TypedCase):
         self.assertEqual(t.wait_exit(), 0)
         self.assertArchive(patched(self.original, self.pixels, "S", color=3))
 
+    @support.skip_if_emulated("the bell that the program writes to Wine's console never "
+                              "reaches the terminal")
     def test_beep_on_the_terminal(self):
         t = self.reach_colour_question()
         self.assertFalse(t.bell_rung())
