@@ -92,9 +92,9 @@ class Documents(compare.Case):
 
     def test_archive_cut_short_while_a_question_waits(self):
         self.assertSays("README.md", "Where an archive cut short or replaced while the "
-                        "program waits at a question no longer fits the map, the run says \"play.dat "
-                        "does not fit \u2026\" (and which record, where one is to blame), writes "
-                        "nothing and ends with exit status 1.")
+                        "program waits at a question no longer fits the map, the run says "
+                        "\"play.dat does not fit \u2026\" (and which record, where one is to "
+                        "blame), writes nothing and ends with exit status 1.")
         job(self.scratch)
         process = subprocess.Popen([support.HUEVOX2], cwd=self.scratch.path,
                                    stdin=subprocess.PIPE, stdout=subprocess.PIPE,
