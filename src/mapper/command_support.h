@@ -53,6 +53,11 @@ std::optional<int> loadArchive(const Options& options, Archive& archive);
 int writeOutputFile(const std::string& name, const std::vector<unsigned char>& bytes, bool replace,
                     const char* hint);
 
+// Refuses (an exit status, said why) to write anything but a map over a
+// pixel map: play.dat here, or the map that --map names. It may be the only
+// record of the archive's original colours.
+std::optional<int> refuseOverMap(const Options& options, const std::string& output);
+
 // True when `name` ends in ".png", in any letter case.
 bool namesPng(const std::string& name);
 
