@@ -25,6 +25,7 @@ struct Options {
   bool terminal = false;
   bool acceptRecoloured = false;
   bool inGame = false;
+  bool list = false;  // init --list: the archives init would take, in order
 };
 
 struct OptionRow {
