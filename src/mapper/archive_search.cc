@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstdlib>
 
-#include "map_files.h"
+#include "services/whole_files.h"
 
 namespace huevox::mapper {
 namespace {
