@@ -113,18 +113,18 @@ std::string placesText(const std::vector<SearchPlace>& places) {
 
 int listArchives(const std::vector<FoundArchive>& found, const std::vector<SearchPlace>& places) {
   if (found.empty()) {
-    std::printf("No game archive found. Looked in:\n");
+    say("No game archive found. Looked in:\n");
     for (const SearchPlace& place : places) {
-      std::printf("  %s  (%s)\n", place.folder.c_str(), place.where.c_str());
+      say("  %s  (%s)\n", place.folder.c_str(), place.where.c_str());
     }
     return kRefused;
   }
-  std::printf("Game archives found, in the order init takes them:\n");
+  say("Game archives found, in the order init takes them:\n");
   for (std::size_t i = 0; i < found.size(); ++i) {
-    std::printf("%3zu. %s\n     %s, from %s\n", i + 1, found[i].path.c_str(),
-                found[i].edition->name, found[i].where.c_str());
+    say("%3zu. %s\n     %s, from %s\n", i + 1, found[i].path.c_str(), found[i].edition->name,
+        found[i].where.c_str());
   }
-  std::printf("init takes the first; 'huevox2-map init ARCHIVE' takes another.\n");
+  say("init takes the first; 'huevox2-map init ARCHIVE' takes another.\n");
   return kSuccess;
 }
 
@@ -132,12 +132,10 @@ int listArchives(const std::vector<FoundArchive>& found, const std::vector<Searc
 void printTaken(const std::vector<FoundArchive>& found) {
   const FoundArchive& first = found.front();
   if (found.size() == 1) {
-    std::printf("Found %s (%s, from %s).\n", first.path.c_str(), first.edition->name,
-                first.where.c_str());
+    say("Found %s (%s, from %s).\n", first.path.c_str(), first.edition->name, first.where.c_str());
     return;
   }
-  std::printf(
-      "Found %zu game archives; taking the first, %s (%s, from %s).\n"
+  say("Found %zu game archives; taking the first, %s (%s, from %s).\n"
       "'huevox2-map init --list' lists them; 'huevox2-map init ARCHIVE' takes another.\n",
       found.size(), first.path.c_str(), first.edition->name, first.where.c_str());
 }
@@ -146,8 +144,7 @@ void printTaken(const std::vector<FoundArchive>& found) {
 
 int runInit(const Options& options) {
   if (options.list && !options.operands.empty()) {
-    complain("init --list lists what init finds; it takes no ARCHIVE");
-    std::fputs("Try 'huevox2-map --help' for more information.\n", stderr);
+    complainOfUsage("init --list lists what init finds; it takes no ARCHIVE");
     return kFailed;
   }
   std::string source;
