@@ -112,6 +112,16 @@ class Init(Folder):
                 recoloured = run(scratch, ["C", "S", "176", "200"])
                 self.assertEqual(recoloured.returncode, 0, recoloured.stdout)
                 self.assertFalse(scratch.read(target) == original)
+                # A second init tells the recoloured copy for what it is.
+                before = self.listing(scratch)
+                again = mapper(scratch, "init", env=env)
+                self.assertEqual(again.returncode, 0, again.stderr)
+                taken = source if default_dir else only.file(source_name)
+                self.assertIn(f"{target} here is the copy of {taken}, recoloured; "
+                              "'huevox2 R' brings back the original. Nothing to do.\n".encode(),
+                              again.stdout)
+                self.assertEqual(again.stderr, b"")
+                self.assertEqual(self.listing(scratch), before)
                 reset = run(scratch, ["R"])
                 self.assertEqual(reset.returncode, 0, reset.stdout)
                 self.assertTrue(scratch.read(target) == original, "reset is not byte-identical")
