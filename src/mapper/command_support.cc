@@ -5,11 +5,12 @@
 #include "map_files.h"
 #include "services/colour_text.h"
 #include "services/console.h"
+#include "services/program_io.h"
 
 namespace huevox::mapper {
 
 void complain(const std::string& message) {
-  std::fprintf(stderr, "huevox2-map: %s\n", message.c_str());
+  printError("huevox2-map: %s\n", message.c_str());
 }
 
 std::string countOf(std::size_t count, const std::string& thing) {

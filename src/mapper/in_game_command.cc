@@ -8,6 +8,7 @@
 #include "commands.h"
 #include "in_game.h"
 #include "map_files.h"
+#include "services/program_io.h"
 #include "sprite_pwad.h"
 
 namespace huevox::mapper {
@@ -21,7 +22,7 @@ int runShowInGame(const Options& options) {
                                          : nullptr;
   if (clash != nullptr) {
     complain(clash);
-    std::fputs("Try 'huevox2-map --help' for more information.\n", stderr);
+    writeError("Try 'huevox2-map --help' for more information.\n");
     return kFailed;
   }
   if (options.output && !namesPng(*options.output)) {

@@ -10,6 +10,7 @@
 #include "command_table.h"
 #include "commands.h"
 #include "services/files.h"
+#include "services/program_io.h"
 
 namespace huevox::mapper {
 namespace {
@@ -87,10 +88,9 @@ constexpr Tables kTables = {
 };
 
 int run(int argc, char** argv) {
-  Parsed parsed =
-      parseArguments(std::vector<std::string>(argv + 1, argv + argc), kTables, HUEVOX2_VERSION);
-  std::fputs(parsed.out.c_str(), stdout);
-  std::fputs(parsed.error.c_str(), stderr);
+  Parsed parsed = parseArguments(programArguments(argc, argv), kTables, HUEVOX2_VERSION);
+  writeOut(parsed.out);
+  writeError(parsed.error);
   if (parsed.status) return *parsed.status;
   return parsed.command->run(parsed.options);
 }

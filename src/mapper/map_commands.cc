@@ -9,6 +9,7 @@
 #include "map_files.h"
 #include "pixel_map_check.h"
 #include "pixel_map_maker.h"
+#include "services/program_io.h"
 
 namespace huevox::mapper {
 namespace {
@@ -27,7 +28,7 @@ bool hasLump(const std::vector<WadLump>& lumps, const char* name) {
 }
 
 void printNextSteps(const std::string& archive) {
-  std::printf(
+  printOut(
       "Next:\n"
       "  huevox2-map palette                  the colour numbers (palette.png)\n"
       "  huevox2-map show --as 'C S 176 200'  how a choice would look (sprites.png)\n"
@@ -123,7 +124,7 @@ int runInit(const Options& options) {
   const std::string mapName = defaultMapName();
   const bool mapHere = canOpenForReading(mapName);
   if (archiveHere && mapHere) {
-    std::printf("Nothing to do: %s and %s are already here.\n", target, mapName.c_str());
+    printOut("Nothing to do: %s and %s are already here.\n", target, mapName.c_str());
     printNextSteps(target);
     return kSuccess;
   }
@@ -145,20 +146,20 @@ int runInit(const Options& options) {
         status != kSuccess) {
       return status;
     }
-    std::printf("Copied %s to %s, the name huevox2 looks for.\n", source.c_str(), target);
+    printOut("Copied %s to %s, the name huevox2 looks for.\n", source.c_str(), target);
   } else {
-    std::printf("%s is already here.\n", target);
+    printOut("%s is already here.\n", target);
   }
   if (mapHere) {
-    std::printf("%s is already here (kept; huevox2-map check tells whether it fits).\n",
-                mapName.c_str());
+    printOut("%s is already here (kept; huevox2-map check tells whether it fits).\n",
+             mapName.c_str());
   } else {
     if (int status = writeOutput(mapName, made.bytes, false, "nothing written");
         status != kSuccess) {
       return status;
     }
-    std::printf("Made %s: %llu pixels of %s.\n", mapName.c_str(), wide(made.summary.records),
-                countOf(made.summary.sprites, "player sprite").c_str());
+    printOut("Made %s: %llu pixels of %s.\n", mapName.c_str(), wide(made.summary.records),
+             countOf(made.summary.sprites, "player sprite").c_str());
   }
   printNextSteps(target);
   return kSuccess;
@@ -207,14 +208,14 @@ int runMake(const Options& options) {
       status != kSuccess) {
     return status;
   }
-  std::printf("%s: the map fits this archive, shifted by %lld bytes (PLAYA1 at byte %lld)\n",
-              archive.name.c_str(), static_cast<long long>(s.delta),
-              static_cast<long long>(s.anchorOffset));
-  std::printf("Player sprites: %zu (%zu sharing the picture of an earlier one)\n", s.sprites,
-              s.sharedSprites);
-  std::printf("Pixels: %llu records written to %s\n", wide(s.records), output.c_str());
-  for (const std::string& line : rangeSummaryLines(s)) std::printf("%s\n", line.c_str());
-  std::printf("Left out (index 255, which a record cannot hold): %llu\n", wide(s.leftOut));
+  printOut("%s: the map fits this archive, shifted by %lld bytes (PLAYA1 at byte %lld)\n",
+           archive.name.c_str(), static_cast<long long>(s.delta),
+           static_cast<long long>(s.anchorOffset));
+  printOut("Player sprites: %zu (%zu sharing the picture of an earlier one)\n", s.sprites,
+           s.sharedSprites);
+  printOut("Pixels: %llu records written to %s\n", wide(s.records), output.c_str());
+  for (const std::string& line : rangeSummaryLines(s)) printOut("%s\n", line.c_str());
+  printOut("Left out (index 255, which a record cannot hold): %llu\n", wide(s.leftOut));
   return kSuccess;
 }
 
@@ -231,34 +232,34 @@ int runCheck(const Options& options) {
   }
   const MapCheck check = checkPixelMap(archive.bytes, archive.sprites, map);
   if (!check.anchorFound) {
-    std::printf("%s does not fit %s: the archive has no PLAYA1 lump\n", mapName.c_str(),
-                archive.name.c_str());
+    printOut("%s does not fit %s: the archive has no PLAYA1 lump\n", mapName.c_str(),
+             archive.name.c_str());
     return kRefused;
   }
   if (check.bad) {
-    std::printf("%s does not fit %s: record %llu targets byte %lld, %s\n", mapName.c_str(),
-                archive.name.c_str(), wide(check.bad->number),
-                static_cast<long long>(check.bad->target), check.bad->why.c_str());
-    std::printf("Records: %llu naming pixels up to that one; player sprites: %zu\n",
-                wide(check.records), check.sprites);
+    printOut("%s does not fit %s: record %llu targets byte %lld, %s\n", mapName.c_str(),
+             archive.name.c_str(), wide(check.bad->number),
+             static_cast<long long>(check.bad->target), check.bad->why.c_str());
+    printOut("Records: %llu naming pixels up to that one; player sprites: %zu\n",
+             wide(check.records), check.sprites);
     return kRefused;
   }
-  std::printf("%s fits %s: %llu records on %s, shifted by %lld bytes\n", mapName.c_str(),
-              archive.name.c_str(), wide(check.records),
-              countOf(check.sprites, "player sprite").c_str(), static_cast<long long>(check.delta));
+  printOut("%s fits %s: %llu records on %s, shifted by %lld bytes\n", mapName.c_str(),
+           archive.name.c_str(), wide(check.records),
+           countOf(check.sprites, "player sprite").c_str(), static_cast<long long>(check.delta));
   if (check.ignored != 0) {
-    std::printf("Records with a position of 0 or less, which name no pixel: %llu\n",
-                wide(check.ignored));
+    printOut("Records with a position of 0 or less, which name no pixel: %llu\n",
+             wide(check.ignored));
   }
-  std::printf("The map covers %llu of the archive's %llu player sprite pixels", wide(check.covered),
-              wide(check.pixels));
+  printOut("The map covers %llu of the archive's %llu player sprite pixels", wide(check.covered),
+           wide(check.pixels));
   if (check.uncoverable != 0) {
-    std::printf(" (%llu more of index 255, which no record can hold)", wide(check.uncoverable));
+    printOut(" (%llu more of index 255, which no record can hold)", wide(check.uncoverable));
   }
-  std::printf("\n");
-  std::printf("Pixels not in their original colour: %llu\n", wide(check.differing));
+  printOut("\n");
+  printOut("Pixels not in their original colour: %llu\n", wide(check.differing));
   if (check.missed() != 0) {
-    std::printf(
+    printOut(
         "Warning: player sprite pixels that %s leaves out: %llu; a run leaves them as "
         "they are (is the map cut short?)\n",
         mapName.c_str(), wide(check.missed()));

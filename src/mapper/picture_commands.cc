@@ -12,6 +12,7 @@
 #include "map_files.h"
 #include "palette_chart.h"
 #include "png_writer.h"
+#include "services/program_io.h"
 #include "sprite_pwad.h"
 #include "sprite_sheet.h"
 
@@ -86,11 +87,11 @@ int runPalette(const Options& options) {
       status != kSuccess) {
     return status;
   }
-  std::printf("%s: %d x %d pixels, the 256 colours of the PLAYPAL of %s\n", output->c_str(),
-              chart.width, chart.height, archive.name.c_str());
-  std::printf("Index N fills the cell at column N %% %d, row N / %d (%d x %d pixels each).\n",
-              kChartColumns, kChartColumns, kChartCellWidth, kChartCellHeight);
-  std::printf("%s\n", paletteLegend().c_str());
+  printOut("%s: %d x %d pixels, the 256 colours of the PLAYPAL of %s\n", output->c_str(),
+           chart.width, chart.height, archive.name.c_str());
+  printOut("Index N fills the cell at column N %% %d, row N / %d (%d x %d pixels each).\n",
+           kChartColumns, kChartColumns, kChartCellWidth, kChartCellHeight);
+  printOut("%s\n", paletteLegend().c_str());
   return kSuccess;
 }
 
@@ -142,13 +143,13 @@ int runShow(const Options& options) {
       status != kSuccess) {
     return status;
   }
-  std::printf("%s: %d x %d pixels, %s of %s in %s%s\n", output->c_str(), layout.width,
-              layout.height, countOf(layout.frames.size(), "frame").c_str(), archive.name.c_str(),
-              countOf(static_cast<std::size_t>(layout.columns), "column").c_str(),
-              asRunNote(options).c_str());
+  printOut("%s: %d x %d pixels, %s of %s in %s%s\n", output->c_str(), layout.width, layout.height,
+           countOf(layout.frames.size(), "frame").c_str(), archive.name.c_str(),
+           countOf(static_cast<std::size_t>(layout.columns), "column").c_str(),
+           asRunNote(options).c_str());
   for (const SheetFrame& frame : layout.frames) {
-    std::printf("%-8s x=%d y=%d width=%d height=%d\n", frame.name.c_str(), frame.x, frame.y,
-                frame.width, frame.height);
+    printOut("%-8s x=%d y=%d width=%d height=%d\n", frame.name.c_str(), frame.x, frame.y,
+             frame.width, frame.height);
   }
   return kSuccess;
 }
@@ -156,7 +157,7 @@ int runShow(const Options& options) {
 int runPwad(const Options& options) {
   if (!options.output) {
     complain("pwad needs -o FILE.wad, the patch archive to write");
-    std::fputs("Try 'huevox2-map --help' for more information.\n", stderr);
+    writeError("Try 'huevox2-map --help' for more information.\n");
     return kFailed;
   }
   const std::string output = resolveUserName(*options.output);
@@ -176,11 +177,11 @@ int runPwad(const Options& options) {
       status != kSuccess) {
     return status;
   }
-  std::printf("%s: %s of %s%s\n", output.c_str(),
-              countOf(archive.sprites.size(), "player sprite").c_str(), archive.name.c_str(),
-              asRunNote(options).c_str());
-  std::printf("A source port shows them with -file %s; %s is left as it is.\n", output.c_str(),
-              archive.name.c_str());
+  printOut("%s: %s of %s%s\n", output.c_str(),
+           countOf(archive.sprites.size(), "player sprite").c_str(), archive.name.c_str(),
+           asRunNote(options).c_str());
+  printOut("A source port shows them with -file %s; %s is left as it is.\n", output.c_str(),
+           archive.name.c_str());
   return kSuccess;
 }
 
@@ -191,8 +192,8 @@ int runDemoWad(const Options& options) {
       status != kSuccess) {
     return status;
   }
-  std::printf("%s: a demo archive with %s\n", name.c_str(),
-              countOf(demoFrames().size(), "player sprite").c_str());
+  printOut("%s: a demo archive with %s\n", name.c_str(),
+           countOf(demoFrames().size(), "player sprite").c_str());
   return kSuccess;
 }
 

@@ -58,12 +58,12 @@ const ConsoleState& consoleState() {
   return g_console;
 }
 
-void startConsole(int argc, const char* const* argv) {
+void startConsole(const std::vector<std::string>& arguments) {
   platform::installSignalHandlers();
   ConsoleState console;
-  for (int i = 1; i < argc; ++i) {
-    if (i > 1) console.arguments += ' ';
-    console.arguments += argv[i];
+  for (std::size_t i = 0; i < arguments.size(); ++i) {
+    if (i > 0) console.arguments += ' ';
+    console.arguments += arguments[i];
   }
   console.outputRedirected = !platform::isTerminal(platform::StandardStream::Output);
   console.inputRedirected = !platform::isTerminal(platform::StandardStream::Input);

@@ -14,8 +14,9 @@
 namespace huevox {
 
 // Start-up: takes over the break key and the signals from outside, notes
-// redirection, opens the terminal and reads its size.
-void startConsole(int argc, const char* const* argv);
+// redirection, opens the terminal and reads its size. `arguments` are the
+// program's, after its name.
+void startConsole(const std::vector<std::string>& arguments);
 
 // A console with no terminal for tests. A redirected output goes to
 // `output` (nowhere when null); a redirected input gives the bytes of

@@ -1,0 +1,30 @@
+// A program's words and its text outside huevox2's screen: the arguments it
+// was started with, and what it writes to its standard output and error.
+// All of it is UTF-8, and shows as its characters on a console.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+// The format check of the C library's printf, as the compiler names it
+// (g++ for Windows otherwise checks against Microsoft's older rules).
+#if defined(__GNUC__) && !defined(__clang__)
+#define HUEVOX2_PRINTF_FORMAT(text, first) __attribute__((format(gnu_printf, text, first)))
+#else
+#define HUEVOX2_PRINTF_FORMAT(text, first) __attribute__((format(printf, text, first)))
+#endif
+
+namespace huevox {
+
+// The arguments after the program's name.
+std::vector<std::string> programArguments(int argc, const char* const* argv);
+
+void writeOut(std::string_view text);
+void writeError(std::string_view text);
+
+// printf's formatting, to the standard output or error.
+void printOut(const char* format, ...) HUEVOX2_PRINTF_FORMAT(1, 2);
+void printError(const char* format, ...) HUEVOX2_PRINTF_FORMAT(1, 2);
+
+}  // namespace huevox
