@@ -22,6 +22,10 @@ std::optional<int> loadArchive(const Options& options, Archive& archive) {
     archive.name = resolveUserName(options.operands[0]);
   } else if (auto found = defaultArchiveName()) {
     archive.name = *found;
+  } else if (auto held = heldArchiveName()) {
+    complain(*held + " is open in another program, which lets no one else read it; close it "
+             "there and try again");
+    return kFailed;
   } else {
     complain("no doom.wad or doom2.wad in the current directory (name an archive)");
     return kRefused;

@@ -249,8 +249,8 @@ int showInGame(const InGameRequest& request) {
   }
   const auto engine = findProgram(request.engine, request.engineAlsoIn);
   if (!engine) {
-    complain("--in-game needs the engine " + request.engine +
-             ", which is not installed (Debian package dsda-doom); nothing drawn");
+    complain("--in-game needs the engine " + request.engine + ", which is not installed (" +
+             systemWords().engineSource + "); nothing drawn");
     return kRefused;
   }
   ScratchFolder scratch;

@@ -70,25 +70,34 @@ constexpr CommandRow kCommands[] = {
      "write a small archive of our own with a figure in a green suit\n", runDemoWad},
 };
 
-constexpr Tables kTables = {
-    kCommands,
-    kOptions,
-    "Prepares a folder for huevox2, makes and checks its pixel maps (play.dat),\n"
-    "and shows the palette and the player sprites, as they are or as a run\n"
-    "would leave them.\n",
-    "\n"
-    "ARCHIVE is the one huevox2 would patch when left out: doom.wad, else\n"
-    "doom2.wad, in the current directory, in any letter case; for init it is\n"
-    "the archive to copy, Debian's freedoom2.wad, else freedoom1.wad, when\n"
-    "left out (in /usr/share/games/doom, or in $HUEVOX2_FREEDOOM_DIR).\n"
-    "\n"
-    "WORDS are what huevox2 takes after its name ('C S 176 200', '112 A', 'R'),\n"
-    "read by the same rules. The map for --as is --map, else play.dat, else\n"
-    "the map that make would write for ARCHIVE.\n",
-};
+// The lines after the options, in this system's words.
+const std::string& epilogue() {
+  const char q = systemWords().quote;
+  static const std::string text =
+      std::string("\n"
+                  "ARCHIVE is the one huevox2 would patch when left out: doom.wad, else\n"
+                  "doom2.wad, in the current directory, in any letter case; for init it is\n"
+                  "the archive to copy, ") +
+      systemWords().freedoomSource +
+      "\n"
+      "WORDS are what huevox2 takes after its name (" +
+      q + "C S 176 200" + q + ", " + q + "112 A" + q + ", " + q + "R" + q +
+      "),\n"
+      "read by the same rules. The map for --as is --map, else play.dat, else\n"
+      "the map that make would write for ARCHIVE.\n";
+  return text;
+}
 
 int run(int argc, char** argv) {
-  Parsed parsed = parseArguments(programArguments(argc, argv), kTables, HUEVOX2_VERSION);
+  const Tables tables = {
+      kCommands,
+      kOptions,
+      "Prepares a folder for huevox2, makes and checks its pixel maps (play.dat),\n"
+      "and shows the palette and the player sprites, as they are or as a run\n"
+      "would leave them.\n",
+      epilogue().c_str(),
+  };
+  Parsed parsed = parseArguments(programArguments(argc, argv), tables, HUEVOX2_VERSION);
   writeOut(parsed.out);
   writeError(parsed.error);
   if (parsed.status) return *parsed.status;

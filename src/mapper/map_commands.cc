@@ -14,8 +14,6 @@
 namespace huevox::mapper {
 namespace {
 
-constexpr const char* kFreedoomDir = "/usr/share/games/doom";
-
 unsigned long long wide(std::uint64_t value) {
   return static_cast<unsigned long long>(value);
 }
@@ -27,15 +25,17 @@ bool hasLump(const std::vector<WadLump>& lumps, const char* name) {
   return false;
 }
 
+// The examples quoted as this system's shell quotes.
 void printNextSteps(const std::string& archive) {
+  const char q = systemWords().quote;
   printOut(
       "Next:\n"
       "  huevox2-map palette                  the colour numbers (palette.png)\n"
-      "  huevox2-map show --as 'C S 176 200'  how a choice would look (sprites.png)\n"
+      "  huevox2-map show --as %cC S 176 200%c  how a choice would look (sprites.png)\n"
       "  huevox2 C S 176 200                  recolour %s in place (huevox2 R undoes it)\n"
-      "  huevox2-map pwad -o marine.wad --as 'C S 176 200'\n"
+      "  huevox2-map pwad -o marine.wad --as %cC S 176 200%c\n"
       "                                       or leave %s alone: a PWAD for -file\n",
-      archive.c_str(), archive.c_str());
+      q, q, archive.c_str(), q, q, archive.c_str());
 }
 
 // Sets `recoloured` to the pixels of `archive` that are not in the original
@@ -64,16 +64,17 @@ int runInit(const Options& options) {
     source = options.operands[0];
   } else {
     const char* dir = std::getenv("HUEVOX2_FREEDOOM_DIR");
-    const std::string folder = dir != nullptr && *dir != '\0' ? dir : kFreedoomDir;
+    const std::string folder = dir != nullptr && *dir != '\0' ? dir : freedoomFolder();
     for (const char* name : {"freedoom2.wad", "freedoom1.wad"}) {
-      if (canOpenForReading(folder + "/" + name)) {
-        source = folder + "/" + name;
+      const std::string candidate = nameInFolder(folder, name);
+      if (canOpenForReading(candidate)) {
+        source = candidate;
         break;
       }
     }
     if (source.empty()) {
-      complain("no freedoom2.wad or freedoom1.wad in " + folder +
-               " (install Debian's freedoom package, or name an archive)");
+      complain("no freedoom2.wad or freedoom1.wad in " + folder + " (" +
+               systemWords().freedoomInstall + ", or name an archive)");
       return kRefused;
     }
   }

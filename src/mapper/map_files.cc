@@ -11,6 +11,13 @@ std::optional<std::string> defaultArchiveName() {
   return std::nullopt;
 }
 
+std::optional<std::string> heldArchiveName() {
+  for (const char* name : {"doom.wad", "doom2.wad"}) {
+    if (heldByAnotherProgram(name)) return resolveFileName(name);
+  }
+  return std::nullopt;
+}
+
 std::string defaultMapName() {
   return resolveFileName("play.dat");
 }

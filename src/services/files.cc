@@ -352,6 +352,12 @@ bool canOpenForReading(std::string_view name) {
   return true;
 }
 
+bool heldByAnotherProgram(std::string_view name) {
+  const platform::OpenResult opened = platform::openExisting(platform::resolveName(name), false);
+  if (opened.status.ok()) platform::closeHandle(opened.handle);
+  return opened.status.kind == platform::FileError::Locked;
+}
+
 std::string resolveFileName(std::string_view name) {
   return platform::resolveName(name);
 }
@@ -400,6 +406,14 @@ bool currentDirectoryName(std::string& path, std::string& error) {
 
 std::string absoluteFolderOf(const std::string& file, const std::string& directory) {
   return platform::folderOfFile(file, directory);
+}
+
+std::string nameInFolder(const std::string& folder, const std::string& name) {
+  const std::string_view separators = platform::folderSeparators();
+  if (folder.empty() || separators.find(folder.back()) != std::string_view::npos) {
+    return folder + name;
+  }
+  return folder + separators.front() + name;
 }
 
 bool folderLiesWithin(const std::string& folder, const std::string& root) {

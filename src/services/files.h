@@ -89,6 +89,10 @@ void runGuarded(void (*body)(void*), void* context, const Where& where = Where::
 // open finds it) can be opened for reading as a regular file.
 bool canOpenForReading(std::string_view name);
 
+// Whether `name` (found as canOpenForReading finds it) exists but another
+// program holds it open in a way that lets no one else read it.
+bool heldByAnotherProgram(std::string_view name);
+
 // The name an open would use for `name`: the letter-case rule applied.
 std::string resolveFileName(std::string_view name);
 
@@ -116,6 +120,9 @@ bool currentDirectoryName(std::string& path, std::string& error);
 // `directory` (the current directory's name) when it is relative, less its
 // last part, as it is written (no link followed, no "." or ".." taken out).
 std::string absoluteFolderOf(const std::string& file, const std::string& directory);
+
+// `name` in `folder`, joined by the system's own separator ("/", "\\").
+std::string nameInFolder(const std::string& folder, const std::string& name);
 
 // Whether `folder` is `root` or lies inside it, both as they resolve now
 // (links followed); false when either cannot be resolved.

@@ -23,6 +23,14 @@ std::string formatted(const char* format, std::va_list arguments) {
 
 }  // namespace
 
+const SystemWords& systemWords() {
+  return platform::systemWords();
+}
+
+std::string freedoomFolder() {
+  return platform::freedoomFolder();
+}
+
 std::vector<std::string> programArguments(int argc, const char* const* argv) {
   return platform::programArguments(argc, argv);
 }

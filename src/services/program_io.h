@@ -7,6 +7,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/system_words.h"
+
 // The format check of the C library's printf, as the compiler names it
 // (g++ for Windows otherwise checks against Microsoft's older rules).
 #if defined(__GNUC__) && !defined(__clang__)
@@ -16,6 +18,11 @@
 #endif
 
 namespace huevox {
+
+// This system's words for places and packages, and its shell's quote.
+using platform::SystemWords;
+const SystemWords& systemWords();
+std::string freedoomFolder();
 
 // The arguments after the program's name.
 std::vector<std::string> programArguments(int argc, const char* const* argv);
