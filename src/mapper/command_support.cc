@@ -6,11 +6,17 @@
 #include "services/colour_text.h"
 #include "services/console.h"
 #include "services/program_io.h"
+#include "services/text.h"
 
 namespace huevox::mapper {
 
 void complain(const std::string& message) {
   printError("huevox2-map: %s\n", message.c_str());
+}
+
+void complainOfUsage(const std::string& message) {
+  complain(message);
+  writeError(kTryHelpLine);
 }
 
 std::string countOf(std::size_t count, const std::string& thing) {
@@ -23,7 +29,8 @@ std::optional<int> loadArchive(const Options& options, Archive& archive) {
   } else if (auto found = defaultArchiveName()) {
     archive.name = *found;
   } else if (auto held = heldArchiveName()) {
-    complain(*held + " is open in another program, which lets no one else read it; close it "
+    complain(*held +
+             " is open in another program, which lets no one else read it; close it "
              "there and try again");
     return kFailed;
   } else {
@@ -39,8 +46,8 @@ std::optional<int> loadArchive(const Options& options, Archive& archive) {
   return std::nullopt;
 }
 
-int writeOutput(const std::string& name, const std::vector<unsigned char>& bytes, bool replace,
-                const char* hint) {
+int writeOutputFile(const std::string& name, const std::vector<unsigned char>& bytes, bool replace,
+                    const char* hint) {
   std::string error;
   const WholeWrite written = writeFileAtomically(name, bytes, replace, error);
   if (written == WholeWrite::NameTaken) {
@@ -55,10 +62,8 @@ int writeOutput(const std::string& name, const std::vector<unsigned char>& bytes
 }
 
 bool namesPng(const std::string& name) {
-  if (name.size() < 4) return false;
-  std::string end = name.substr(name.size() - 4);
-  for (char& c : end) c = c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c;
-  return end == ".png";
+  return name.size() >= 4 &&
+         equalsIgnoringCase(std::string_view(name).substr(name.size() - 4), ".png");
 }
 
 Progress::Progress(std::string what, std::size_t total)

@@ -15,6 +15,10 @@ namespace huevox::mapper {
 // "huevox2-map: MESSAGE" on standard error.
 void complain(const std::string& message);
 
+// The same for a command line that is refused, then the line that points
+// to the help.
+void complainOfUsage(const std::string& message);
+
 // "1 frame", "2 frames".
 std::string countOf(std::size_t count, const std::string& thing);
 
@@ -30,8 +34,8 @@ std::optional<int> loadArchive(const Options& options, Archive& archive);
 
 // Writes `bytes` to `name` through a temporary file; an existing file is
 // replaced only with `replace`, otherwise refused with `hint`.
-int writeOutput(const std::string& name, const std::vector<unsigned char>& bytes, bool replace,
-                const char* hint);
+int writeOutputFile(const std::string& name, const std::vector<unsigned char>& bytes, bool replace,
+                    const char* hint);
 
 // True when `name` ends in ".png", in any letter case.
 bool namesPng(const std::string& name);

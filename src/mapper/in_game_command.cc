@@ -21,8 +21,7 @@ int runShowInGame(const Options& options) {
                       : options.sprite   ? "--in-game takes no --sprite"
                                          : nullptr;
   if (clash != nullptr) {
-    complain(clash);
-    writeError("Try 'huevox2-map --help' for more information.\n");
+    complainOfUsage(clash);
     return kFailed;
   }
   if (options.output && !namesPng(*options.output)) {

@@ -74,10 +74,11 @@ constexpr CommandRow kCommands[] = {
 const std::string& epilogue() {
   const char q = systemWords().quote;
   static const std::string text =
-      std::string("\n"
-                  "ARCHIVE is the one huevox2 would patch when left out: doom.wad, else\n"
-                  "doom2.wad, in the current directory, in any letter case; for init it is\n"
-                  "the archive to copy, ") +
+      std::string(
+          "\n"
+          "ARCHIVE is the one huevox2 would patch when left out: doom.wad, else\n"
+          "doom2.wad, in the current directory, in any letter case; for init it is\n"
+          "the archive to copy, ") +
       systemWords().freedoomSource +
       "\n"
       "WORDS are what huevox2 takes after its name (" +

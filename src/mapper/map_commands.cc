@@ -9,6 +9,7 @@
 #include "map_files.h"
 #include "pixel_map_check.h"
 #include "pixel_map_maker.h"
+#include "recolour/pixel_map.h"
 #include "services/program_io.h"
 
 namespace huevox::mapper {
@@ -38,22 +39,43 @@ void printNextSteps(const std::string& archive) {
       q, q, archive.c_str(), q, q, archive.c_str());
 }
 
-// Sets `recoloured` to the pixels of `archive` that are not in the original
-// colours of the map already in `mapName` (0 where that map does not fit
-// this archive, which is not reported here). Returns an exit status when
-// the map cannot be read.
-std::optional<int> countRecoloured(const Archive& archive, const std::string& mapName,
-                                   std::uint64_t& recoloured) {
+// The words of a refusal to replace the map in `mapName`, which may be the
+// only record of the archive's original colours: its player sprite pixels
+// are not all in the colours that map records, or the map cannot say
+// (unreadable, cut, damaged, made for another archive). Empty when the map
+// records the colours that are there now. The status to end with goes in
+// `status`.
+std::string recordedColoursLost(const Archive& archive, const std::string& mapName, int& status) {
+  const std::string overriding =
+      "; nothing written (--accept-recoloured takes the present colours as the original ones)";
   std::vector<unsigned char> map;
   std::string error;
   if (!readWholeFile(mapName, map, error)) {
-    complain("cannot read " + mapName + " to see whether " + archive.name +
-             " is recoloured: " + error + " (nothing written)");
-    return kFailed;
+    status = kFailed;
+    return "cannot read " + mapName + " to tell whether " + archive.name +
+           " is recoloured: " + error + overriding;
   }
+  status = kRefused;
+  const std::string cannotTell = "cannot tell whether " + archive.name + " is recoloured: ";
   const MapCheck check = checkPixelMap(archive.bytes, archive.sprites, map);
-  recoloured = check.fits() ? check.differing : 0;
-  return std::nullopt;
+  if (map.size() % static_cast<std::size_t>(kRecordSize) != 0) {
+    return cannotTell + mapName + " ends inside a record (is it cut short?)" + overriding;
+  }
+  if (!check.fits()) {
+    return cannotTell + mapName + " does not fit it (record " + std::to_string(check.bad->number) +
+           " targets byte " + std::to_string(check.bad->target) + ", " + check.bad->why + ")" +
+           overriding;
+  }
+  if (check.differing != 0) {
+    return archive.name + " is recoloured: " + countOf(check.differing, "player sprite pixel") +
+           (check.differing == 1 ? " differs" : " differ") + " from the original colours that " +
+           mapName + " records. Run 'huevox2 R' first to put them back" + overriding;
+  }
+  if (check.missed() != 0) {
+    return cannotTell + mapName + " leaves out " + countOf(check.missed(), "player sprite pixel") +
+           " (is it cut short?)" + overriding;
+  }
+  return "";
 }
 
 }  // namespace
@@ -143,7 +165,7 @@ int runInit(const Options& options) {
     }
   }
   if (!archiveHere) {
-    if (int status = writeOutput(target, archive.bytes, false, "nothing written");
+    if (int status = writeOutputFile(target, archive.bytes, false, "nothing written");
         status != kSuccess) {
       return status;
     }
@@ -155,7 +177,7 @@ int runInit(const Options& options) {
     printOut("%s is already here (kept; huevox2-map check tells whether it fits).\n",
              mapName.c_str());
   } else {
-    if (int status = writeOutput(mapName, made.bytes, false, "nothing written");
+    if (int status = writeOutputFile(mapName, made.bytes, false, "nothing written");
         status != kSuccess) {
       return status;
     }
@@ -192,20 +214,15 @@ int runMake(const Options& options) {
   }
   // A map made from a recoloured archive would record the new colours as
   // the original ones, and the map it replaces is the only record of those.
-  if (options.force && !options.acceptRecoloured && canOpenForReading(output)) {
-    std::uint64_t recoloured = 0;
-    if (auto status = countRecoloured(archive, output, recoloured)) return *status;
-    if (recoloured != 0) {
-      complain(archive.name + " is recoloured: " + countOf(recoloured, "player sprite pixel") +
-               (recoloured == 1 ? " differs" : " differ") + " from the original colours that " +
-               output +
-               " records. Run 'huevox2 R' first to put them back; nothing written "
-               "(--accept-recoloured takes the present colours as the original ones)");
-      return kRefused;
+  if (options.force && !options.acceptRecoloured && entryExists(output)) {
+    int status = kSuccess;
+    if (const std::string lost = recordedColoursLost(archive, output, status); !lost.empty()) {
+      complain(lost);
+      return status;
     }
   }
-  if (int status = writeOutput(output, made.bytes, options.force,
-                               "use --force to replace it (nothing written)");
+  if (int status = writeOutputFile(output, made.bytes, options.force,
+                                   "use --force to replace it (nothing written)");
       status != kSuccess) {
     return status;
   }

@@ -2,6 +2,7 @@
 #include "map_files.h"
 
 #include "archive/probe.h"
+#include "recolour/pixel_map.h"
 
 namespace huevox::mapper {
 
@@ -19,7 +20,7 @@ std::optional<std::string> heldArchiveName() {
 }
 
 std::string defaultMapName() {
-  return resolveFileName("play.dat");
+  return resolveFileName(kPixelMapName);
 }
 
 std::string resolveUserName(const std::string& name) {

@@ -13,6 +13,7 @@
 #include "palette_chart.h"
 #include "png_writer.h"
 #include "services/program_io.h"
+#include "services/text.h"
 #include "sprite_pwad.h"
 #include "sprite_sheet.h"
 
@@ -22,15 +23,6 @@ namespace {
 // Far beyond any real sheet (Freedoom's is 464 x 406), but a bound on the
 // memory that a hostile archive's picture sizes can ask for.
 constexpr double kMostSheetPixels = 64.0 * 1024 * 1024;
-
-bool sameNameIgnoringCase(const std::string& a, const std::string& b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    const auto upper = [](char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 32) : c; };
-    if (upper(a[i]) != upper(b[i])) return false;
-  }
-  return true;
-}
 
 std::optional<Palette> requirePalette(const Archive& archive) {
   auto palette = findPalette(archive.bytes, readDirectory(archive.bytes));
@@ -57,7 +49,7 @@ int writePicture(const std::string& name, const std::vector<unsigned char>& rgba
     complain("cannot encode the picture: " + error);
     return kFailed;
   }
-  return writeOutput(name, png, replace, "use --force to replace it (nothing written)");
+  return writeOutputFile(name, png, replace, "use --force to replace it (nothing written)");
 }
 
 // " as 'huevox2 WORDS' would leave them", or nothing without --as.
@@ -109,7 +101,7 @@ int runShow(const Options& options) {
                                                 ? std::optional<std::string>("PLAYA1")
                                                 : std::nullopt;
   for (const PlayerSprite& sprite : archive.sprites) {
-    if (!wanted || sameNameIgnoringCase(sprite.name, *wanted)) chosen.push_back(&sprite);
+    if (!wanted || equalsIgnoringCase(sprite.name, *wanted)) chosen.push_back(&sprite);
     if (wanted && !chosen.empty()) break;
   }
   if (chosen.empty()) {
@@ -156,8 +148,7 @@ int runShow(const Options& options) {
 
 int runPwad(const Options& options) {
   if (!options.output) {
-    complain("pwad needs -o FILE.wad, the patch archive to write");
-    writeError("Try 'huevox2-map --help' for more information.\n");
+    complainOfUsage("pwad needs -o FILE.wad, the patch archive to write");
     return kFailed;
   }
   const std::string output = resolveUserName(*options.output);
@@ -172,8 +163,8 @@ int runPwad(const Options& options) {
     return kRefused;
   }
   if (auto status = leaveAsRun(options, archive)) return *status;
-  if (int status = writeOutput(output, makeSpritePwad(archive.bytes, archive.sprites),
-                               options.force, "use --force to replace it (nothing written)");
+  if (int status = writeOutputFile(output, makeSpritePwad(archive.bytes, archive.sprites),
+                                   options.force, "use --force to replace it (nothing written)");
       status != kSuccess) {
     return status;
   }
@@ -187,8 +178,8 @@ int runPwad(const Options& options) {
 
 int runDemoWad(const Options& options) {
   const std::string& name = options.operands[0];
-  if (int status = writeOutput(name, makeDemoWad(), options.force,
-                               "use --force to replace it (nothing written)");
+  if (int status = writeOutputFile(name, makeDemoWad(), options.force,
+                                   "use --force to replace it (nothing written)");
       status != kSuccess) {
     return status;
   }

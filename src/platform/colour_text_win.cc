@@ -21,7 +21,7 @@
 
 #include "platform/colour_text.h"
 #include "platform/console_colours.h"
-#include "platform/console_win.h"
+#include "platform/terminal_win.h"
 
 namespace huevox::platform {
 namespace {

@@ -5,8 +5,8 @@
 // After windows.h, which it needs.
 #include <shellapi.h>
 
+#include "platform/file_names_win.h"
 #include "platform/program_arguments.h"
-#include "platform/windows_status.h"
 
 namespace huevox::platform {
 

@@ -6,9 +6,10 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "platform/console_win.h"
+#include "platform/file_names_win.h"
+#include "platform/file_status_win.h"
 #include "platform/standard_output.h"
-#include "platform/windows_status.h"
+#include "platform/terminal_win.h"
 
 namespace huevox::platform {
 

@@ -2,8 +2,8 @@
 // Freedoom was unpacked), the engine's .exe, and cmd's double quotes.
 #include <windows.h>
 
+#include "platform/file_names_win.h"
 #include "platform/system_words.h"
-#include "platform/windows_status.h"
 
 namespace huevox::platform {
 

@@ -358,6 +358,10 @@ bool heldByAnotherProgram(std::string_view name) {
   return opened.status.kind == platform::FileError::Locked;
 }
 
+bool entryExists(const std::string& name) {
+  return platform::entryExists(name);
+}
+
 std::string resolveFileName(std::string_view name) {
   return platform::resolveName(name);
 }

@@ -13,6 +13,7 @@
 #include <system_error>
 
 #include "services/run_end.h"
+#include "services/text.h"
 
 namespace huevox {
 
@@ -40,10 +41,6 @@ bool isInnerBlank(char c) {
 
 bool isDigit(char c) {
   return c >= '0' && c <= '9';
-}
-
-char upper(char c) {
-  return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
 }
 
 // Reads the text left to right; `next` skips the blanks of a decimal number.
@@ -137,7 +134,7 @@ double readDecimal(Reader& in, const std::source_location& where) {
   }
 
   int exponent = 0;
-  if (upper(c) == 'E' || upper(c) == 'D') {
+  if (toUpper(c) == 'E' || toUpper(c) == 'D') {
     written.hasPointOrExponent = true;
     ++in.pos;
     c = in.next();
@@ -161,7 +158,7 @@ double readDecimal(Reader& in, const std::source_location& where) {
 // "&H..." hexadecimal, "&O..." or "&..." octal; `in` stands after the "&".
 double readPrefixed(Reader& in, const std::source_location& where) {
   unsigned base = 8;
-  const char kind = upper(in.here());
+  const char kind = toUpper(in.here());
   if (kind == 'H' || kind == 'O') {
     base = kind == 'H' ? 16 : 8;
     ++in.pos;
@@ -174,7 +171,7 @@ double readPrefixed(Reader& in, const std::source_location& where) {
 
   std::uint32_t digits = 0;
   for (; !in.atEnd(); ++in.pos) {
-    const char c = upper(in.here());
+    const char c = toUpper(in.here());
     unsigned digit = 0;
     if (isDigit(c)) {
       digit = static_cast<unsigned>(c - '0');
@@ -228,20 +225,27 @@ namespace {
 
 // Round to nearest, a tie to the even neighbour; NaN and results outside
 // [low, high] are the failure "Overflow".
-double roundChecked(double value, double low, double high, const std::source_location& where) {
+ErrorCode roundingError(double value, double low, double high) {
   const double rounded = std::nearbyint(value);
-  if (!(rounded >= low && rounded <= high)) fatalError(errors::kOverflow, where);
-  return rounded;
+  return rounded >= low && rounded <= high ? 0 : errors::kOverflow;
 }
 
 }  // namespace
 
+ErrorCode int16RoundingError(double value) {
+  return roundingError(value, -32768.0, 32767.0);
+}
+
 std::int16_t roundToInt16(double value, const std::source_location& where) {
-  return static_cast<std::int16_t>(roundChecked(value, -32768.0, 32767.0, where));
+  if (const ErrorCode error = int16RoundingError(value)) fatalError(error, where);
+  return static_cast<std::int16_t>(std::nearbyint(value));
 }
 
 std::int32_t roundToInt32(double value, const std::source_location& where) {
-  return static_cast<std::int32_t>(roundChecked(value, -2147483648.0, 2147483647.0, where));
+  if (const ErrorCode error = roundingError(value, -2147483648.0, 2147483647.0)) {
+    fatalError(error, where);
+  }
+  return static_cast<std::int32_t>(std::nearbyint(value));
 }
 
 float toSingle(double value, const std::source_location& where) {
@@ -258,8 +262,12 @@ double int32ToReal(std::int32_t value) {
   return static_cast<double>(value);
 }
 
+ErrorCode charCodeError(std::int16_t code) {
+  return code < 0 || code > 255 ? errors::kIllegalFunctionCall : 0;
+}
+
 std::string charFromCode(std::int16_t code, const std::source_location& where) {
-  if (code < 0 || code > 255) fatalError(errors::kIllegalFunctionCall, where);
+  if (const ErrorCode error = charCodeError(code)) fatalError(error, where);
   return std::string(1, static_cast<char>(code));
 }
 

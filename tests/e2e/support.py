@@ -12,6 +12,8 @@ import tempfile
 import time
 import unittest
 
+import compare
+
 BUILD = os.environ.get("HUEVOX2_BUILD") or os.path.join(
     os.path.dirname(__file__), "..", "..", "build")
 # A build for another system names a command that runs its programs
@@ -254,6 +256,8 @@ class Terminal:
         config = os.path.join(folder, "tmux.conf")
         with open(config, "w") as f:
             f.write("set -g remain-on-exit on\n")
+            # Room for every row a long pass scrolls off.
+            f.write("set -g history-limit 100000\n")
         self.config = config
         self.name = "t"
         self._tmux("new-session", "-d", "-x", str(width), "-y", str(height), "-s", self.name,
@@ -278,7 +282,14 @@ class Terminal:
         self._tmux(*args, *keys)
 
     def screen(self):
+        """The rows shown now."""
         return self._tmux("capture-pane", "-p", "-t", self.name).stdout
+
+    def history(self):
+        """All that the terminal has shown: the rows scrolled off its top,
+        then the rows shown now. A test that asks whether a line was shown
+        reads this; a line on the screen may scroll off before a look."""
+        return self._tmux("capture-pane", "-p", "-S", "-", "-t", self.name).stdout
 
     def rows(self):
         """The 25 rows of the screen, trailing blanks removed."""
@@ -478,7 +489,7 @@ class TerminalRun(Terminal):
         shutil.rmtree(self.records, ignore_errors=True)
 
 
-class TerminalRunCase(unittest.TestCase):
+class TerminalRunCase(compare.Case):
     """Checks for the tests that run a program with TerminalRun."""
 
     def assertTerminalGivenBack(self, term, timeout=10.0):

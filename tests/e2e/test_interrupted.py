@@ -11,6 +11,7 @@ import subprocess
 import time
 import unittest
 
+import compare
 import support
 from reliability_fixture import LargeMap
 from support import Scratch, run
@@ -35,6 +36,36 @@ def open_for_writing(pid, name):
     return False
 
 
+def stop(pid, timeout=10.0):
+    """Stops process `pid` and waits until it has stopped; False when it
+    ended first."""
+    try:
+        os.kill(pid, signal.SIGSTOP)
+    except ProcessLookupError:
+        return False
+    deadline = time.monotonic() + timeout
+    while True:
+        try:
+            with open(f"/proc/{pid}/stat") as f:
+                state = f.read().rsplit(")", 1)[1].split()[0]
+        except (OSError, IndexError):
+            return False
+        if state in ("T", "t"):
+            return True
+        if state in ("Z", "X"):
+            return False
+        if time.monotonic() > deadline:
+            raise AssertionError(f"process {pid} did not stop (state {state})")
+        time.sleep(0.001)
+
+
+def resume(pid):
+    try:
+        os.kill(pid, signal.SIGCONT)
+    except ProcessLookupError:
+        pass
+
+
 def start_pass(scratch, args):
     """Starts a run and waits until its pass has the archive open for
     writing (the probe opens it for reading only). Returns the process, or
@@ -48,7 +79,7 @@ def start_pass(scratch, args):
     return process
 
 
-class KilledPass(unittest.TestCase):
+class KilledPass(compare.Case):
     def setUp(self):
         self.scratch = Scratch()
         self.addCleanup(self.scratch.close)
@@ -66,7 +97,7 @@ class KilledPass(unittest.TestCase):
             durations.append(time.monotonic() - began)
             self.assertEqual(process.returncode, 0)
             self.assertEqual(run(self.scratch, ["R"]).returncode, 0)
-        self.assertEqual(self.scratch.read("doom.wad"), self.big.original)
+        self.assertSameBytes(self.scratch.read("doom.wad"), self.big.original)
         duration = sorted(durations)[1]
 
         rng = random.Random(8)
@@ -91,7 +122,7 @@ class KilledPass(unittest.TestCase):
                     partial += 1
                 reset = run(self.scratch, ["R"])
                 self.assertEqual(reset.returncode, 0, reset.stdout[-200:])
-                self.assertEqual(self.scratch.read("doom.wad"), self.big.original,
+                self.assertSameBytes(self.scratch.read("doom.wad"), self.big.original,
                                  "the reset run did not give the archive back")
         print(f"\n{KILLS} kills over a pass of {duration * 1000:.0f} ms on {self.big.source}"
               f" ({self.big.records} records): {mid_pass} killed during the pass, "
@@ -126,7 +157,7 @@ class SignalsOnTheTerminal(support.TerminalRunCase):
                 term.wait_text("Do you want to reset colors? (Y/N)")
                 os.kill(pid, number)
                 self.ended(term, number)
-                self.assertEqual(self.scratch.read("doom.wad"), big.original)
+                self.assertSameBytes(self.scratch.read("doom.wad"), big.original)
                 term.close()
 
     @support.skip_if_emulated("no SIGTERM or SIGHUP on Windows (under Wine they end Wine "
@@ -135,28 +166,34 @@ class SignalsOnTheTerminal(support.TerminalRunCase):
         big = LargeMap(self.scratch)
         for number in (signal.SIGTERM, signal.SIGHUP):
             with self.subTest(signal=number.name):
-                # The signal goes as soon as the pass has the archive open for
-                # writing; a pass that was over first is tried again.
+                # The run is stopped as soon as its pass has the archive open
+                # for writing. Stopped with the archive still open, it has
+                # not finished the pass (nor shown "Done!"), and the signal
+                # is handled the moment it goes on. A pass that was over
+                # before the stop runs to its end, and another run is made.
                 for attempt in range(20):
                     term, pid = self.start(["100"])
                     while (os.path.exists(f"/proc/{pid}")
                            and not open_for_writing(pid, "doom.wad")):
                         pass
-                    try:
+                    in_pass = stop(pid) and open_for_writing(pid, "doom.wad")
+                    if in_pass:
                         os.kill(pid, number)
-                    except ProcessLookupError:
-                        pass
-                    if term.wait_exit() != 0:
+                    resume(pid)
+                    if in_pass:
                         break
+                    self.assertEqual(term.wait_exit(), 0)
                     term.close()
                     run(self.scratch, ["R"])
+                self.assertTrue(in_pass, "no run was stopped during its pass")
                 self.ended(term, number)
-                self.assertNotIn("Done!", term.screen())
-                self.assertIn("WORKING...", term.screen())
+                shown = term.history()
+                self.assertNotIn("Done!", shown)
+                self.assertIn("WORKING...", shown)
                 data = self.scratch.read("doom.wad")
                 self.assertEqual(big.changed_outside_targets(data), [])
                 run(self.scratch, ["R"])
-                self.assertEqual(self.scratch.read("doom.wad"), big.original)
+                self.assertSameBytes(self.scratch.read("doom.wad"), big.original)
                 term.close()
 
 

@@ -5,10 +5,12 @@ archive (pwad), and the guards against losing the original colours."""
 import os
 import re
 import shutil
+import stat
 import struct
 import subprocess
 import unittest
 
+import compare
 import support
 from support import (HUEVOX2_MAP, Scratch, TerminalRun, directory, freedoom, mapper, picture,
                      pixel_map, run, wad)
@@ -37,7 +39,7 @@ def report_of(result):
     return found[1].decode() if found else None
 
 
-class Folder(unittest.TestCase):
+class Folder(compare.Case):
     """A scratch folder per test, and the files in it."""
 
     def setUp(self):
@@ -322,14 +324,14 @@ class AsRun(Folder):
             with self.subTest(words):
                 self.assertEqual(run(self.scratch, words.split()).returncode, 0)
                 self.show("-o", "after.png")
-                self.assertEqual(decode_png(self.scratch.read("after.png")), previews[words])
+                self.assertSameItems(decode_png(self.scratch.read("after.png")), previews[words])
                 self.assertEqual(mapper(self.scratch, "show", "--terminal").stdout,
                                  previews[words + " terminal"])
                 # And back: R, previewed on the recoloured archive, is the original.
                 self.show("--as", "R", "-o", "reset.png")
                 self.assertEqual(run(self.scratch, ["R"]).returncode, 0)
                 self.show("-o", "original.png")
-                self.assertEqual(decode_png(self.scratch.read("reset.png")),
+                self.assertSameItems(decode_png(self.scratch.read("reset.png")),
                                  decode_png(self.scratch.read("original.png")))
         self.assertNotEqual(previews["C S 176 200"], previews["112"])
 
@@ -373,7 +375,7 @@ class AsRun(Folder):
         os.remove(self.scratch.file("play.dat"))
         self.show("--as", "C S 176 200", "-o", "without.png")
         self.assertFalse(self.scratch.exists("play.dat"))
-        self.assertEqual(self.scratch.read("with.png"), self.scratch.read("without.png"))
+        self.assertSameBytes(self.scratch.read("with.png"), self.scratch.read("without.png"))
 
     def test_pwad_holds_the_sprites_a_run_would_leave(self):
         result = mapper(self.scratch, "pwad", "-o", "marine.wad", "--as", "C S 176 200")
@@ -463,6 +465,60 @@ class NoSilentLoss(Folder):
         self.assertFalse(self.scratch.read("play.dat") == self.map)
         self.assertEqual(mapper(self.scratch, "make", "--accept-recoloured").returncode, 1)
 
+    def test_make_force_keeps_a_map_that_cannot_say_the_archive_is_as_it_records(self):
+        # Over a recoloured archive, the map that is there is the only record
+        # of the original colours, whatever state it is in.
+        self.assertEqual(run(self.scratch, ["C", "S", "176", "200"]).returncode, 0)
+        good = self.map
+        flips = [(i * 7919 % len(good), i % 8) for i in range(40)]
+
+        def flipped(at, bit):
+            return good[:at] + bytes([good[at] ^ 1 << bit]) + good[at + 1:]
+
+        cases = [("good", good, rb"is recoloured: 10227 player sprite pixels differ"),
+                 ("one bad record", good + b"\1\0\0\0\5", rb"cannot tell .* does not fit"),
+                 ("cut mid-record", good[:len(good) // 10 * 5 + 3],
+                  rb"cannot tell .* ends inside a record"),
+                 ("cut at a record", good[:len(good) // 10 * 5], rb"is recoloured|cannot tell"),
+                 ("mode 000", good, rb"is recoloured|cannot read"),
+                 *([] if support.EMULATED else  # Wine takes a pipe for no file
+                   [("unreadable (a pipe)", None, rb"cannot read play\.dat to tell")]),
+                 *((f"bit {bit} of byte {at} flipped", flipped(at, bit),
+                    rb"is recoloured|cannot tell") for at, bit in flips)]
+        name = self.scratch.file("play.dat")
+        for what, data, words in cases:
+            with self.subTest(what):
+                os.remove(name)
+                if data is None:
+                    os.mkfifo(name)
+                else:
+                    self.scratch.write("play.dat", data)
+                    if what == "mode 000":
+                        os.chmod(name, 0)
+                refused = mapper(self.scratch, "make", "--force")
+                self.assertEqual(refused.returncode, 2 if b"cannot read" in refused.stderr else 1,
+                                 refused.stderr)
+                self.assertRegex(refused.stderr, words)
+                self.assertIn(b"nothing written (--accept-recoloured", refused.stderr)
+                if data is None:
+                    self.assertTrue(stat.S_ISFIFO(os.stat(name).st_mode))
+                else:
+                    self.assertSameBytes(self.scratch.read("play.dat"), data)
+        # Asked for by name, the map of the present colours replaces each.
+        accepted = mapper(self.scratch, "make", "--force", "--accept-recoloured")
+        self.assertEqual(accepted.returncode, 0, accepted.stderr)
+        present = self.scratch.read("play.dat")
+        for what, data, _ in cases[:-len(flips)]:
+            with self.subTest(what, accept=True):
+                os.remove(name)
+                if data is None:
+                    os.mkfifo(name)
+                else:
+                    self.scratch.write("play.dat", data)
+                accepted = mapper(self.scratch, "make", "--force", "--accept-recoloured")
+                self.assertEqual(accepted.returncode, 0, accepted.stderr)
+                self.assertSameBytes(self.scratch.read("play.dat"), present)
+
     def test_make_never_writes_over_the_archive(self):
         original = self.scratch.read("doom2.wad")
         refused = mapper(self.scratch, "make", "-o", "DOOM2.WAD", "--force")
@@ -503,7 +559,7 @@ class Show(Folder):
         self.assertEqual(refused.returncode, 1)
         self.assertEqual(self.scratch.read("sprites.png"), b"mine")
         self.assertEqual(mapper(self.scratch, "show", "--force").returncode, 0)
-        self.assertEqual(self.scratch.read("sprites.png"), picture_bytes)
+        self.assertSameBytes(self.scratch.read("sprites.png"), picture_bytes)
         named = mapper(self.scratch, "show", "-o", "sheet")
         self.assertEqual(named.returncode, 2)
         self.assertIn(b"does not end in .png", named.stderr)
