@@ -4,6 +4,7 @@ archive (pwad), and the guards against losing the original colours."""
 
 import os
 import re
+import shlex
 import shutil
 import stat
 import struct
@@ -83,8 +84,21 @@ class Init(Folder):
                 source = freedoom(source_name)
                 scratch = Scratch()
                 self.addCleanup(scratch.close)
+                program = HUEVOX2_MAP
                 if default_dir:
                     env = {"HUEVOX2_FREEDOOM_DIR": ""}  # the usual place
+                    if support.EMULATED:
+                        # On Windows: beside huevox2-map.exe.
+                        programs = Scratch()
+                        self.addCleanup(programs.close)
+                        exe = os.path.basename(HUEVOX2_MAP) + support.PROGRAM_SUFFIX
+                        shutil.copyfile(os.path.join(support.BUILD, exe), programs.file(exe))
+                        shutil.copyfile(source, programs.file(source_name))
+                        program = programs.file("run-map")
+                        with open(program, "w") as f:
+                            f.write(f"#!/bin/sh\nexec {shlex.quote(support.PROGRAM_PREFIX)} "
+                                    f"{shlex.quote(programs.file(exe))} \"$@\"\n")
+                        os.chmod(program, 0o755)
                 else:
                     # A folder holding only Freedoom 1: init falls back to it.
                     only = Scratch()
@@ -94,16 +108,19 @@ class Init(Folder):
                 with open(source, "rb") as f:
                     original = f.read()
 
-                first = mapper(scratch, "init", env=env)
+                first = run(scratch, ["init"], program=program, env=env)
                 self.assertEqual(first.returncode, 0, first.stderr)
                 self.assertEqual(sorted(os.listdir(scratch.path)), sorted([target, "play.dat"]))
                 self.assertTrue(scratch.read(target) == original, "the copy differs")
                 self.assertEqual(len(scratch.read("play.dat")) // 5, len(player_pixels(original)))
                 self.assertIn(f"to {target}".encode(), first.stdout)
                 self.assertIn(b"huevox2 C S 176 200", first.stdout)  # what to run next
+                # Quoted as the user's shell quotes: cmd knows only double quotes.
+                quote = '"' if support.EMULATED else "'"
+                self.assertIn(f"--as {quote}C S 176 200{quote}".encode(), first.stdout)
 
                 before = self.listing(scratch)
-                again = mapper(scratch, "init", env=env)
+                again = run(scratch, ["init"], program=program, env=env)
                 self.assertEqual(again.returncode, 0, again.stderr)
                 self.assertIn(b"Nothing to do", again.stdout)
                 self.assertEqual(self.listing(scratch), before)
@@ -153,7 +170,8 @@ class Init(Folder):
         self.addCleanup(empty.close)
         result = mapper(self.scratch, "init", env={"HUEVOX2_FREEDOOM_DIR": empty.path})
         self.assertEqual(result.returncode, 1)
-        self.assertIn(b"freedoom package", result.stderr)
+        self.assertIn(b"unpack Freedoom's zip" if support.EMULATED else b"freedoom package",
+                      result.stderr)
 
     @support.skip_if_emulated("the test names folders by their POSIX paths, which a Windows "
                               "program names as Z:\\...")
