@@ -6,11 +6,13 @@
 
 #include "command_support.h"
 #include "commands.h"
+#include "in_game.h"
 #include "map_files.h"
 #include "pixel_map_check.h"
 #include "pixel_map_maker.h"
 #include "recolour/pixel_map.h"
 #include "services/program_io.h"
+#include "services/programs.h"
 
 namespace huevox::mapper {
 namespace {
@@ -26,17 +28,38 @@ bool hasLump(const std::vector<WadLump>& lumps, const char* name) {
   return false;
 }
 
+// The engine as a player would type it: where it is found (Debian puts it
+// in /usr/games, which root's PATH lacks), else its bare name.
+std::string engineCommand() {
+  const InGameRequest defaults;
+  const auto found = findProgram(defaults.engine, defaults.engineAlsoIn);
+  if (!found) return defaults.engine;
+  for (char c : *found) {
+    const bool plain = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
+                       c == '/' || c == '.' || c == '_' || c == '-';
+    if (!plain) return defaults.engine;
+  }
+  return *found;
+}
+
 // The examples quoted as this system's shell quotes.
 void printNextSteps(const std::string& archive) {
   const char q = systemWords().quote;
+  constexpr std::size_t kColumn = 39;
+  const std::string play = engineCommand() + " -iwad " + archive;
   printOut(
       "Next:\n"
       "  huevox2-map palette                  the colour numbers (palette.png)\n"
       "  huevox2-map show --as %cC S 176 200%c  how a choice would look (sprites.png)\n"
       "  huevox2 C S 176 200                  recolour %s in place (huevox2 R undoes it)\n"
+      "  huevox2-map show --in-game           the marine as the engine draws it (in-game.png)\n"
+      "  %s%splay it\n"
       "  huevox2-map pwad -o marine.wad --as %cC S 176 200%c\n"
       "                                       or leave %s alone: a PWAD for -file\n",
-      q, q, archive.c_str(), q, q, archive.c_str());
+      q, q, archive.c_str(), play.c_str(),
+      play.size() + 3 <= kColumn ? std::string(kColumn - 2 - play.size(), ' ').c_str()
+                                 : (std::string("\n") + std::string(kColumn, ' ')).c_str(),
+      q, q, archive.c_str());
 }
 
 // The words of a refusal to replace the map in `mapName`, which may be the

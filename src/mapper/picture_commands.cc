@@ -10,6 +10,7 @@
 #include "commands.h"
 #include "demo_wad.h"
 #include "map_files.h"
+#include "paint.h"
 #include "palette_chart.h"
 #include "png_writer.h"
 #include "services/program_io.h"
@@ -52,11 +53,6 @@ int writePicture(const std::string& name, const std::vector<unsigned char>& rgba
   return writeOutputFile(name, png, replace, "use --force to replace it (nothing written)");
 }
 
-// " as 'huevox2 WORDS' would leave them", or nothing without --as.
-std::string asRunNote(const Options& options) {
-  return options.as ? ", as 'huevox2 " + *options.as + "' would leave them" : "";
-}
-
 }  // namespace
 
 int runPalette(const Options& options) {
@@ -70,11 +66,36 @@ int runPalette(const Options& options) {
   if (auto status = loadArchive(options, archive)) return *status;
   const std::optional<Palette> palette = requirePalette(archive);
   if (!palette) return kRefused;
+  // With --paint, the colours it gives stand framed.
+  std::vector<bool> framed;
+  std::string framedMeaning;
+  if (options.coverage && !options.paint) {
+    complain("--coverage says what --paint recolours, and no --paint is given; nothing drawn");
+    return kFailed;
+  }
+  if (options.paint) {
+    PaintChoice choice;
+    std::string error;
+    if (!readPaintChoice(wordsOf(*options.paint), options.coverage, *palette, choice, error)) {
+      complain(error + "; nothing drawn");
+      return kFailed;
+    }
+    const RecolourPlan plan = planOfChoice(choice, *palette);
+    framed.assign(256, false);
+    for (int base = 0; base < 256; ++base) {
+      if (!paintRecolours(choice.coverage, base)) continue;
+      for (const auto& turn : plan.bytes) framed[turn[static_cast<std::size_t>(base)]] = true;
+    }
+    framedMeaning = "the colours of paint " + paintChoiceText(choice) + ".";
+  }
   if (options.terminal) {
-    showColourText(terminalPaletteChart(*palette));
+    showColourText(
+        terminalPaletteChart(*palette, framed, framedMeaning.empty() ? "" : "*: " + framedMeaning));
     return kSuccess;
   }
-  const PaletteChart chart = drawPaletteChart(*palette);
+  std::string capitals = framedMeaning.empty() ? "" : "Framed: " + framedMeaning;
+  for (char& c : capitals) c = c >= 'a' && c <= 'z' ? static_cast<char>(c - 32) : c;
+  const PaletteChart chart = drawPaletteChart(*palette, framed, capitals);
   if (int status = writePicture(*output, chart.rgba, chart.width, chart.height, options.force);
       status != kSuccess) {
     return status;
@@ -84,6 +105,7 @@ int runPalette(const Options& options) {
   printOut("Index N fills the cell at column N %% %d, row N / %d (%d x %d pixels each).\n",
            kChartColumns, kChartColumns, kChartCellWidth, kChartCellHeight);
   printOut("%s\n", paletteLegend().c_str());
+  if (!framedMeaning.empty()) printOut("Framed: %s\n", framedMeaning.c_str());
   return kSuccess;
 }
 
@@ -138,7 +160,7 @@ int runShow(const Options& options) {
   printOut("%s: %d x %d pixels, %s of %s in %s%s\n", output->c_str(), layout.width, layout.height,
            countOf(layout.frames.size(), "frame").c_str(), archive.name.c_str(),
            countOf(static_cast<std::size_t>(layout.columns), "column").c_str(),
-           asRunNote(options).c_str());
+           leftAsNote(options).c_str());
   for (const SheetFrame& frame : layout.frames) {
     printOut("%-8s x=%d y=%d width=%d height=%d\n", frame.name.c_str(), frame.x, frame.y,
              frame.width, frame.height);
@@ -170,9 +192,13 @@ int runPwad(const Options& options) {
   }
   printOut("%s: %s of %s%s\n", output.c_str(),
            countOf(archive.sprites.size(), "player sprite").c_str(), archive.name.c_str(),
-           asRunNote(options).c_str());
-  printOut("A source port shows them with -file %s; %s is left as it is.\n", output.c_str(),
-           archive.name.c_str());
+           leftAsNote(options).c_str());
+  printOut("%s is left as it is. To play with these sprites:\n", archive.name.c_str());
+  printOut("  a port that loads sprites from a PWAD (dsda-doom, PrBoom+, GZDoom): -file %s\n",
+           output.c_str());
+  printOut("  chocolate-doom and other vanilla-faithful engines: -merge %s\n", output.c_str());
+  printOut("  the DOS engine: merge them into the archive, 'deutex -merge %s' (on a copy)\n",
+           output.c_str());
   return kSuccess;
 }
 

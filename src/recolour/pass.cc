@@ -194,7 +194,10 @@ WriteCheck checkBeforeWriting(const RecolourPlan& plan, std::int64_t delta,
 }
 
 void applyPixelMap(const RunSettings& settings, const SpriteAnchor& anchor) {
-  const RecolourPlan plan = planFromSettings(settings);
+  applyPlan(planFromSettings(settings), anchor);
+}
+
+void applyPlan(const RecolourPlan& plan, const SpriteAnchor& anchor) {
   printInline("WORKING...");
   openForReading(kPixelMapNumber, kPixelMapName);
   openForWriting(kArchiveNumber, archiveFileName(anchor.archive));

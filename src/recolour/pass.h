@@ -17,6 +17,10 @@ namespace huevox {
 
 void applyPixelMap(const RunSettings& settings, const SpriteAnchor& anchor);
 
+// The same pass for a plan made otherwise than from a run's settings
+// (huevox2-map's shade-keeping colours), with all its safety and output.
+void applyPlan(const RecolourPlan& plan, const SpriteAnchor& anchor);
+
 // A record that lands outside the player sprites.
 struct MapMisfit {
   std::uint64_t record = 0;  // 1-based

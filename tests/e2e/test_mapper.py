@@ -359,7 +359,7 @@ class Commands(compare.Case):
             (["make", "--help"], 0, b"Usage: huevox2-map", b""),
             (["--version"], 0, b"huevox2-map 2.", b""),
             ([], 2, b"", b"no command"),
-            (["paint"], 2, b"", b"unknown command"),
+            (["recolour"], 2, b"", b"unknown command"),
             (["make", "--colour"], 2, b"", b"unknown option"),
             (["check", "--force"], 2, b"", b"takes no option"),
             (["make", "-o"], 2, b"", b"needs a value"),

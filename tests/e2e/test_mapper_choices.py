@@ -333,6 +333,10 @@ class AsRun(Folder):
             self.assertTrue(self.scratch.read(target) == self.original, "the archive changed")
             previews[words] = decode_png(self.scratch.read("preview.png"))
             terminal = mapper(self.scratch, "show", "--terminal", "--as", words).stdout
+            # The reading of the words comes first, then the picture.
+            reading, terminal = terminal.split(b"\n", 1)
+            self.assertTrue(reading.startswith(b"huevox2 reads '" + words.encode() + b"' as "),
+                            reading)
             previews[words + " terminal"] = terminal
             for line in re.sub(rb"\x1b\[[0-9;]*m", b"", terminal).split(b"\n"):
                 self.assertEqual(line, line.rstrip(b" "), "a trailing blank")
