@@ -8,7 +8,6 @@
 #include "fake_console.h"
 #include "run_end_of.h"
 #include "services/console.h"
-#include "services/files.h"
 #include "services/run_end.h"
 
 namespace huevox::fuzzing {

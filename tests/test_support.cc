@@ -9,7 +9,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/test_system.h"
-#include "services/files.h"
+#include "services/numbered_files.h"
 
 namespace huevox::testing {
 

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "services/console.h"
-#include "services/files.h"
+#include "services/numbered_files.h"
 #include "services/run_end.h"
 
 namespace huevox {

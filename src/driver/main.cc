@@ -6,7 +6,6 @@
 
 #include "driver/main_sequence.h"
 #include "services/console.h"
-#include "services/files.h"
 #include "services/program_io.h"
 #include "services/run_end.h"
 #include "settings/command_line.h"
@@ -34,7 +33,6 @@ bool answerUnixOption(const std::vector<std::string>& arguments) {
 int main(int argc, char** argv) {
   const std::vector<std::string> arguments = huevox::programArguments(argc, argv);
   if (answerUnixOption(arguments)) return 0;
-  huevox::loadFileFaultInjection();
   huevox::startConsole(arguments);
   try {
     huevox::runMainSequence();

@@ -1,5 +1,6 @@
 #include "as_run.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 
@@ -10,8 +11,9 @@
 #include "recolour/pixel_map.h"
 #include "run_reading.h"
 #include "services/console.h"
-#include "services/program_io.h"
+#include "services/numbered_files.h"
 #include "services/run_end.h"
+#include "services/whole_files.h"
 #include "settings/command_line.h"
 
 namespace huevox::mapper {
@@ -75,13 +77,9 @@ bool recolourAsRun(const RecolourPlan& plan, std::span<const unsigned char> map,
     return false;
   }
 
-  CamouflageTurns turns;
-  for (std::size_t i = 0; i < count; ++i) {
-    const PixelMapRecord record = decodeRecord(records.data() + i * kRecordSize);
-    if (record.position <= 0) continue;
-    const auto at = static_cast<std::size_t>(record.position + delta - 1);
-    archive[at] = plan.bytes[static_cast<std::size_t>(turns.take())][record.storedColor - 1u];
-  }
+  const auto first = static_cast<std::size_t>(
+      std::min<std::int64_t>(pixels.first(), static_cast<std::int64_t>(archive.size())));
+  applyStored(checked.stored, std::span(archive).subspan(first));
   return true;
 }
 
@@ -97,7 +95,7 @@ namespace {
 std::optional<int> chosenPlan(const Options& options, const Archive& archive, RecolourPlan& plan) {
   if (options.as) {
     const RunReading reading = readRun(*options.as);
-    printOut("%s\n", readingLine(*options.as, reading).c_str());
+    say("%s\n", readingLine(*options.as, reading).c_str());
     for (const std::string& warning : reading.warnings) complain("warning: " + warning);
     std::string refusal;
     const std::optional<RunSettings> settings = readRunWords(*options.as, refusal);

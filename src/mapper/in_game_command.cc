@@ -8,7 +8,6 @@
 #include "commands.h"
 #include "in_game.h"
 #include "map_files.h"
-#include "services/program_io.h"
 #include "sprite_pwad.h"
 
 namespace huevox::mapper {

@@ -9,8 +9,8 @@
 #include "command_support.h"
 #include "command_table.h"
 #include "commands.h"
-#include "services/files.h"
 #include "services/program_io.h"
+#include "services/whole_files.h"
 
 namespace huevox::mapper {
 namespace {
@@ -110,8 +110,8 @@ const std::string& epilogue() {
       "WORDS are what huevox2 takes after its name (" +
       q + "C S 176 200" + q + ", " + q + "112 A" + q + ", " + q + "R" + q +
       "),\n"
-      "read by the same rules. The map for --as is --map, else play.dat, else\n"
-      "the map that make would write for ARCHIVE.\n"
+      "read by the same rules. The map for --as and --paint is --map, else\n"
+      "play.dat, else the map that make would write for ARCHIVE.\n"
       "\n"
       "COLOURS are one COLOUR or two (" +
       q + "red" + q + ", " + q + "red blue" + q +
@@ -132,8 +132,8 @@ int run(int argc, char** argv) {
       epilogue().c_str(),
   };
   Parsed parsed = parseArguments(programArguments(argc, argv), tables, HUEVOX2_VERSION);
-  writeOut(parsed.out);
-  writeError(parsed.error);
+  writeOut(visibleText(parsed.out));
+  writeError(visibleText(parsed.error));
   if (parsed.status) return *parsed.status;
   return parsed.command->run(parsed.options);
 }

@@ -11,8 +11,10 @@
 #include "pixel_map_check.h"
 #include "pixel_map_maker.h"
 #include "recolour/pixel_map.h"
+#include "services/numbered_files.h"
 #include "services/program_io.h"
 #include "services/programs.h"
+#include "services/whole_files.h"
 
 namespace huevox::mapper {
 namespace {
@@ -47,8 +49,7 @@ void printNextSteps(const std::string& archive) {
   const char q = systemWords().quote;
   constexpr std::size_t kColumn = 39;
   const std::string play = engineCommand() + " -iwad " + archive;
-  printOut(
-      "Next:\n"
+  say("Next:\n"
       "  huevox2-map palette                  the colour numbers (palette.png)\n"
       "  huevox2-map show --as %cC S 176 200%c  how a choice would look (sprites.png)\n"
       "  huevox2 C S 176 200                  recolour %s in place (huevox2 R undoes it)\n"
@@ -170,7 +171,7 @@ int runInit(const Options& options) {
   const std::string mapName = defaultMapName();
   const bool mapHere = canOpenForReading(mapName);
   if (archiveHere && mapHere) {
-    printOut("Nothing to do: %s and %s are already here.\n", target, mapName.c_str());
+    say("Nothing to do: %s and %s are already here.\n", target, mapName.c_str());
     printNextSteps(target);
     return kSuccess;
   }
@@ -192,20 +193,19 @@ int runInit(const Options& options) {
         status != kSuccess) {
       return status;
     }
-    printOut("Copied %s to %s, the name huevox2 looks for.\n", source.c_str(), target);
+    say("Copied %s to %s, the name huevox2 looks for.\n", source.c_str(), target);
   } else {
-    printOut("%s is already here.\n", target);
+    say("%s is already here.\n", target);
   }
   if (mapHere) {
-    printOut("%s is already here (kept; huevox2-map check tells whether it fits).\n",
-             mapName.c_str());
+    say("%s is already here (kept; huevox2-map check tells whether it fits).\n", mapName.c_str());
   } else {
     if (int status = writeOutputFile(mapName, made.bytes, false, "nothing written");
         status != kSuccess) {
       return status;
     }
-    printOut("Made %s: %llu pixels of %s.\n", mapName.c_str(), wide(made.summary.records),
-             countOf(made.summary.sprites, "player sprite").c_str());
+    say("Made %s: %llu pixels of %s.\n", mapName.c_str(), wide(made.summary.records),
+        countOf(made.summary.sprites, "player sprite").c_str());
   }
   printNextSteps(target);
   return kSuccess;
@@ -249,14 +249,14 @@ int runMake(const Options& options) {
       status != kSuccess) {
     return status;
   }
-  printOut("%s: the map fits this archive, shifted by %lld bytes (PLAYA1 at byte %lld)\n",
-           archive.name.c_str(), static_cast<long long>(s.delta),
-           static_cast<long long>(s.anchorOffset));
-  printOut("Player sprites: %zu (%zu sharing the picture of an earlier one)\n", s.sprites,
-           s.sharedSprites);
-  printOut("Pixels: %llu records written to %s\n", wide(s.records), output.c_str());
-  for (const std::string& line : rangeSummaryLines(s)) printOut("%s\n", line.c_str());
-  printOut("Left out (index 255, which a record cannot hold): %llu\n", wide(s.leftOut));
+  say("%s: the map fits this archive, shifted by %lld bytes (PLAYA1 at byte %lld)\n",
+      archive.name.c_str(), static_cast<long long>(s.delta),
+      static_cast<long long>(s.anchorOffset));
+  say("Player sprites: %zu (%zu sharing the picture of an earlier one)\n", s.sprites,
+      s.sharedSprites);
+  say("Pixels: %llu records written to %s\n", wide(s.records), output.c_str());
+  for (const std::string& line : rangeSummaryLines(s)) say("%s\n", line.c_str());
+  say("Left out (index 255, which a record cannot hold): %llu\n", wide(s.leftOut));
   return kSuccess;
 }
 
@@ -273,35 +273,33 @@ int runCheck(const Options& options) {
   }
   const MapCheck check = checkPixelMap(archive.bytes, archive.sprites, map);
   if (!check.anchorFound) {
-    printOut("%s does not fit %s: the archive has no PLAYA1 lump\n", mapName.c_str(),
-             archive.name.c_str());
+    say("%s does not fit %s: the archive has no PLAYA1 lump\n", mapName.c_str(),
+        archive.name.c_str());
     return kRefused;
   }
   if (check.bad) {
-    printOut("%s does not fit %s: record %llu targets byte %lld, %s\n", mapName.c_str(),
-             archive.name.c_str(), wide(check.bad->number),
-             static_cast<long long>(check.bad->target), check.bad->why.c_str());
-    printOut("Records: %llu naming pixels up to that one; player sprites: %zu\n",
-             wide(check.records), check.sprites);
+    say("%s does not fit %s: record %llu targets byte %lld, %s\n", mapName.c_str(),
+        archive.name.c_str(), wide(check.bad->number), static_cast<long long>(check.bad->target),
+        check.bad->why.c_str());
+    say("Records: %llu naming pixels up to that one; player sprites: %zu\n", wide(check.records),
+        check.sprites);
     return kRefused;
   }
-  printOut("%s fits %s: %llu records on %s, shifted by %lld bytes\n", mapName.c_str(),
-           archive.name.c_str(), wide(check.records),
-           countOf(check.sprites, "player sprite").c_str(), static_cast<long long>(check.delta));
+  say("%s fits %s: %llu records on %s, shifted by %lld bytes\n", mapName.c_str(),
+      archive.name.c_str(), wide(check.records), countOf(check.sprites, "player sprite").c_str(),
+      static_cast<long long>(check.delta));
   if (check.ignored != 0) {
-    printOut("Records with a position of 0 or less, which name no pixel: %llu\n",
-             wide(check.ignored));
+    say("Records with a position of 0 or less, which name no pixel: %llu\n", wide(check.ignored));
   }
-  printOut("The map covers %llu of the archive's %llu player sprite pixels", wide(check.covered),
-           wide(check.pixels));
+  say("The map covers %llu of the archive's %llu player sprite pixels", wide(check.covered),
+      wide(check.pixels));
   if (check.uncoverable != 0) {
-    printOut(" (%llu more of index 255, which no record can hold)", wide(check.uncoverable));
+    say(" (%llu more of index 255, which no record can hold)", wide(check.uncoverable));
   }
-  printOut("\n");
-  printOut("Pixels not in their original colour: %llu\n", wide(check.differing));
+  say("\n");
+  say("Pixels not in their original colour: %llu\n", wide(check.differing));
   if (check.missed() != 0) {
-    printOut(
-        "Warning: player sprite pixels that %s leaves out: %llu; a run leaves them as "
+    say("Warning: player sprite pixels that %s leaves out: %llu; a run leaves them as "
         "they are (is the map cut short?)\n",
         mapName.c_str(), wide(check.missed()));
     return kRefused;

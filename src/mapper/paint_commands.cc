@@ -15,9 +15,9 @@
 #include "recolour/coverage.h"
 #include "recolour/pass.h"
 #include "run_reading.h"
-#include "services/files.h"
-#include "services/program_io.h"
+#include "services/numbered_files.h"
 #include "services/run_end.h"
+#include "services/whole_files.h"
 
 namespace huevox::mapper {
 namespace {
@@ -30,23 +30,23 @@ std::string hexOf(const Rgb& rgb) {
 
 void printTable(const PaintChoice& choice, const Palette& palette, const std::string& archive) {
   const RecolourPlan plan = planOfChoice(choice, palette);
-  printOut("paint %s, by the PLAYPAL of %s (the other base colours stay):\n",
-           paintChoiceText(choice).c_str(), archive.c_str());
-  printOut("base         %-16s", choice.first.label.c_str());
-  if (choice.second) printOut("  %s", choice.second->label.c_str());
-  printOut("\n");
+  say("paint %s, by the PLAYPAL of %s (the other base colours stay):\n",
+      paintChoiceText(choice).c_str(), archive.c_str());
+  say("base         %-16s", choice.first.label.c_str());
+  if (choice.second) say("  %s", choice.second->label.c_str());
+  say("\n");
   for (int base = 0; base < 256; ++base) {
     const auto at = static_cast<std::size_t>(base);
     if (plan.bytes[0][at] == base && plan.bytes[1][at] == base &&
         !paintRecolours(choice.coverage, base)) {
       continue;
     }
-    printOut("%3d %s -> %3d %s", base, hexOf(palette[at]).c_str(), plan.bytes[1][at],
-             hexOf(palette[plan.bytes[1][at]]).c_str());
+    say("%3d %s -> %3d %s", base, hexOf(palette[at]).c_str(), plan.bytes[1][at],
+        hexOf(palette[plan.bytes[1][at]]).c_str());
     if (choice.second) {
-      printOut("   %3d %s", plan.bytes[0][at], hexOf(palette[plan.bytes[0][at]]).c_str());
+      say("   %3d %s", plan.bytes[0][at], hexOf(palette[plan.bytes[0][at]]).c_str());
     }
-    printOut("\n");
+    say("\n");
   }
 }
 
@@ -138,8 +138,8 @@ int runPaint(const Options& options) {
   const RecolourPlan plan = planOfChoice(choice, *palette);
   archive = {};
   if (const int status = paintInPlace(plan, anchor, *name); status != kSuccess) return status;
-  printOut("%s: %s, through %s; 'huevox2 R' puts the original colours back.\n", name->c_str(),
-           paintChoiceText(choice).c_str(), mapName.c_str());
+  say("%s: %s, through %s; 'huevox2 R' puts the original colours back.\n", name->c_str(),
+      paintChoiceText(choice).c_str(), mapName.c_str());
   return kSuccess;
 }
 
@@ -150,10 +150,10 @@ int runExplain(const Options& options) {
     words += operand;
   }
   const RunReading reading = readRun(words);
-  printOut("huevox2 %s reads:\n", ("'" + words + "'").c_str());
-  for (const std::string& line : reading.lines) printOut("  %s\n", line.c_str());
+  say("huevox2 %s reads:\n", ("'" + words + "'").c_str());
+  for (const std::string& line : reading.lines) say("  %s\n", line.c_str());
   for (const std::string& warning : reading.warnings) {
-    printOut("Warning: %s\n", warning.c_str());
+    say("Warning: %s\n", warning.c_str());
   }
   return kSuccess;
 }

@@ -15,6 +15,7 @@
 #include "png_writer.h"
 #include "services/program_io.h"
 #include "services/text.h"
+#include "services/whole_files.h"
 #include "sprite_pwad.h"
 #include "sprite_sheet.h"
 
@@ -100,12 +101,12 @@ int runPalette(const Options& options) {
       status != kSuccess) {
     return status;
   }
-  printOut("%s: %d x %d pixels, the 256 colours of the PLAYPAL of %s\n", output->c_str(),
-           chart.width, chart.height, archive.name.c_str());
-  printOut("Index N fills the cell at column N %% %d, row N / %d (%d x %d pixels each).\n",
-           kChartColumns, kChartColumns, kChartCellWidth, kChartCellHeight);
-  printOut("%s\n", paletteLegend().c_str());
-  if (!framedMeaning.empty()) printOut("Framed: %s\n", framedMeaning.c_str());
+  say("%s: %d x %d pixels, the 256 colours of the PLAYPAL of %s\n", output->c_str(), chart.width,
+      chart.height, archive.name.c_str());
+  say("Index N fills the cell at column N %% %d, row N / %d (%d x %d pixels each).\n",
+      kChartColumns, kChartColumns, kChartCellWidth, kChartCellHeight);
+  say("%s\n", paletteLegend().c_str());
+  if (!framedMeaning.empty()) say("Framed: %s\n", framedMeaning.c_str());
   return kSuccess;
 }
 
@@ -157,13 +158,13 @@ int runShow(const Options& options) {
       status != kSuccess) {
     return status;
   }
-  printOut("%s: %d x %d pixels, %s of %s in %s%s\n", output->c_str(), layout.width, layout.height,
-           countOf(layout.frames.size(), "frame").c_str(), archive.name.c_str(),
-           countOf(static_cast<std::size_t>(layout.columns), "column").c_str(),
-           leftAsNote(options).c_str());
+  say("%s: %d x %d pixels, %s of %s in %s%s\n", output->c_str(), layout.width, layout.height,
+      countOf(layout.frames.size(), "frame").c_str(), archive.name.c_str(),
+      countOf(static_cast<std::size_t>(layout.columns), "column").c_str(),
+      leftAsNote(options).c_str());
   for (const SheetFrame& frame : layout.frames) {
-    printOut("%-8s x=%d y=%d width=%d height=%d\n", frame.name.c_str(), frame.x, frame.y,
-             frame.width, frame.height);
+    say("%-8s x=%d y=%d width=%d height=%d\n", frame.name.c_str(), frame.x, frame.y, frame.width,
+        frame.height);
   }
   return kSuccess;
 }
@@ -190,15 +191,14 @@ int runPwad(const Options& options) {
       status != kSuccess) {
     return status;
   }
-  printOut("%s: %s of %s%s\n", output.c_str(),
-           countOf(archive.sprites.size(), "player sprite").c_str(), archive.name.c_str(),
-           leftAsNote(options).c_str());
-  printOut("%s is left as it is. To play with these sprites:\n", archive.name.c_str());
-  printOut("  a port that loads sprites from a PWAD (dsda-doom, PrBoom+, GZDoom): -file %s\n",
-           output.c_str());
-  printOut("  chocolate-doom and other vanilla-faithful engines: -merge %s\n", output.c_str());
-  printOut("  the DOS engine: merge them into the archive, 'deutex -merge %s' (on a copy)\n",
-           output.c_str());
+  say("%s: %s of %s%s\n", output.c_str(), countOf(archive.sprites.size(), "player sprite").c_str(),
+      archive.name.c_str(), leftAsNote(options).c_str());
+  say("%s is left as it is. To play with these sprites:\n", archive.name.c_str());
+  say("  a port that loads sprites from a PWAD (dsda-doom, PrBoom+, GZDoom): -file %s\n",
+      output.c_str());
+  say("  chocolate-doom and other vanilla-faithful engines: -merge %s\n", output.c_str());
+  say("  the DOS engine: merge them into the archive, 'deutex -merge %s' (on a copy)\n",
+      output.c_str());
   return kSuccess;
 }
 
@@ -209,8 +209,8 @@ int runDemoWad(const Options& options) {
       status != kSuccess) {
     return status;
   }
-  printOut("%s: a demo archive with %s\n", name.c_str(),
-           countOf(demoFrames().size(), "player sprite").c_str());
+  say("%s: a demo archive with %s\n", name.c_str(),
+      countOf(demoFrames().size(), "player sprite").c_str());
   return kSuccess;
 }
 

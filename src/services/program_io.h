@@ -9,14 +9,6 @@
 
 #include "platform/system_words.h"
 
-// The format check of the C library's printf, as the compiler names it
-// (g++ for Windows otherwise checks against Microsoft's older rules).
-#if defined(__GNUC__) && !defined(__clang__)
-#define HUEVOX2_PRINTF_FORMAT(text, first) __attribute__((format(gnu_printf, text, first)))
-#else
-#define HUEVOX2_PRINTF_FORMAT(text, first) __attribute__((format(printf, text, first)))
-#endif
-
 namespace huevox {
 
 // This system's words for places and packages, and its shell's quote.
@@ -29,9 +21,5 @@ std::vector<std::string> programArguments(int argc, const char* const* argv);
 
 void writeOut(std::string_view text);
 void writeError(std::string_view text);
-
-// printf's formatting, to the standard output or error.
-void printOut(const char* format, ...) HUEVOX2_PRINTF_FORMAT(1, 2);
-void printError(const char* format, ...) HUEVOX2_PRINTF_FORMAT(1, 2);
 
 }  // namespace huevox

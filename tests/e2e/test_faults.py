@@ -60,6 +60,13 @@ def only_targets_changed(before, after, targets):
     return all(a == b or i in targets for i, (a, b) in enumerate(zip(before, after)))
 
 
+# Faults are injected only in a build configured with HUEVOX2_FAULT_INJECTION
+# (as scripts/test's are); CTest tells the tests which kind of build it runs.
+FAULTS_BUILT = os.environ.get("HUEVOX2_BUILT_FAULT_INJECTION") == "ON"
+
+
+@unittest.skipUnless(FAULTS_BUILT, "the build has no fault injection "
+                     "(configure with -DHUEVOX2_FAULT_INJECTION=ON)")
 class InjectedFaults(support.TerminalRunCase):
     """A full run: probe, command line "C A 10 20", the pass over a map of
     3000 records on 200 sprite pixels."""
