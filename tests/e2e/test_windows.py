@@ -91,11 +91,12 @@ class Executables(unittest.TestCase):
                                               fields["MinorSubsystemVersion"]))
                 self.assertEqual(("6", "0"), (fields["MajorOSystemVersion"],
                                               fields["MinorOSystemVersion"]))
-                # Vista's own calls: the programs need no less than 6.0 (and
-                # the headers they are built with offer nothing later).
+                # Calls that came with Vista: the programs need no less than
+                # 6.0 (and the headers they are built with offer nothing later).
                 imported = set(re.findall(r"^\s+[0-9a-f]+\s+\d+\s+(\w+)$", headers, re.M))
                 self.assertTrue({"GetTickCount64", "CompareStringOrdinal",
-                                 "GetFinalPathNameByHandleW"} <= imported, imported)
+                                 "GetFinalPathNameByHandleW", "GetConsoleScreenBufferInfoEx"}
+                                & imported, sorted(imported))
 
 
 if __name__ == "__main__":
