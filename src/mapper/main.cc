@@ -46,14 +46,18 @@ constexpr OptionRow kOptions[] = {
      nullptr, &Options::inGame},
     {'F', nullptr, "--frames", "FILE",
      "also keep every frame, raw RGB24 640 x 480\n(show --in-game)", &Options::frames},
+    {'l', "-l", "--list", nullptr,
+     "list the game archives found, where, and which\ngame each is, in the order init takes "
+     "them\n(init)",
+     nullptr, &Options::list},
     {'h', "-h", "--help", nullptr, "show this help and exit"},
     {'V', nullptr, "--version", nullptr, "show the version and exit"},
 };
 
 constexpr CommandRow kCommands[] = {
-    {"init", "", 0, 1, "", "[ARCHIVE]",
-     "copy ARCHIVE (Freedoom 2, else 1) here as doom2.wad or doom.wad\n"
-     "and make its map, so that huevox2 can run here\n",
+    {"init", "l", 0, 1, "", "[ARCHIVE | --list]",
+     "copy ARCHIVE (the first game archive found) here as doom2.wad or\n"
+     "doom.wad and make its map, so that huevox2 can run here\n",
      runInit},
     {"make", "ofr", 0, 1, "", "[ARCHIVE] [-o FILE] [--force [--accept-recoloured]]",
      "write the pixel map of ARCHIVE to FILE (play.dat)\n", runMake},

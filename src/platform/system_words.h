@@ -3,8 +3,6 @@
 // Windows' own on Windows.
 #pragma once
 
-#include <string>
-
 namespace huevox::platform {
 
 struct SystemWords {
@@ -21,9 +19,5 @@ struct SystemWords {
 };
 
 const SystemWords& systemWords();
-
-// The folder init copies Freedoom from when none is named and
-// HUEVOX2_FREEDOOM_DIR is not set.
-std::string freedoomFolder();
 
 }  // namespace huevox::platform

@@ -6,16 +6,14 @@ namespace huevox::platform {
 const SystemWords& systemWords() {
   static constexpr SystemWords kWords = {
       '\'',
-      "Debian's freedoom2.wad, else freedoom1.wad, when\n"
-      "left out (in /usr/share/games/doom, or in $HUEVOX2_FREEDOOM_DIR).\n",
+      "when left out the first game archive found in\n"
+      "$HUEVOX2_FREEDOOM_DIR, $DOOMWADDIR, $DOOMWADPATH, $XDG_DATA_HOME/games/doom,\n"
+      "$XDG_DATA_DIRS/games/doom, Steam's libraries, GOG's games (Windows) and\n"
+      "/usr/share/games/doom, in this order (init --list shows them).\n",
       "install Debian's freedoom package",
       "Debian package dsda-doom",
   };
   return kWords;
-}
-
-std::string freedoomFolder() {
-  return "/usr/share/games/doom";
 }
 
 }  // namespace huevox::platform

@@ -9,10 +9,6 @@ const SystemWords& systemWords() {
   return platform::systemWords();
 }
 
-std::string freedoomFolder() {
-  return platform::freedoomFolder();
-}
-
 std::vector<std::string> programArguments(int argc, const char* const* argv) {
   return platform::programArguments(argc, argv);
 }

@@ -14,7 +14,6 @@ namespace huevox {
 // This system's words for places and packages, and its shell's quote.
 using platform::SystemWords;
 const SystemWords& systemWords();
-std::string freedoomFolder();
 
 // The arguments after the program's name.
 std::vector<std::string> programArguments(int argc, const char* const* argv);

@@ -313,8 +313,9 @@ class Commands(compare.Case):
         again = mapper(self.scratch, "make", "-o", name)
         self.assertEqual(again.returncode, 1)
         self.assertIn(shown + b" exists", plain(again))
-        far = mapper(self.scratch, "init", env={"HUEVOX2_FREEDOOM_DIR": "/no\x1b]2;X\x07where"})
-        self.assertIn(b"in /no?]2;X?where", plain(far))
+        far = mapper(self.scratch, "init", env=support.game_places(
+            self.scratch.file("places"), HUEVOX2_FREEDOOM_DIR="/no\x1b]2;X\x07where"))
+        self.assertIn(b"in $HUEVOX2_FREEDOOM_DIR (/no?]2;X?where)", plain(far))
         self.scratch.write("doom.wad", sprite)
         listed = mapper(self.scratch, "show", "-o", "sheet.png")
         self.assertEqual(listed.returncode, 0, listed.stderr)

@@ -4,7 +4,6 @@ archive (pwad), and the guards against losing the original colours."""
 
 import os
 import re
-import shlex
 import shutil
 import stat
 import struct
@@ -84,31 +83,19 @@ class Init(Folder):
                 source = freedoom(source_name)
                 scratch = Scratch()
                 self.addCleanup(scratch.close)
-                program = HUEVOX2_MAP
                 if default_dir:
-                    env = {"HUEVOX2_FREEDOOM_DIR": ""}  # the usual place
-                    if support.EMULATED:
-                        # On Windows: beside huevox2-map.exe.
-                        programs = Scratch()
-                        self.addCleanup(programs.close)
-                        exe = os.path.basename(HUEVOX2_MAP) + support.PROGRAM_SUFFIX
-                        shutil.copyfile(os.path.join(support.BUILD, exe), programs.file(exe))
-                        shutil.copyfile(source, programs.file(source_name))
-                        program = programs.file("run-map")
-                        with open(program, "w") as f:
-                            f.write(f"#!/bin/sh\nexec {shlex.quote(support.PROGRAM_PREFIX)} "
-                                    f"{shlex.quote(programs.file(exe))} \"$@\"\n")
-                        os.chmod(program, 0o755)
+                    # The usual place, with nothing in the places before it.
+                    env = support.game_places(scratch.file("places"), HUEVOX2_FREEDOOM_DIR="")
                 else:
                     # A folder holding only Freedoom 1: init falls back to it.
                     only = Scratch()
                     self.addCleanup(only.close)
                     shutil.copyfile(source, only.file(source_name))
-                    env = {"HUEVOX2_FREEDOOM_DIR": only.path}
+                    env = support.game_places(only.path, HUEVOX2_FREEDOOM_DIR=only.path)
                 with open(source, "rb") as f:
                     original = f.read()
 
-                first = run(scratch, ["init"], program=program, env=env)
+                first = mapper(scratch, "init", env=env)
                 self.assertEqual(first.returncode, 0, first.stderr)
                 self.assertEqual(sorted(os.listdir(scratch.path)), sorted([target, "play.dat"]))
                 self.assertTrue(scratch.read(target) == original, "the copy differs")
@@ -120,7 +107,7 @@ class Init(Folder):
                 self.assertIn(f"--as {quote}C S 176 200{quote}".encode(), first.stdout)
 
                 before = self.listing(scratch)
-                again = run(scratch, ["init"], program=program, env=env)
+                again = mapper(scratch, "init", env=env)
                 self.assertEqual(again.returncode, 0, again.stderr)
                 self.assertIn(b"Nothing to do", again.stdout)
                 self.assertEqual(self.listing(scratch), before)
@@ -153,23 +140,27 @@ class Init(Folder):
                 for name, data in files.items():
                     self.scratch.write(name, data)
                 before = self.listing()
-                result = mapper(self.scratch, "init", *args,
-                                env={"HUEVOX2_FREEDOOM_DIR": os.path.dirname(source)})
+                result = mapper(self.scratch, "init", *args, env=support.game_places(
+                    here.path, HUEVOX2_FREEDOOM_DIR=os.path.dirname(source)))
                 self.assertEqual(result.returncode, 1, result.stderr)
                 self.assertIn(message, result.stderr)
                 self.assertEqual(self.listing(), before)
 
         # Never under the folder the archive comes from.
         before = self.listing(here)
-        result = mapper(here, "init", env={"HUEVOX2_FREEDOOM_DIR": here.path})
+        result = mapper(here, "init",
+                        env=support.game_places(here.path, HUEVOX2_FREEDOOM_DIR=here.path))
         self.assertEqual(result.returncode, 1, result.stderr)
         self.assertIn(b"where the archive comes from", result.stderr)
         self.assertEqual(self.listing(here), before)
 
         empty = Scratch()
         self.addCleanup(empty.close)
-        result = mapper(self.scratch, "init", env={"HUEVOX2_FREEDOOM_DIR": empty.path})
+        result = mapper(self.scratch, "init",
+                        env=support.game_places(empty.path, HUEVOX2_FREEDOOM_DIR=empty.path))
         self.assertEqual(result.returncode, 1)
+        self.assertIn(b"no game archive found in $HUEVOX2_FREEDOOM_DIR (" + empty.path.encode(),
+                      result.stderr)
         self.assertIn(b"unpack Freedoom's zip" if support.EMULATED else b"freedoom package",
                       result.stderr)
 
@@ -180,7 +171,7 @@ class Init(Folder):
         here = Scratch()
         self.addCleanup(here.close)
         shutil.copyfile(source, here.file("freedoom2.wad"))
-        env = {"HUEVOX2_FREEDOOM_DIR": here.path}
+        env = support.game_places(here.path, HUEVOX2_FREEDOOM_DIR=here.path)
         os.makedirs(here.file("sub/deeper"))
         beside = Scratch()
         self.addCleanup(beside.close)
@@ -225,7 +216,8 @@ class Init(Folder):
     def test_an_existing_map_is_kept(self):
         source = freedoom("freedoom2.wad")
         self.scratch.write("play.dat", b"mine!")
-        result = mapper(self.scratch, "init", env={"HUEVOX2_FREEDOOM_DIR": os.path.dirname(source)})
+        result = mapper(self.scratch, "init", env=support.game_places(
+            self.scratch.file("places"), HUEVOX2_FREEDOOM_DIR=os.path.dirname(source)))
         self.assertEqual(result.returncode, 0, result.stderr)
         self.assertIn(b"play.dat is already here", result.stdout)
         self.assertEqual(self.scratch.read("play.dat"), b"mine!")
