@@ -4,8 +4,11 @@
 #include <cstdio>
 
 #include "map_files.h"
+#include "png_writer.h"
 #include "services/colour_text.h"
 #include "services/console.h"
+#include "services/numbered_files.h"
+#include "services/program_io.h"
 #include "services/text.h"
 #include "services/whole_files.h"
 
@@ -74,16 +77,16 @@ void say(const char* format, ...) {
   std::string text(length > 0 ? static_cast<std::size_t>(length) : 0, '\0');
   if (length > 0) std::vsnprintf(text.data(), text.size() + 1, format, again);
   va_end(again);
-  std::fputs(visibleText(text).c_str(), stdout);
+  writeOut(visibleText(text));
 }
 
 void complain(const std::string& message) {
-  std::fprintf(stderr, "huevox2-map: %s\n", visibleText(message).c_str());
+  writeError("huevox2-map: " + visibleText(message) + "\n");
 }
 
 void complainOfUsage(const std::string& message) {
   complain(message);
-  std::fputs(kTryHelpLine, stderr);
+  writeError(kTryHelpLine);
 }
 
 std::string countOf(std::size_t count, const std::string& thing) {
@@ -95,6 +98,11 @@ std::optional<int> loadArchive(const Options& options, Archive& archive) {
     archive.name = resolveUserName(options.operands[0]);
   } else if (auto found = defaultArchiveName()) {
     archive.name = *found;
+  } else if (auto held = heldArchiveName()) {
+    complain(*held +
+             " is open in another program, which lets no one else read it; close it "
+             "there and try again");
+    return kFailed;
   } else {
     complain("no doom.wad or doom2.wad in the current directory (name an archive)");
     return kRefused;
@@ -129,6 +137,33 @@ std::optional<int> refuseOverMap(const Options& options, const std::string& outp
   complain(output + " is a pixel map, which may be the only record of the original colours; " +
            "nothing written");
   return kFailed;
+}
+
+bool mayReplacePicture(const std::string& name, bool force) {
+  if (force) return true;
+  std::vector<unsigned char> bytes;
+  std::string error;
+  return canOpenForReading(name) && readWholeFile(name, bytes, error) && isOurPicture(bytes);
+}
+
+std::optional<int> refusePositionsFile(const std::string& name, const std::string& picture,
+                                       bool force) {
+  if (name == picture || isSameFile(name, picture)) {
+    complainOfUsage("the positions cannot go to " + name + ", the picture itself");
+    return kFailed;
+  }
+  if (!force && entryExists(name)) {
+    complain(name + " exists; use --force to replace it (nothing written)");
+    return kRefused;
+  }
+  return std::nullopt;
+}
+
+int writePositionsFile(const std::string& name, const std::vector<Position>& positions,
+                       bool force) {
+  const std::string text = positionsText(positions, namesJson(name));
+  return writeOutputFile(name, std::vector<unsigned char>(text.begin(), text.end()), force,
+                         "use --force to replace it (nothing written)");
 }
 
 bool namesPng(const std::string& name) {

@@ -10,6 +10,7 @@
 
 #include "archive/sprites.h"
 #include "command_table.h"
+#include "positions.h"
 
 namespace huevox::mapper {
 
@@ -57,6 +58,20 @@ int writeOutputFile(const std::string& name, const std::vector<unsigned char>& b
 // pixel map: play.dat here, or the map that --map names. It may be the only
 // record of the archive's original colours.
 std::optional<int> refuseOverMap(const Options& options, const std::string& output);
+
+// Whether a picture may take the place of the file `name`: with `force`,
+// or when that file is a picture that huevox2-map wrote (isOurPicture), or
+// there is none.
+bool mayReplacePicture(const std::string& name, bool force);
+
+// Refuses, before anything is written, a --positions file that cannot be
+// written beside the picture `picture`: one of the picture's name, or one
+// that exists when `force` is not given. Returns the exit status then.
+std::optional<int> refusePositionsFile(const std::string& name, const std::string& picture,
+                                       bool force);
+
+// Writes the positions file `name` (JSON or tab-separated, by its name).
+int writePositionsFile(const std::string& name, const std::vector<Position>& positions, bool force);
 
 // True when `name` ends in ".png", in any letter case.
 bool namesPng(const std::string& name);

@@ -6,6 +6,7 @@
 
 #include "archive/probe.h"
 #include "archive_search.h"
+#include "as_run.h"
 #include "command_support.h"
 #include "commands.h"
 #include "in_game.h"
@@ -15,6 +16,7 @@
 #include "recolour/pixel_map.h"
 #include "services/game_places.h"
 #include "services/numbered_files.h"
+#include "services/program_io.h"
 #include "services/programs.h"
 #include "services/whole_files.h"
 
@@ -46,21 +48,23 @@ std::string engineCommand() {
   return *found;
 }
 
+// The examples quoted as this system's shell quotes.
 void printNextSteps(const std::string& archive) {
+  const char q = systemWords().quote;
   constexpr std::size_t kColumn = 39;
   const std::string play = engineCommand() + " -iwad " + archive;
   say("Next:\n"
       "  huevox2-map palette                  the colour numbers (palette.png)\n"
-      "  huevox2-map show --as 'C S 176 200'  how a choice would look (sprites.png)\n"
+      "  huevox2-map show --as %cC S 176 200%c  how a choice would look (sprites.png)\n"
       "  huevox2 C S 176 200                  recolour %s in place (huevox2 R undoes it)\n"
       "  huevox2-map show --in-game           the marine as the engine draws it (in-game.png)\n"
       "  %s%splay it\n"
-      "  huevox2-map pwad -o marine.wad --as 'C S 176 200'\n"
+      "  huevox2-map pwad -o marine.wad --as %cC S 176 200%c\n"
       "                                       or leave %s alone: a PWAD for -file\n",
-      archive.c_str(), play.c_str(),
+      q, q, archive.c_str(), play.c_str(),
       play.size() + 3 <= kColumn ? std::string(kColumn - 2 - play.size(), ' ').c_str()
                                  : (std::string("\n") + std::string(kColumn, ' ')).c_str(),
-      archive.c_str());
+      q, q, archive.c_str());
 }
 
 // The words of a refusal to replace the map in `mapName`, which may be the
@@ -141,6 +145,25 @@ void printTaken(const std::vector<FoundArchive>& found) {
       found.size(), first.path.c_str(), first.edition->name, first.where.c_str());
 }
 
+// Whether `present` is `original` recoloured by huevox2 through the map
+// here: what 'huevox2 R' would leave of it, worked out in memory by the
+// run's own rules, is `original` byte for byte.
+bool isRecolouredCopy(const std::vector<unsigned char>& present,
+                      const std::vector<unsigned char>& original) {
+  if (present.size() != original.size()) return false;
+  std::vector<unsigned char> map;
+  std::string error;
+  const std::string mapName = defaultMapName();
+  if (!canOpenForReading(mapName) || !readWholeFile(mapName, map, error)) return false;
+  std::string refusal;
+  const std::optional<RunSettings> reset = readRunWords("R", refusal);
+  if (!reset) return false;
+  std::vector<unsigned char> restored = present;
+  return recolourAsRun(planFromSettings(*reset), map, findPlayerSprites(present), restored,
+                       refusal) &&
+         restored == original;
+}
+
 }  // namespace
 
 int runInit(const Options& options) {
@@ -157,8 +180,8 @@ int runInit(const Options& options) {
     const std::vector<FoundArchive> found = findArchives(places);
     if (options.list) return listArchives(found, places);
     if (found.empty()) {
-      complain("no game archive found in " + placesText(places) +
-               " (install Debian's freedoom package, or name an archive)");
+      complain("no game archive found in " + placesText(places) + " (" +
+               systemWords().freedoomInstall + ", or name an archive)");
       return kRefused;
     }
     source = found.front().path;
@@ -202,6 +225,12 @@ int runInit(const Options& options) {
     std::vector<unsigned char> bytes;
     const bool same =
         name == target && readWholeFile(present, bytes, error) && bytes == archive.bytes;
+    if (!same && name == target && isRecolouredCopy(bytes, archive.bytes)) {
+      say("%s here is the copy of %s, recoloured; 'huevox2 R' brings back the original. "
+          "Nothing to do.\n",
+          present.c_str(), source.c_str());
+      return kSuccess;
+    }
     if (!same) {
       complain(present + " is already here and is not a copy of " + source +
                "; nothing written (huevox2-map make maps the archive that is here)");
