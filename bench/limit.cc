@@ -34,7 +34,7 @@
 #include "platform/file_mappings.h"
 #include "platform/measured_run.h"
 #include "recolour/coverage.h"
-#include "recolour/pass.h"
+#include "recolour/recolour_plan.h"
 #include "recolour/run_settings.h"
 
 namespace {
@@ -129,33 +129,30 @@ int makeMaps(const char* archiveName, const char* smallName, const char* largeNa
   return 0;
 }
 
-// What a camouflage pass stores: by base index whether it takes the new
-// colour, and the colour of each turn.
-struct Recolouring {
-  std::array<bool, 256> fresh{};
-  unsigned char turnBytes[2] = {};  // the secondary's turn, then the primary's
-};
-
-Recolouring recolouring(char coverage, double primary, double secondary) {
+// The plan of a camouflage run with these colours, as the program makes it.
+huevox::RecolourPlan recolouring(char coverage, double primary, double secondary) {
   huevox::RunSettings settings;
   settings.camouflage = true;
   // A letter that names no coverage means the whole body.
   if (const huevox::CoverageRule* rule = huevox::coverageOfLetter(coverage)) {
     settings.coverage = rule->value;
   }
-  Recolouring how;
-  for (int b = 0; b < 256; ++b)
-    how.fresh[static_cast<std::size_t>(b)] = huevox::takesNewColor(settings, b);
-  how.turnBytes[0] = static_cast<unsigned char>(secondary);
-  how.turnBytes[1] = static_cast<unsigned char>(primary);
-  return how;
+  settings.primaryColor = static_cast<float>(primary);
+  settings.secondaryColor = static_cast<float>(secondary);
+  huevox::RecolourPlan plan = huevox::planFromSettings(settings);
+  if (plan.failure[0] != 0 || plan.failure[1] != 0) {
+    std::fprintf(stderr, "a colour out of range\n");
+    std::exit(2);
+  }
+  return plan;
 }
 
 // One table look-up and one store per record; false at a record that lands
 // outside the archive or stores colour 0.
-bool storeRecords(const Recolouring& how, Mapped& archive, const Mapped& map, std::int64_t delta) {
+bool storeRecords(const huevox::RecolourPlan& plan, Mapped& archive, const Mapped& map,
+                  std::int64_t delta) {
   const auto size = static_cast<std::int64_t>(archive.size);
-  unsigned primaryNext = 0;
+  unsigned turn = 0;
   const std::size_t records = map.size / 5;
   for (std::size_t i = 0; i < records; ++i) {
     const unsigned char* r = map.data + i * 5;
@@ -164,18 +161,16 @@ bool storeRecords(const Recolouring& how, Mapped& archive, const Mapped& map, st
     if (position <= 0) continue;
     const std::int64_t at = position + delta - 1;
     if (at < 0 || at >= size || r[4] == 0) return false;
-    const auto base = static_cast<unsigned char>(r[4] - 1);
-    const unsigned char turn = how.turnBytes[primaryNext];
-    primaryNext ^= 1u;
-    archive.data[at] = how.fresh[base] ? turn : base;
+    archive.data[at] = plan.bytes[turn][r[4] - 1u];
+    turn ^= 1u;
   }
   return true;
 }
 
-int limitLoop(const char* archiveName, const char* mapName, const Recolouring& how) {
+int limitLoop(const char* archiveName, const char* mapName, const huevox::RecolourPlan& plan) {
   Mapped archive = mapFile(archiveName, true);
   const Mapped map = mapFile(mapName, false);
-  if (!storeRecords(how, archive, map, deltaOf(archive))) return 1;
+  if (!storeRecords(plan, archive, map, deltaOf(archive))) return 1;
   if (const platform::FileStatus synced = platform::syncMapping(archive.mapping); !synced.ok()) {
     die("msync", synced);
   }
@@ -186,10 +181,10 @@ int limitLoop(const char* archiveName, const char* mapName, const Recolouring& h
 }
 
 int bareLoop(const char* archiveName, const char* mapName, std::int64_t delta,
-             const Recolouring& how) {
+             const huevox::RecolourPlan& plan) {
   Mapped archive = mapFile(archiveName, true);
   const Mapped map = mapFile(mapName, false);
-  if (!storeRecords(how, archive, map, delta)) return 1;
+  if (!storeRecords(plan, archive, map, delta)) return 1;
   if (const platform::FileStatus synced = platform::syncToDisk(archive.file); !synced.ok()) {
     die("fsync", synced);
   }

@@ -138,7 +138,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const auto nextBlock = huevox::testing::twoBlocks(records, data[0] % (count + 1));
 
   WriteCheck checked;
-  auto end = endOf([&] { checked = checkBeforeWriting(settings, delta, pixels, nextBlock); });
+  auto end = endOf(
+      [&] { checked = checkBeforeWriting(planFromSettings(settings), delta, pixels, nextBlock); });
   const Verdict expected =
       modelCheck(settings, primaryHalves, secondaryHalves, delta, model, records);
   FUZZ_CHECK((end ? end->code : 0) == expected.failure, "program %04X, model %04X",

@@ -1,6 +1,5 @@
 #include "as_run.h"
 
-#include <array>
 #include <cstdint>
 
 #include "map_files.h"
@@ -36,7 +35,7 @@ std::optional<RunSettings> readRunWords(std::string_view words, std::string& ref
   return settings;
 }
 
-bool recolourAsRun(const RunSettings& settings, std::span<const unsigned char> map,
+bool recolourAsRun(const RecolourPlan& plan, std::span<const unsigned char> map,
                    const std::vector<PlayerSprite>& sprites, std::vector<unsigned char>& archive,
                    std::string& refusal) {
   const auto anchor = findAnchorOffset(readDirectory(archive));
@@ -55,7 +54,7 @@ bool recolourAsRun(const RunSettings& settings, std::span<const unsigned char> m
   WriteCheck checked;
   try {
     bool handedOut = false;
-    checked = checkBeforeWriting(settings, delta, pixels, [&] {
+    checked = checkBeforeWriting(plan, delta, pixels, [&] {
       const PixelMapStream::Block block{records.data(), handedOut ? 0 : count};
       handedOut = true;
       return block;
@@ -72,22 +71,12 @@ bool recolourAsRun(const RunSettings& settings, std::span<const unsigned char> m
     return false;
   }
 
-  std::array<bool, 256> fresh{};
-  for (int base = 0; base < 256; ++base) {
-    fresh[static_cast<std::size_t>(base)] = takesNewColor(settings, base);
-  }
-  // The bytes of the two turns; a single colour is the same in both.
-  const auto single = static_cast<unsigned char>(settings.color);
-  const unsigned char turnBytes[2] = {settings.camouflage ? checked.secondaryByte : single,
-                                      settings.camouflage ? checked.primaryByte : single};
   CamouflageTurns turns;
   for (std::size_t i = 0; i < count; ++i) {
     const PixelMapRecord record = decodeRecord(records.data() + i * kRecordSize);
     if (record.position <= 0) continue;
     const auto at = static_cast<std::size_t>(record.position + delta - 1);
-    const auto base = static_cast<unsigned char>(record.storedColor - 1);
-    const unsigned char turn = turnBytes[turns.take() ? 1 : 0];
-    archive[at] = fresh[base] ? turn : base;
+    archive[at] = plan.bytes[static_cast<std::size_t>(turns.take())][record.storedColor - 1u];
   }
   return true;
 }
@@ -122,7 +111,7 @@ std::optional<int> leaveAsRun(const Options& options, Archive& archive) {
     map = std::move(made.bytes);
     mapName = "the map that make would write for " + archive.name;
   }
-  if (!recolourAsRun(*settings, map, archive.sprites, archive.bytes, refusal)) {
+  if (!recolourAsRun(planFromSettings(*settings), map, archive.sprites, archive.bytes, refusal)) {
     complain(mapName + " on " + archive.name + ": " + refusal + "; nothing drawn or written");
     return kRefused;
   }

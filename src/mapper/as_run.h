@@ -1,7 +1,7 @@
 // The player sprites as a run of huevox2 would leave them, worked out in
 // memory: the run's words read by huevox2's own command-line code, the map
-// checked by the pass's own check, and each pixel given the byte that the
-// pass's decision and camouflage turns give it. Nothing is written.
+// checked by the pass's own check, and each pixel given the byte of its
+// turn in the run's recolouring plan. Nothing is written.
 #pragma once
 
 #include <optional>
@@ -13,6 +13,7 @@
 #include "archive/sprites.h"
 #include "command_support.h"
 #include "command_table.h"
+#include "recolour/recolour_plan.h"
 #include "recolour/run_settings.h"
 
 namespace huevox::mapper {
@@ -22,10 +23,10 @@ namespace huevox::mapper {
 std::optional<RunSettings> readRunWords(std::string_view words, std::string& refusal);
 
 // Recolours `archive` (the whole file, in memory, whose player sprites are
-// `sprites`) as the pass with `settings` over `map` would. On a map that the
+// `sprites`) as the pass with `plan` over `map` would. On a map that the
 // pass would refuse, or a colour it would stop at, sets `refusal` and leaves
 // `archive` as it was.
-bool recolourAsRun(const RunSettings& settings, std::span<const unsigned char> map,
+bool recolourAsRun(const RecolourPlan& plan, std::span<const unsigned char> map,
                    const std::vector<PlayerSprite>& sprites, std::vector<unsigned char>& archive,
                    std::string& refusal);
 

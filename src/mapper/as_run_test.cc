@@ -80,7 +80,8 @@ std::vector<unsigned char> recoloured(const Fixture& f, const char* words) {
   const std::optional<RunSettings> settings = readRunWords(words, refusal);
   EXPECT_TRUE(settings) << refusal;
   std::vector<unsigned char> file = f.file;
-  EXPECT_TRUE(recolourAsRun(*settings, f.made.bytes, f.sprites, file, refusal)) << refusal;
+  EXPECT_TRUE(recolourAsRun(planFromSettings(*settings), f.made.bytes, f.sprites, file, refusal))
+      << refusal;
   return file;
 }
 
@@ -111,7 +112,8 @@ TEST(AsRun, EachPixelGetsItsBaseOrTheColourOfItsTurn) {
   // A reset puts back what the map records.
   std::string refusal;
   std::vector<unsigned char> back = single;
-  ASSERT_TRUE(recolourAsRun(*readRunWords("R", refusal), f.made.bytes, f.sprites, back, refusal));
+  ASSERT_TRUE(recolourAsRun(planFromSettings(*readRunWords("R", refusal)), f.made.bytes, f.sprites,
+                            back, refusal));
   EXPECT_EQ(back, f.file);
 }
 
@@ -132,7 +134,8 @@ TEST(AsRun, WhatThePassRefusesLeavesTheArchiveAlone) {
     const std::optional<RunSettings> settings = readRunWords(cases[i].first, refusal);
     ASSERT_TRUE(settings);
     std::vector<unsigned char> file = f.file;
-    EXPECT_FALSE(recolourAsRun(*settings, cases[i].second, f.sprites, file, refusal));
+    EXPECT_FALSE(
+        recolourAsRun(planFromSettings(*settings), cases[i].second, f.sprites, file, refusal));
     EXPECT_NE(refusal.find(messages[i]), std::string::npos) << refusal;
     EXPECT_EQ(file, f.file);
   }

@@ -34,8 +34,8 @@ std::optional<int> loadArchive(const Options& options, Archive& archive) {
   return std::nullopt;
 }
 
-int writeOutput(const std::string& name, const std::vector<unsigned char>& bytes, bool replace,
-                const char* hint) {
+int writeOutputFile(const std::string& name, const std::vector<unsigned char>& bytes, bool replace,
+                    const char* hint) {
   std::string error;
   const WholeWrite written = writeFileAtomically(name, bytes, replace, error);
   if (written == WholeWrite::NameTaken) {

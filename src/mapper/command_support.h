@@ -30,8 +30,8 @@ std::optional<int> loadArchive(const Options& options, Archive& archive);
 
 // Writes `bytes` to `name` through a temporary file; an existing file is
 // replaced only with `replace`, otherwise refused with `hint`.
-int writeOutput(const std::string& name, const std::vector<unsigned char>& bytes, bool replace,
-                const char* hint);
+int writeOutputFile(const std::string& name, const std::vector<unsigned char>& bytes, bool replace,
+                    const char* hint);
 
 // True when `name` ends in ".png", in any letter case.
 bool namesPng(const std::string& name);

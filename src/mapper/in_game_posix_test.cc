@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "in_game.h"
+#include "same_bytes.h"
 #include "services/programs.h"
 #include "test_support.h"
 
@@ -84,7 +85,8 @@ TEST_F(FakeEngine, IsStartedWithTheDemoAndConfigurationInAScratchFolderThatGoesA
     env.erase(at, line.size());
   }
   EXPECT_EQ(env, "PWD=" + scratch + "\n");  // the shell's own
-  EXPECT_EQ(readFile("marine.lmp"), makeInGameDemo(*inGameLevelOf(readDirectory(levelArchive()))));
+  EXPECT_PRED_FORMAT2(huevox::testing::SameBytes, readFile("marine.lmp"),
+                      makeInGameDemo(*inGameLevelOf(readDirectory(levelArchive()))));
   EXPECT_EQ(readText("huevox2.cfg"), inGameConfig("frames.rgb"));
   EXPECT_FALSE(std::filesystem::exists(scratch));
   EXPECT_GT(readFile("in-game.png").size(), 8u);
@@ -102,8 +104,9 @@ TEST_F(FakeEngine, SpritesAreLoadedOverTheArchiveAndFramesKeptWhenAskedFor) {
             "in-game.png: 2332 x 532 pixels, 14 frames of doom2.wad, as 'huevox2 C' would leave "
             "them, played on MAP01 by huevox2-fake-engine in 8 columns");
   EXPECT_NE(readText("args").find("\n-file\nsprites.wad\n-timedemo\n"), std::string::npos);
-  EXPECT_EQ(readFile("sprites.wad"), request_.spritesWad);
-  EXPECT_EQ(readFile("frames.raw"), std::vector<unsigned char>(51 * kFrameBytes, 0));
+  EXPECT_PRED_FORMAT2(huevox::testing::SameBytes, readFile("sprites.wad"), request_.spritesWad);
+  EXPECT_PRED_FORMAT2(huevox::testing::SameBytes, readFile("frames.raw"),
+                      std::vector<unsigned char>(51 * kFrameBytes, 0));
   EXPECT_NE(out.find("frames.raw: 51 frames, raw RGB24 640 x 480\n"), std::string::npos);
 }
 
@@ -152,7 +155,7 @@ TEST_F(FakeEngine, NoEngineNoLevelOrAnExistingPictureIsARefusal) {
     request_.framesOutput = name;
     EXPECT_EQ(play(nullptr, &err), 2) << name;
     EXPECT_EQ(err, "huevox2-map: " + std::string(name) + " is the archive itself; nothing drawn\n");
-    EXPECT_EQ(readFile("doom2.wad"), levelArchive());
+    EXPECT_PRED_FORMAT2(huevox::testing::SameBytes, readFile("doom2.wad"), levelArchive());
   }
   request_.framesOutput.reset();
 

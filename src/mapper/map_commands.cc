@@ -141,7 +141,7 @@ int runInit(const Options& options) {
     }
   }
   if (!archiveHere) {
-    if (int status = writeOutput(target, archive.bytes, false, "nothing written");
+    if (int status = writeOutputFile(target, archive.bytes, false, "nothing written");
         status != kSuccess) {
       return status;
     }
@@ -153,7 +153,7 @@ int runInit(const Options& options) {
     std::printf("%s is already here (kept; huevox2-map check tells whether it fits).\n",
                 mapName.c_str());
   } else {
-    if (int status = writeOutput(mapName, made.bytes, false, "nothing written");
+    if (int status = writeOutputFile(mapName, made.bytes, false, "nothing written");
         status != kSuccess) {
       return status;
     }
@@ -202,8 +202,8 @@ int runMake(const Options& options) {
       return kRefused;
     }
   }
-  if (int status = writeOutput(output, made.bytes, options.force,
-                               "use --force to replace it (nothing written)");
+  if (int status = writeOutputFile(output, made.bytes, options.force,
+                                   "use --force to replace it (nothing written)");
       status != kSuccess) {
     return status;
   }

@@ -56,7 +56,7 @@ int writePicture(const std::string& name, const std::vector<unsigned char>& rgba
     complain("cannot encode the picture: " + error);
     return kFailed;
   }
-  return writeOutput(name, png, replace, "use --force to replace it (nothing written)");
+  return writeOutputFile(name, png, replace, "use --force to replace it (nothing written)");
 }
 
 // " as 'huevox2 WORDS' would leave them", or nothing without --as.
@@ -171,8 +171,8 @@ int runPwad(const Options& options) {
     return kRefused;
   }
   if (auto status = leaveAsRun(options, archive)) return *status;
-  if (int status = writeOutput(output, makeSpritePwad(archive.bytes, archive.sprites),
-                               options.force, "use --force to replace it (nothing written)");
+  if (int status = writeOutputFile(output, makeSpritePwad(archive.bytes, archive.sprites),
+                                   options.force, "use --force to replace it (nothing written)");
       status != kSuccess) {
     return status;
   }
@@ -186,8 +186,8 @@ int runPwad(const Options& options) {
 
 int runDemoWad(const Options& options) {
   const std::string& name = options.operands[0];
-  if (int status = writeOutput(name, makeDemoWad(), options.force,
-                               "use --force to replace it (nothing written)");
+  if (int status = writeOutputFile(name, makeDemoWad(), options.force,
+                                   "use --force to replace it (nothing written)");
       status != kSuccess) {
     return status;
   }

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "demo_wad.h"
+#include "same_bytes.h"
 #include "sprite_sheet.h"
 #include "test_wad.h"
 
@@ -31,7 +32,7 @@ TEST(SpritePwad, HoldsEveryPlayerSpriteBetweenTheMarkers) {
         wad.begin() + sprites[i].offset, wad.begin() + sprites[i].offset + sprites[i].size));
     const SpriteImage a = spriteImage(wad, sprites[i]);
     const SpriteImage b = spriteImage(pwad, read[i]);
-    EXPECT_EQ(a.pixels, b.pixels) << sprites[i].name;
+    EXPECT_PRED_FORMAT2(huevox::testing::SameBytes, a.pixels, b.pixels) << sprites[i].name;
   }
 }
 

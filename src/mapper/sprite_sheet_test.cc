@@ -4,6 +4,7 @@
 
 #include "demo_wad.h"
 #include "png_writer.h"
+#include "same_bytes.h"
 
 // The decoder of the same collection, a separate reader of its own.
 #define STB_IMAGE_IMPLEMENTATION
@@ -76,7 +77,7 @@ TEST(SpriteSheet, EncodedPicturesReadBackPixelForPixel) {
     EXPECT_EQ(sprite.leftOffset, 3);
     EXPECT_EQ(sprite.topOffset, -2);
     const SpriteImage back = spriteImage(lump, sprite);
-    EXPECT_EQ(back.pixels, frame.pixels) << frame.name;
+    EXPECT_PRED_FORMAT2(huevox::testing::SameBytes, back.pixels, frame.pixels) << frame.name;
   }
 }
 

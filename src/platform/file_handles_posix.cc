@@ -12,8 +12,8 @@
 
 #include "platform/fault_injection.h"
 #include "platform/file_handles.h"
+#include "platform/file_status_posix.h"
 #include "platform/name_case.h"
-#include "platform/posix_status.h"
 
 namespace huevox::platform {
 

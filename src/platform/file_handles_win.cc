@@ -8,8 +8,9 @@
 
 #include "platform/fault_injection.h"
 #include "platform/file_handles.h"
+#include "platform/file_names_win.h"
+#include "platform/file_status_win.h"
 #include "platform/name_case.h"
-#include "platform/windows_status.h"
 
 namespace huevox::platform {
 

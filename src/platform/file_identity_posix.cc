@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "platform/file_identity.h"
-#include "platform/posix_status.h"
+#include "platform/file_status_posix.h"
 
 namespace huevox::platform {
 namespace {

@@ -7,7 +7,8 @@
 #include <vector>
 
 #include "platform/file_identity.h"
-#include "platform/windows_status.h"
+#include "platform/file_names_win.h"
+#include "platform/file_status_win.h"
 
 namespace huevox::platform {
 namespace {
@@ -19,13 +20,8 @@ HANDLE openForAttributes(const std::string& name) {
                        OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
 }
 
-bool isSeparator(wchar_t c) {
-  return c == L'\\' || c == L'/';
-}
-
-bool isSeparator(char c) {
-  return c == '\\' || c == '/';
-}
+using windows::isAbsoluteName;
+using windows::isSeparator;
 
 // The name with links followed, in the system's long form less its "\\?\"
 // prefix; nothing when it does not lead anywhere.
@@ -53,11 +49,15 @@ bool sameName(const std::wstring& a, const std::wstring& b) {
                                 static_cast<int>(b.size()), TRUE) == CSTR_EQUAL;
 }
 
-// A name that does not depend on the current directory: "C:\x", "\\server\x",
-// and "\x" on the current drive.
-bool isAbsolute(const std::string& name) {
-  return (name.size() >= 3 && name[1] == ':' && isSeparator(name[2])) ||
-         (!name.empty() && isSeparator(name[0]));
+// The root of the drive that `directory` lies on, for a name of the current
+// drive ("\x"): "C:", or the share "\\server\share".
+std::string driveOf(const std::string& directory) {
+  if (directory.size() >= 2 && directory[1] == ':') return directory.substr(0, 2);
+  if (!isAbsoluteName(directory)) return "";
+  const std::size_t server = directory.find_first_of("\\/", 2);
+  if (server == std::string::npos) return directory;
+  const std::size_t share = directory.find_first_of("\\/", server + 1);
+  return share == std::string::npos ? directory : directory.substr(0, share);
 }
 
 }  // namespace
@@ -91,10 +91,14 @@ FileStatus currentDirectory(std::string* path) {
 
 std::string folderOfFile(const std::string& file, const std::string& directory) {
   std::string name = file;
-  if (!isAbsolute(name)) {
-    name = directory;
-    if (!name.empty() && !isSeparator(name.back())) name += '\\';
-    name += file;
+  if (!isAbsoluteName(file)) {
+    if (!file.empty() && isSeparator(file[0])) {
+      name = driveOf(directory) + file;
+    } else {
+      name = directory;
+      if (!name.empty() && !isSeparator(name.back())) name += '\\';
+      name += file;
+    }
   }
   const std::size_t last = name.find_last_of("\\/");
   if (last == std::string::npos) return "";

@@ -26,7 +26,9 @@ TEST(WindowsFileIdentity, TheFolderOfAFile) {
       {"sub\\doom2.wad", "C:\\games", "C:\\games\\sub"},
       {"sub/doom2.wad", "C:\\games", "C:\\games\\sub"},
       {"C:\\doom2.wad", "D:\\", "C:\\"},
-      {"\\games\\doom2.wad", "C:\\elsewhere", "\\games"},
+      {"\\games\\doom2.wad", "C:\\elsewhere", "C:\\games"},  // the current drive's
+      {"\\doom2.wad", "C:\\elsewhere", "C:\\"},
+      {"\\games\\doom2.wad", "\\\\server\\share\\dir", "\\\\server\\share\\games"},
       {"\\\\server\\share\\doom2.wad", "C:\\", "\\\\server\\share"},
       {".\\doom2.wad", "C:\\games", "C:\\games\\."},
   };

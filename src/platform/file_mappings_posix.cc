@@ -7,7 +7,7 @@
 #include <cerrno>
 
 #include "platform/file_mappings.h"
-#include "platform/posix_status.h"
+#include "platform/file_status_posix.h"
 
 namespace huevox::platform {
 namespace {

@@ -4,7 +4,7 @@
 #include <windows.h>
 
 #include "platform/file_mappings.h"
-#include "platform/windows_status.h"
+#include "platform/file_status_win.h"
 
 namespace huevox::platform {
 namespace {

@@ -5,8 +5,9 @@
 
 #include <algorithm>
 
+#include "platform/file_names_win.h"
 #include "platform/file_replace.h"
-#include "platform/windows_status.h"
+#include "platform/file_status_win.h"
 
 namespace huevox::platform {
 namespace {

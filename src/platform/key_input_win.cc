@@ -12,9 +12,9 @@
 #include <utility>
 
 #include "platform/console_keys.h"
-#include "platform/console_win.h"
 #include "platform/key_input.h"
 #include "platform/terminal.h"
+#include "platform/terminal_win.h"
 
 namespace huevox::platform {
 namespace {

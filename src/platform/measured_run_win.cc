@@ -6,9 +6,10 @@
 #include <psapi.h>
 
 #include "platform/file_handles.h"
+#include "platform/file_names_win.h"
+#include "platform/file_status_win.h"
 #include "platform/measured_run.h"
 #include "platform/process_win.h"
-#include "platform/windows_status.h"
 
 namespace huevox::platform {
 namespace {

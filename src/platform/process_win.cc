@@ -7,9 +7,10 @@
 #include <random>
 
 #include "platform/file_handles.h"
+#include "platform/file_names_win.h"
+#include "platform/file_status_win.h"
 #include "platform/process.h"
 #include "platform/process_win.h"
-#include "platform/windows_status.h"
 
 namespace huevox::platform {
 
@@ -39,14 +40,8 @@ std::wstring quotedArgument(const std::wstring& argument) {
 
 namespace {
 
-bool isSeparator(char c) {
-  return c == '\\' || c == '/';
-}
-
-bool isAbsolute(const std::string& name) {
-  return (name.size() >= 3 && name[1] == ':' && isSeparator(name[2])) ||
-         (name.size() >= 2 && isSeparator(name[0]) && isSeparator(name[1]));
-}
+using windows::isAbsoluteName;
+using windows::isSeparator;
 
 std::string lastErrorText() {
   return fileErrorText(windows::lastStatus());
@@ -78,7 +73,7 @@ std::vector<std::string> searchDirectories() {
     std::size_t end = path.find(';', start);
     if (end == std::string::npos) end = path.size();
     const std::string entry = path.substr(start, end - start);
-    if (isAbsolute(entry)) directories.push_back(entry);
+    if (isAbsoluteName(entry)) directories.push_back(entry);
     start = end + 1;
   }
   return directories;
@@ -101,7 +96,7 @@ std::optional<std::string> findExecutable(std::string_view name,
   if (name.empty() || name.find_first_of("/\\:") != std::string_view::npos) return std::nullopt;
   const bool hasExtension = name.find('.') != std::string_view::npos;
   for (const std::string& directory : directories) {
-    if (!isAbsolute(directory)) continue;
+    if (!isAbsoluteName(directory)) continue;
     const std::string base =
         directory + (isSeparator(directory.back()) ? "" : "\\") + std::string(name);
     for (const std::string& candidate :

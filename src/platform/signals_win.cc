@@ -8,9 +8,9 @@
 #include <cstdlib>
 #include <exception>
 
-#include "platform/console_win.h"
 #include "platform/signals.h"
 #include "platform/terminal.h"
+#include "platform/terminal_win.h"
 
 namespace huevox::platform {
 namespace {

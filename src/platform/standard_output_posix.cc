@@ -2,7 +2,7 @@
 #include <cerrno>
 #include <cstdio>
 
-#include "platform/posix_status.h"
+#include "platform/file_status_posix.h"
 #include "platform/standard_output.h"
 
 namespace huevox::platform {

@@ -3,8 +3,8 @@
 
 #include <cstdio>
 
+#include "platform/file_status_win.h"
 #include "platform/standard_output.h"
-#include "platform/windows_status.h"
 
 namespace huevox::platform {
 

@@ -21,7 +21,6 @@ bool writeStandardOutput(std::string_view bytes);
 // saves its modes and switches it to raw key input. False when the process
 // has none; drawing then goes nowhere.
 bool openTerminal();
-bool terminalOpen();
 
 struct TerminalSize {
   int rows = 25;

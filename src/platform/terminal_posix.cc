@@ -151,10 +151,6 @@ bool openTerminal() {
   return true;
 }
 
-bool terminalOpen() {
-  return g_tty >= 0;
-}
-
 TerminalSize terminalSize() {
   TerminalSize size;
   winsize window{};

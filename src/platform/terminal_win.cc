@@ -17,14 +17,14 @@
 #include <atomic>
 #include <string>
 
-#include "platform/console_win.h"
 #include "platform/terminal.h"
+#include "platform/terminal_win.h"
 
 namespace huevox::platform {
 namespace {
 
 // Read by the console control handler's thread (to give the console back),
-// so kept out of ConsoleState: written before any handler can need them.
+// so kept out of TerminalState: written before any handler can need them.
 HANDLE g_input = INVALID_HANDLE_VALUE;
 HANDLE g_output = INVALID_HANDLE_VALUE;
 DWORD g_savedInputMode = 0;
@@ -34,7 +34,7 @@ std::atomic<bool> g_modesChanged{false};
 std::atomic<bool> g_cursorChanged{false};
 
 // Everything of the console that no handler reads.
-struct ConsoleState {
+struct TerminalState {
   SHORT top = 0;  // the window's top left cell in the screen buffer
   SHORT left = 0;
   int rows = 25;
@@ -47,7 +47,7 @@ struct ConsoleState {
   int shownColumns = 0;
   CursorLook look = CursorLook::Block;
 };
-ConsoleState g_state;
+TerminalState g_state;
 
 // A byte as the console should show it; control bytes and bytes outside
 // ASCII get a placeholder, as on every other system.
@@ -141,7 +141,7 @@ bool openTerminal() {
   if (!::GetConsoleCursorInfo(output, &g_savedCursor)) g_savedCursor = {25, TRUE};
   g_input = input;
   g_output = output;
-  g_state = ConsoleState{};
+  g_state = TerminalState{};
   readWindow();
   CONSOLE_SCREEN_BUFFER_INFO info;
   if (::GetConsoleScreenBufferInfo(output, &info)) {
@@ -159,10 +159,6 @@ bool openTerminal() {
   return true;
 }
 
-bool terminalOpen() {
-  return g_output != INVALID_HANDLE_VALUE;
-}
-
 TerminalSize terminalSize() {
   readWindow();
   TerminalSize size;
@@ -173,21 +169,6 @@ TerminalSize terminalSize() {
   g_state.shownRows = size.rows;
   g_state.shownColumns = size.columns;
   return size;
-}
-
-// Every console host places the cursor.
-bool terminalAddressesCursor() {
-  return true;
-}
-
-// There is no stop on Windows; the change is a new size of the window.
-bool takeTerminalChange() {
-  if (g_output == INVALID_HANDLE_VALUE || g_state.shownRows == 0) return false;
-  CONSOLE_SCREEN_BUFFER_INFO info;
-  if (!::GetConsoleScreenBufferInfo(g_output, &info)) return false;
-  const int rows = info.srWindow.Bottom - info.srWindow.Top + 1;
-  const int columns = info.srWindow.Right - info.srWindow.Left + 1;
-  return rows != g_state.shownRows || columns != g_state.shownColumns;
 }
 
 void beginScreen(int windowBottom) {
@@ -299,6 +280,21 @@ void flushTerminal() {
     cursor.bVisible = FALSE;
     ::SetConsoleCursorInfo(g_output, &cursor);
   }
+}
+
+// Every console host places the cursor.
+bool terminalAddressesCursor() {
+  return true;
+}
+
+// There is no stop on Windows; the change is a new size of the window.
+bool takeTerminalChange() {
+  if (g_output == INVALID_HANDLE_VALUE || g_state.shownRows == 0) return false;
+  CONSOLE_SCREEN_BUFFER_INFO info;
+  if (!::GetConsoleScreenBufferInfo(g_output, &info)) return false;
+  const int rows = info.srWindow.Bottom - info.srWindow.Top + 1;
+  const int columns = info.srWindow.Right - info.srWindow.Left + 1;
+  return rows != g_state.shownRows || columns != g_state.shownColumns;
 }
 
 void restoreTerminal() {

@@ -6,9 +6,9 @@
 #include <optional>
 #include <stdexcept>
 
+#include "platform/file_names_win.h"
 #include "platform/process.h"
 #include "platform/test_system.h"
-#include "platform/windows_status.h"
 
 namespace huevox::platform::for_tests {
 

@@ -19,7 +19,6 @@
 #include <string>
 
 #include "archive/sprites.h"
-#include "recolour/coverage.h"
 #include "recolour/pixel_map.h"
 #include "services/console.h"
 #include "services/files.h"
@@ -31,15 +30,6 @@ namespace {
 
 constexpr int kArchiveNumber = 1;
 constexpr int kPassesPerDot = 1025;
-
-// The byte code of the camouflage colour of one turn, or of the single colour.
-std::int16_t turnCode(const RunSettings& settings, bool primaryTurn) {
-  return roundToInt16(primaryTurn ? settings.primaryColor : settings.secondaryColor);
-}
-
-unsigned char colorByte(std::int16_t code) {
-  return static_cast<unsigned char>(charFromCode(code)[0]);
-}
 
 // The first record from `i` on in a block that is not plainly a pixel of a
 // player sprite (or `count`): a record with a positive position whose colour
@@ -90,9 +80,7 @@ void scanBlock(void* context) {
 
 struct WriteSweep {
   // Set up before the sweep.
-  std::array<bool, 256> fresh{};  // by base index: whether it takes the new colour
-  // The new colour of each turn; the same byte twice for a single colour.
-  unsigned char primaryByte = 0, secondaryByte = 0;
+  const RecolourPlan* plan = nullptr;
   std::int64_t delta = 0;
   // The archive's bytes from pixels->first() on, mapped.
   unsigned char* sprites = nullptr;
@@ -115,8 +103,7 @@ void writeBlock(void* context) {
   // anything; locals keep the loop's state out of memory.
   unsigned char* const sprites = sweep.sprites;
   const SpritePixelSet::Bits bits = sweep.pixels->bits();
-  const std::array<bool, 256> fresh = sweep.fresh;
-  const unsigned char turnBytes[2] = {sweep.secondaryByte, sweep.primaryByte};
+  const std::array<std::array<unsigned char, 256>, 2> planned = sweep.plan->bytes;
   const std::int64_t shift = sweep.delta - 1 - sweep.pixels->first();
   const unsigned char* const bytes = sweep.bytes;
   const std::size_t count = sweep.count;
@@ -136,9 +123,7 @@ void writeBlock(void* context) {
       sweep.changedUnderUs = true;
       return;
     }
-    const auto base = static_cast<unsigned char>(record.storedColor - 1);
-    const unsigned char turn = turnBytes[turns.take() ? 1 : 0];
-    sprites[bit] = fresh[base] ? turn : base;
+    sprites[bit] = planned[static_cast<std::size_t>(turns.take())][record.storedColor - 1u];
   }
   sweep.turns = turns;
 }
@@ -156,15 +141,14 @@ void reportMisfit(const MapMisfit& misfit, ArchiveKind archive) {
 }  // namespace
 
 // The first sweep: it writes nothing.
-WriteCheck checkBeforeWriting(const RunSettings& settings, std::int64_t delta,
+WriteCheck checkBeforeWriting(const RecolourPlan& plan, std::int64_t delta,
                               const SpritePixelSet& pixels,
                               const std::function<PixelMapStream::Block()>& nextBlock) {
   WriteCheck result;
   std::uint64_t recordNumber = 0;
-  // Pixel records met so far, up to the number whose colours had to be
-  // converted: the colours never change, so each converts at its first turn
-  // (the secondary at the first pixel record, the primary at the second).
-  const std::uint64_t conversions = settings.camouflage ? 2 : 1;
+  // Pixel records met so far, up to the number of turns: a turn's colour
+  // can fail only at the first record that takes the turn.
+  constexpr std::uint64_t kTurns = std::tuple_size_v<decltype(plan.failure)>;
   std::uint64_t pixelRecords = 0;
   CamouflageTurns turns;
   BlockScan scan;
@@ -174,7 +158,7 @@ WriteCheck checkBeforeWriting(const RunSettings& settings, std::int64_t delta,
     scan.bytes = block.bytes;
     scan.count = block.count;
     for (scan.from = 0; scan.from < block.count; scan.from = scan.found + 1) {
-      scan.anyPixel = pixelRecords < conversions;
+      scan.anyPixel = pixelRecords < kTurns;
       runGuarded(scanBlock, &scan);
       if (scan.found == block.count) break;
       const PixelMapRecord record = decodeRecord(scan.record);
@@ -185,13 +169,9 @@ WriteCheck checkBeforeWriting(const RunSettings& settings, std::int64_t delta,
         fatalError(errors::kOverflow);
       }
       if (record.storedColor == 0) charFromCode(-1);
-      if (pixelRecords < conversions) {
-        if (!settings.camouflage) {
-          colorByte(settings.color);
-        } else if (turns.take()) {
-          result.primaryByte = colorByte(turnCode(settings, true));
-        } else {
-          result.secondaryByte = colorByte(turnCode(settings, false));
+      if (pixelRecords < kTurns) {
+        if (const ErrorCode failure = plan.failure[static_cast<std::size_t>(turns.take())]) {
+          fatalError(failure);
         }
         ++pixelRecords;
       }
@@ -206,12 +186,8 @@ WriteCheck checkBeforeWriting(const RunSettings& settings, std::int64_t delta,
   return result;
 }
 
-bool takesNewColor(const RunSettings& settings, int base) {
-  const CoverageRule* rule = findCoverage(settings.coverage);
-  return rule != nullptr && ruleTakesNewColor(*rule, settings.reset, base);
-}
-
 void applyPixelMap(const RunSettings& settings, const SpriteAnchor& anchor) {
+  const RecolourPlan plan = planFromSettings(settings);
   printInline("WORKING...");
   openForReading(kPixelMapNumber, kPixelMapName);
   openForWriting(kArchiveNumber, archiveFileName(anchor.archive));
@@ -229,7 +205,7 @@ void applyPixelMap(const RunSettings& settings, const SpriteAnchor& anchor) {
 
   PixelMapStream checkStream(kPixelMapNumber);
   const WriteCheck checked =
-      checkBeforeWriting(settings, delta, pixels, [&] { return checkStream.nextBlock(); });
+      checkBeforeWriting(plan, delta, pixels, [&] { return checkStream.nextBlock(); });
   if (checked.misfit) {
     closeFile(kArchiveNumber);
     closeFile(kPixelMapNumber);
@@ -240,16 +216,7 @@ void applyPixelMap(const RunSettings& settings, const SpriteAnchor& anchor) {
   WriteSweep sweep;
   sweep.delta = delta;
   sweep.pixels = &pixels;
-  for (int base = 0; base < 256; ++base) {
-    sweep.fresh[static_cast<std::size_t>(base)] = takesNewColor(settings, base);
-  }
-  if (settings.camouflage) {
-    sweep.primaryByte = checked.primaryByte;
-    sweep.secondaryByte = checked.secondaryByte;
-  } else {
-    // Checked where a pixel record came; unused otherwise.
-    sweep.primaryByte = sweep.secondaryByte = static_cast<unsigned char>(settings.color);
-  }
+  sweep.plan = &plan;
 
   // Only the pages that hold sprite pixels are mapped, and later synced:
   // every byte a record may write lies in the set's span, inside the file.

@@ -1,5 +1,4 @@
-// Tests of the pass's decision (which base indexes take the new colour) and
-// of its check before the first write, each as a table of cases.
+// Tests of the pass's check before the first write, as a table of cases.
 #include "recolour/pass.h"
 
 #include <gtest/gtest.h>
@@ -10,74 +9,12 @@
 #include <string>
 #include <vector>
 
-#include "recolour/coverage.h"
 #include "record_blocks.h"
 #include "services/run_end.h"
 #include "test_support.h"
 
 namespace huevox {
 namespace {
-
-struct DecisionCase {
-  Coverage coverage;
-  bool reset;
-  bool camouflage;
-  int base;
-  bool takesNew;
-};
-
-TEST(PassDecision, TableOfCoveragesAndBorders) {
-  const DecisionCase cases[] = {
-      {Coverage::All, true, false, 0, false},        {Coverage::All, true, false, 120, false},
-      {Coverage::All, true, true, 254, false},       {Coverage::All, false, false, 0, true},
-      {Coverage::All, false, false, 254, true},      {Coverage::All, false, true, 120, true},
-      {Coverage::Partial, false, false, 0, true},    {Coverage::Partial, false, false, 109, true},
-      {Coverage::Partial, false, false, 110, false}, {Coverage::Partial, false, true, 120, false},
-      {Coverage::Partial, false, false, 130, false}, {Coverage::Partial, false, false, 131, true},
-      {Coverage::Partial, true, false, 109, true},   {Coverage::Partial, false, false, 254, true},
-      {Coverage::Suit, false, false, 0, false},      {Coverage::Suit, false, false, 111, false},
-      {Coverage::Suit, false, false, 112, true},     {Coverage::Suit, false, true, 120, true},
-      {Coverage::Suit, false, false, 127, true},     {Coverage::Suit, false, false, 128, false},
-      {Coverage::Suit, true, false, 115, true},      {Coverage::Suit, false, false, 254, false},
-  };
-  for (const DecisionCase& c : cases) {
-    RunSettings settings;
-    settings.coverage = c.coverage;
-    settings.reset = c.reset;
-    settings.camouflage = c.camouflage;
-    EXPECT_EQ(takesNewColor(settings, c.base), c.takesNew)
-        << "coverage " << static_cast<int>(c.coverage) << ", reset " << c.reset << ", base "
-        << c.base;
-  }
-}
-
-TEST(PassDecision, RangesHoldTheirNumberOfIndexes) {
-  // Over the base indexes a record can hold (0 to 254).
-  const struct {
-    Coverage coverage;
-    int recoloured;
-  } cases[] = {{Coverage::All, 255}, {Coverage::Partial, 255 - 21}, {Coverage::Suit, 16}};
-  for (const auto& c : cases) {
-    RunSettings settings;
-    settings.coverage = c.coverage;
-    int recoloured = 0;
-    for (int base = 0; base < 255; ++base) recoloured += takesNewColor(settings, base) ? 1 : 0;
-    EXPECT_EQ(recoloured, c.recoloured) << static_cast<int>(c.coverage);
-  }
-}
-
-TEST(PassDecision, EveryCoverageHasOneRowAndALetter) {
-  for (const Coverage value : {Coverage::All, Coverage::Partial, Coverage::Suit}) {
-    const CoverageRule* rule = findCoverage(value);
-    ASSERT_NE(rule, nullptr);
-    EXPECT_EQ(coverageOfLetter(rule->letter), rule);
-    EXPECT_EQ(rule->name.substr(0, 1), std::string(1, rule->letter));
-  }
-  EXPECT_EQ(coverageOfLetter('X'), nullptr);
-  RunSettings unknown;
-  unknown.coverage = static_cast<Coverage>(7);
-  EXPECT_FALSE(takesNewColor(unknown, 120));
-}
 
 // The check over the posts of one sprite: pixels at file offsets 100 to
 // 103, so the set holds 99 to 104 (the padding bytes beside the run).
@@ -105,7 +42,6 @@ struct CheckCase {
   std::size_t split = 0;                                // records in the first block; 0: one block
   ErrorCode failure = 0;
   std::optional<MapMisfit> misfit{};
-  unsigned char primaryByte = 0, secondaryByte = 0;
 };
 
 TEST(PassCheck, TableOfMaps) {
@@ -155,17 +91,22 @@ TEST(PassCheck, TableOfMaps) {
       {.what = "a misfit before a failure",
        .records = {{300, 5}, {101, 0}},
        .misfit = MapMisfit{1, 300}},
-      {.what = "camouflage bytes from their first turns",
+      {.what = "camouflage colours in range",
        .records = {{101, 5}, {102, 5}, {103, 5}},
-       .camouflage = std::pair{2.5f, 9.0f},
-       .primaryByte = 2,
-       .secondaryByte = 9},
+       .camouflage = std::pair{2.5f, 9.0f}},
       {.what = "a primary colour whose turn never comes",
-       .records = {{101, 5}},
-       .camouflage = std::pair{300.0f, 5.0f},
-       .secondaryByte = 5},
+       .records = {{0, 5}, {101, 5}, {-1, 5}},
+       .camouflage = std::pair{300.0f, 5.0f}},
       {.what = "a primary colour out of range at its turn",
        .records = {{101, 5}, {102, 5}},
+       .camouflage = std::pair{300.0f, 5.0f},
+       .failure = errors::kIllegalFunctionCall},
+      {.what = "a secondary colour past 16 bits at the first pixel",
+       .records = {{0, 5}, {101, 5}},
+       .camouflage = std::pair{1.0f, 40000.0f},
+       .failure = errors::kOverflow},
+      {.what = "a colour fails before its record's misfit",
+       .records = {{101, 5}, {300, 5}},
        .camouflage = std::pair{300.0f, 5.0f},
        .failure = errors::kIllegalFunctionCall},
   };
@@ -185,8 +126,9 @@ TEST(PassCheck, TableOfMaps) {
     const std::vector<unsigned char> bytes = encode(c.records);
     const auto nextBlock = testing::twoBlocks(bytes, c.split);
     WriteCheck checked;
-    const std::optional<RunEnded> end =
-        testing::endOf([&] { checked = checkBeforeWriting(settings, c.delta, pixels, nextBlock); });
+    const std::optional<RunEnded> end = testing::endOf([&] {
+      checked = checkBeforeWriting(planFromSettings(settings), c.delta, pixels, nextBlock);
+    });
     if (c.failure != 0) {
       ASSERT_TRUE(end.has_value());
       EXPECT_EQ(end->status, ExitStatus::Fatal);
@@ -198,10 +140,6 @@ TEST(PassCheck, TableOfMaps) {
     if (c.misfit) {
       EXPECT_EQ(checked.misfit->record, c.misfit->record);
       EXPECT_EQ(checked.misfit->target, c.misfit->target);
-    }
-    if (c.camouflage) {
-      EXPECT_EQ(checked.primaryByte, c.primaryByte);
-      EXPECT_EQ(checked.secondaryByte, c.secondaryByte);
     }
   }
 }

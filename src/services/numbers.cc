@@ -228,20 +228,27 @@ namespace {
 
 // Round to nearest, a tie to the even neighbour; NaN and results outside
 // [low, high] are the failure "Overflow".
-double roundChecked(double value, double low, double high, const std::source_location& where) {
+ErrorCode roundingError(double value, double low, double high) {
   const double rounded = std::nearbyint(value);
-  if (!(rounded >= low && rounded <= high)) fatalError(errors::kOverflow, where);
-  return rounded;
+  return rounded >= low && rounded <= high ? 0 : errors::kOverflow;
 }
 
 }  // namespace
 
+ErrorCode int16RoundingError(double value) {
+  return roundingError(value, -32768.0, 32767.0);
+}
+
 std::int16_t roundToInt16(double value, const std::source_location& where) {
-  return static_cast<std::int16_t>(roundChecked(value, -32768.0, 32767.0, where));
+  if (const ErrorCode error = int16RoundingError(value)) fatalError(error, where);
+  return static_cast<std::int16_t>(std::nearbyint(value));
 }
 
 std::int32_t roundToInt32(double value, const std::source_location& where) {
-  return static_cast<std::int32_t>(roundChecked(value, -2147483648.0, 2147483647.0, where));
+  if (const ErrorCode error = roundingError(value, -2147483648.0, 2147483647.0)) {
+    fatalError(error, where);
+  }
+  return static_cast<std::int32_t>(std::nearbyint(value));
 }
 
 float toSingle(double value, const std::source_location& where) {
@@ -258,8 +265,12 @@ double int32ToReal(std::int32_t value) {
   return static_cast<double>(value);
 }
 
+ErrorCode charCodeError(std::int16_t code) {
+  return code < 0 || code > 255 ? errors::kIllegalFunctionCall : 0;
+}
+
 std::string charFromCode(std::int16_t code, const std::source_location& where) {
-  if (code < 0 || code > 255) fatalError(errors::kIllegalFunctionCall, where);
+  if (const ErrorCode error = charCodeError(code)) fatalError(error, where);
   return std::string(1, static_cast<char>(code));
 }
 

@@ -12,6 +12,8 @@ import tempfile
 import time
 import unittest
 
+import compare
+
 BUILD = os.environ.get("HUEVOX2_BUILD") or os.path.join(
     os.path.dirname(__file__), "..", "..", "build")
 # A build for another system names a command that runs its programs
@@ -474,7 +476,7 @@ class TerminalRun(Terminal):
         shutil.rmtree(self.records, ignore_errors=True)
 
 
-class TerminalRunCase(unittest.TestCase):
+class TerminalRunCase(compare.Case):
     """Checks for the tests that run a program with TerminalRun."""
 
     def assertTerminalGivenBack(self, term, timeout=10.0):

@@ -7,6 +7,7 @@ import shutil
 import subprocess
 import unittest
 
+import compare
 import support
 from pass_fixture import PROBE_LINES, UNTOUCHED, SpriteArchive, fatal_screen, pass_run
 
@@ -84,7 +85,7 @@ CASES = [
 ]
 
 
-class CommandTails(unittest.TestCase):
+class CommandTails(compare.Case):
 
     def test_bytes_written_by_each_command_tail(self):
         archive = SpriteArchive(len(BASES))
@@ -99,7 +100,7 @@ class CommandTails(unittest.TestCase):
                 else:
                     self.assertEqual(result.returncode, 2, result.stdout)
                     self.assertIn(fatal_screen(expected), result.stdout)
-                    self.assertEqual(after, archive.data)
+                    self.assertSameBytes(after, archive.data)
 
     def test_number_failures_end_the_run_before_the_farewell(self):
         archive = SpriteArchive(len(BASES))
@@ -118,7 +119,7 @@ class CommandTails(unittest.TestCase):
         self.assertEqual(archive.written(after), camouflage("Suit", 10, 20))
 
 
-class Help(unittest.TestCase):
+class Help(compare.Case):
 
     def test_help_form(self):
         archive = SpriteArchive(len(BASES))
@@ -128,7 +129,7 @@ class Help(unittest.TestCase):
                 result, after = pass_run(scratch, archive, play_dat, [tail])
                 self.assertEqual(result.returncode, 0, result.stdout)
                 self.assertEqual(result.stdout, support.crlf(*PROBE_LINES, *HELP_LINES))
-                self.assertEqual(after, archive.data)
+                self.assertSameBytes(after, archive.data)
                 self.assertEqual(archive.written(after), [UNTOUCHED] * len(BASES))
 
     def test_help_form_without_an_archive_gives_the_probe_lines(self):
@@ -150,7 +151,7 @@ class Help(unittest.TestCase):
                 self.assertEqual((result.returncode, result.stdout), (0, expected))
                 result, after = pass_run(scratch, archive, b"", args)
                 self.assertEqual((result.returncode, result.stdout), (0, expected))
-                self.assertEqual(after, archive.data)
+                self.assertSameBytes(after, archive.data)
 
     def test_an_option_among_other_words_is_part_of_the_tail(self):
         # Only a lone --help is the option; otherwise the tail is a colour form.
@@ -162,7 +163,7 @@ class Help(unittest.TestCase):
         self.assertEqual(archive.written(after), colour(12, "Suit"))
 
 
-class ManualPage(unittest.TestCase):
+class ManualPage(compare.Case):
 
     def test_groff_finds_nothing_to_warn_about(self):
         if shutil.which("groff") is None:

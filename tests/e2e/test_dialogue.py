@@ -8,6 +8,7 @@ import signal
 import time
 import unittest
 
+import compare
 import support
 from support import Scratch, crlf, run
 
@@ -69,7 +70,7 @@ def entry(question):
     return question.encode() + b"? \r\n"
 
 
-class PipedDialogue(unittest.TestCase):
+class PipedDialogue(compare.Case):
     """Answers written to standard input; output to a pipe."""
 
     def setUp(self):
@@ -81,7 +82,7 @@ class PipedDialogue(unittest.TestCase):
         return run(self.scratch, stdin=stdin)
 
     def assertArchive(self, expected):
-        self.assertEqual(self.scratch.read("doom.wad"), expected)
+        self.assertSameBytes(self.scratch.read("doom.wad"), expected)
 
     def test_no_no_12_s_in_every_line_end_style(self):
         expected = (PROBE + crlf(RESET_Q, CAMO_Q) + entry(COLOR_Q) + MENU_ANSWERED + FAREWELL)
@@ -213,7 +214,7 @@ class TypedCase(support.TerminalRunCase):
         return t
 
     def assertArchive(self, expected):
-        self.assertEqual(self.scratch.read("doom.wad"), expected)
+        self.assertSameBytes(self.scratch.read("doom.wad"), expected)
 
 
 class TypedDialogue(TypedCase):

@@ -17,6 +17,7 @@ import tempfile
 import time
 import unittest
 
+import compare
 import support
 from pass_fixture import SpriteArchive, fatal_screen
 from support import Scratch, run
@@ -117,7 +118,7 @@ class InjectedFaults(support.TerminalRunCase):
                                         "a byte outside the map's targets changed")
                     reset = run(self.scratch, ["R"])
                     self.assertEqual(reset.returncode, 0, reset.stdout)
-                    self.assertEqual(self.scratch.read("doom.wad"), original,
+                    self.assertSameBytes(self.scratch.read("doom.wad"), original,
                                      "the reset run did not give the archive back")
         print(f"\n{tried} fault points tried ({calls} calls x {len(MESSAGES)} errors)")
 
@@ -154,7 +155,7 @@ class InjectedFaults(support.TerminalRunCase):
                                  env={"HUEVOX2_FAULT": fault(call, number)})
                     self.assertEqual(result.returncode, 2, result.stdout)
                     self.assertIn(fatal_screen(message), result.stdout)
-                    self.assertEqual(self.scratch.read("doom.wad"), original)
+                    self.assertSameBytes(self.scratch.read("doom.wad"), original)
 
     def test_reports_on_the_terminal_give_it_back(self):
         """A few fault points on a real terminal: the report, the closing
@@ -238,7 +239,7 @@ class InFolder(Scratch):
         pass
 
 
-class SystemFaults(unittest.TestCase):
+class SystemFaults(compare.Case):
     def setUp(self):
         self.scratch = Scratch()
         self.addCleanup(self.scratch.close)
@@ -260,7 +261,7 @@ class SystemFaults(unittest.TestCase):
         self.assertEqual(result.returncode, 2, result.stdout)
         self.assertIn(b"WORKING...", result.stdout)
         self.assertIn(fatal_screen("Path/File access error"), result.stdout)
-        self.assertEqual(self.scratch.read("doom.wad"), self.archive.data)
+        self.assertSameBytes(self.scratch.read("doom.wad"), self.archive.data)
 
     @support.skip_if_emulated("Wine reports a write to a read-only mount as access denied, "
                               "where Windows reports a write-protected medium")
@@ -273,7 +274,7 @@ class SystemFaults(unittest.TestCase):
         result = run(folder, ["100"])
         self.assertEqual(result.returncode, 2, result.stdout)
         self.assertIn(fatal_screen("Permission denied"), result.stdout)
-        self.assertEqual(folder.read("doom.wad"), self.archive.data)
+        self.assertSameBytes(folder.read("doom.wad"), self.archive.data)
 
     @support.skip_if_emulated("the Wine prefix belongs to this user; another user cannot run it")
     def test_map_that_cannot_be_read(self):
@@ -296,7 +297,7 @@ class SystemFaults(unittest.TestCase):
                 self.assertEqual(result.returncode, 2, result.stdout)
                 self.assertIn(b"WORKING...", result.stdout)
                 self.assertIn(fatal_screen("Path/File access error"), result.stdout)
-                self.assertEqual(scratch.read("doom.wad"), self.archive.data)
+                self.assertSameBytes(scratch.read("doom.wad"), self.archive.data)
 
     def test_full_disk(self):
         # The pass writes in place through a shared mapping of pages that the
@@ -360,7 +361,7 @@ class SystemFaults(unittest.TestCase):
                 self.assertNotIn(b"Done!", out)
                 self.assertIn(b"does not fit Doom.Wad", out)
                 self.assertEqual(process.returncode, 1)
-                self.assertEqual(scratch.read("doom.wad"), changed)
+                self.assertSameBytes(scratch.read("doom.wad"), changed)
 
     @support.skip_if_emulated("Wine's LockFileEx is a POSIX record lock, which the test's "
                               "flock does not meet")
@@ -373,7 +374,7 @@ class SystemFaults(unittest.TestCase):
         self.assertEqual(result.returncode, 2, result.stdout)
         self.assertIn(b"WORKING...", result.stdout)
         self.assertIn(fatal_screen("Permission denied"), result.stdout)
-        self.assertEqual(self.scratch.read("doom.wad"), self.archive.data)
+        self.assertSameBytes(self.scratch.read("doom.wad"), self.archive.data)
         # With the lock given back, the same run writes.
         self.assertEqual(run(self.scratch, ["100"]).returncode, 0)
 

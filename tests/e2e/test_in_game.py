@@ -11,6 +11,7 @@ import subprocess
 import time
 import unittest
 
+import compare
 import support
 from support import HUEVOX2, HUEVOX2_MAP, Scratch, directory, freedoom, mapper, run, wad
 
@@ -98,7 +99,7 @@ def box(points):
     return min(xs), min(ys), max(xs), max(ys)
 
 
-class InGame(unittest.TestCase):
+class InGame(compare.Case):
     def scratch(self):
         scratch = Scratch()
         self.addCleanup(scratch.close)
@@ -138,7 +139,8 @@ class InGame(unittest.TestCase):
                 png = scratch.read("in-game.png")
                 self.assertEqual(struct.unpack_from(">II", png, 16), (2332, 532))
                 again, _ = self.play(scratch)
-                self.assertEqual(again, original, "two runs of the same archive differ")
+                self.assertSameBytes(again, original, "two runs of the same archive differ",
+                                     what="frames", unit=(FRAME, "frame"))
 
                 # Every pixel of every drawn frame is a colour of the palette.
                 palette = {shown_colour(lump(original_bytes, "PLAYPAL")[3 * i:3 * i + 3])
@@ -156,7 +158,7 @@ class InGame(unittest.TestCase):
                 self.recolour(scratch, "C", "S", "176", "200")
                 recoloured, _ = self.play(scratch)
                 allowed = shades(original_bytes, (176, 200))
-                self.assertEqual(recoloured[:FRAME], original[:FRAME], "the first frame changed")
+                self.assertSameBytes(recoloured[:FRAME], original[:FRAME], "the first frame changed")
                 for frame in range(1, TICS):
                     changed = differing(original, recoloured, frame)
                     self.assertTrue(changed, f"frame {frame} shows no recoloured pixel")
@@ -173,8 +175,9 @@ class InGame(unittest.TestCase):
 
                 self.recolour(scratch, "R")
                 restored, _ = self.play(scratch)
-                self.assertEqual(restored, original, "the restored archive plays differently")
-                self.assertEqual(scratch.read("doom2.wad"), original_bytes)
+                self.assertSameBytes(restored, original, "the restored archive plays differently",
+                                     what="frames", unit=(FRAME, "frame"))
+                self.assertSameBytes(scratch.read("doom2.wad"), original_bytes)
 
     @support.skip_if_emulated('the game engine here is a Linux program, which a Windows program cannot start')
     def test_the_sprites_of_as_played_over_the_original_match_the_archive_recoloured(self):
@@ -201,11 +204,11 @@ class InGame(unittest.TestCase):
         self.assertTrue(scratch.read("given.wad") == scratch.read("marine.wad"),
                         "the engine was given other sprites than pwad --as writes")
         with open(source, "rb") as f:
-            self.assertEqual(scratch.read("doom2.wad"), f.read(), "--as wrote to the archive")
+            self.assertSameBytes(scratch.read("doom2.wad"), f.read(), "--as wrote to the archive")
         self.assertEqual(mapper(scratch, "make").returncode, 0)
         self.recolour(scratch, "C", "S", "176", "200")
         in_place, _ = self.play(scratch)
-        self.assertEqual(over, in_place)
+        self.assertSameBytes(over, in_place, what="frames", unit=(FRAME, "frame"))
 
     @support.skip_if_emulated('the game engine here is a Linux program, which a Windows program cannot start; nor can a Windows file name hold a quote')
     def test_odd_names_reach_the_engine_unchanged_and_run_nothing(self):
@@ -220,7 +223,7 @@ class InGame(unittest.TestCase):
         plain = self.scratch()
         shutil.copyfile(source, plain.file("doom2.wad"))
         expected, _ = self.play(plain)
-        self.assertEqual(frames, expected)
+        self.assertSameBytes(frames, expected, what="frames", unit=(FRAME, "frame"))
         self.assertEqual(os.listdir(tmp), [], "the scratch folder was left behind")
         for folder in (scratch.path, plain.path, tmp):
             self.assertNotIn("pwned", os.listdir(folder))

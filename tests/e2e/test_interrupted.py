@@ -11,6 +11,7 @@ import subprocess
 import time
 import unittest
 
+import compare
 import support
 from reliability_fixture import LargeMap
 from support import Scratch, run
@@ -78,7 +79,7 @@ def start_pass(scratch, args):
     return process
 
 
-class KilledPass(unittest.TestCase):
+class KilledPass(compare.Case):
     def setUp(self):
         self.scratch = Scratch()
         self.addCleanup(self.scratch.close)
@@ -96,7 +97,7 @@ class KilledPass(unittest.TestCase):
             durations.append(time.monotonic() - began)
             self.assertEqual(process.returncode, 0)
             self.assertEqual(run(self.scratch, ["R"]).returncode, 0)
-        self.assertEqual(self.scratch.read("doom.wad"), self.big.original)
+        self.assertSameBytes(self.scratch.read("doom.wad"), self.big.original)
         duration = sorted(durations)[1]
 
         rng = random.Random(8)
@@ -121,7 +122,7 @@ class KilledPass(unittest.TestCase):
                     partial += 1
                 reset = run(self.scratch, ["R"])
                 self.assertEqual(reset.returncode, 0, reset.stdout[-200:])
-                self.assertEqual(self.scratch.read("doom.wad"), self.big.original,
+                self.assertSameBytes(self.scratch.read("doom.wad"), self.big.original,
                                  "the reset run did not give the archive back")
         print(f"\n{KILLS} kills over a pass of {duration * 1000:.0f} ms on {self.big.source}"
               f" ({self.big.records} records): {mid_pass} killed during the pass, "
@@ -156,7 +157,7 @@ class SignalsOnTheTerminal(support.TerminalRunCase):
                 term.wait_text("Do you want to reset colors? (Y/N)")
                 os.kill(pid, number)
                 self.ended(term, number)
-                self.assertEqual(self.scratch.read("doom.wad"), big.original)
+                self.assertSameBytes(self.scratch.read("doom.wad"), big.original)
                 term.close()
 
     @support.skip_if_emulated("no SIGTERM or SIGHUP on Windows (under Wine they end Wine "
@@ -192,7 +193,7 @@ class SignalsOnTheTerminal(support.TerminalRunCase):
                 data = self.scratch.read("doom.wad")
                 self.assertEqual(big.changed_outside_targets(data), [])
                 run(self.scratch, ["R"])
-                self.assertEqual(self.scratch.read("doom.wad"), big.original)
+                self.assertSameBytes(self.scratch.read("doom.wad"), big.original)
                 term.close()
 
 

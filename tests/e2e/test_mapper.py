@@ -9,6 +9,7 @@ import subprocess
 import unittest
 import zlib
 
+import compare
 import support
 from support import (BUILD, FREEDOOM_DIR, HUEVOX2_MAP, Scratch, directory, freedoom, mapper,
                      picture, pixel_map, pixel_offsets, run, takes_new_color, wad)
@@ -95,7 +96,7 @@ def records(data):
 
 # --- on Freedoom ----------------------------------------------------------
 
-class OnFreedoom(unittest.TestCase):
+class OnFreedoom(compare.Case):
     def scratch_with(self, name):
         """A scratch folder holding a copy of an installed Freedoom archive as
         doom2.wad, and its map."""
@@ -119,8 +120,8 @@ class OnFreedoom(unittest.TestCase):
                 self.assertIn(f"Pixels: {len(pixels)} records".encode(), made.stdout)
                 anchor = next(o for n, o, _ in directory(original) if n.startswith("PLAYA1"))
                 delta = anchor - 5699524
-                self.assertEqual([p + delta - 1 for p, _ in records(play)], pixels)
-                self.assertEqual([c - 1 for _, c in records(play)], [original[p] for p in pixels])
+                self.assertSameItems([p + delta - 1 for p, _ in records(play)], pixels)
+                self.assertSameItems([c - 1 for _, c in records(play)], [original[p] for p in pixels])
 
                 checked = mapper(scratch, "check")
                 self.assertEqual(checked.returncode, 0, checked.stdout)
@@ -134,8 +135,8 @@ class OnFreedoom(unittest.TestCase):
                 # Camouflage takes turns over every record, 200 first.
                 expected = {p: (200 if k % 2 == 0 else 176)
                             for k, p in enumerate(pixels) if takes_new_color("S", original[p])}
-                self.assertEqual(changed, sorted(expected))
-                self.assertEqual({p: patched[p] for p in changed}, expected)
+                self.assertSameItems(changed, sorted(expected))
+                self.assertSameItems([(p, patched[p]) for p in changed], sorted(expected.items()))
                 checked = mapper(scratch, "check")
                 self.assertIn(f"Pixels not in their original colour: {len(expected)}\n".encode(),
                               checked.stdout)
@@ -212,7 +213,7 @@ def figure_wad(lead=b"", columns=FIGURE):
                 ("PLAYB1", picture([[(0, [120])]]))], lead=lead)
 
 
-class Commands(unittest.TestCase):
+class Commands(compare.Case):
     def setUp(self):
         self.scratch = Scratch()
 
@@ -228,7 +229,7 @@ class Commands(unittest.TestCase):
         delta = offsets["PLAYA1"] - 5699524
         pixels = [p for p in pixel_offsets(offsets["PLAYA1"], FIGURE) if data[p] != 255]
         pixels.append(pixel_offsets(offsets["PLAYB1"], [[(0, [120])]])[0])
-        self.assertEqual(records(self.scratch.read("play.dat")),
+        self.assertSameItems(records(self.scratch.read("play.dat")),
                          [(p + 1 - delta, data[p] + 1) for p in pixels])
         for line in (b"Pixels: 7 records", b"suit 112-127 (Suit recolours them): 4",
                      b"partial-kept 110-130 (Partial keeps them): 5",
@@ -270,7 +271,7 @@ class Commands(unittest.TestCase):
         self.assertEqual(len(self.scratch.read("play.dat")), 7 * 5)
         other = mapper(self.scratch, "make", "doom.wad", "-o", "sub.dat")
         self.assertEqual(other.returncode, 0, other.stderr)
-        self.assertEqual(self.scratch.read("sub.dat"), self.scratch.read("play.dat"))
+        self.assertSameBytes(self.scratch.read("sub.dat"), self.scratch.read("play.dat"))
         self.assertEqual(oct(os.stat(self.scratch.file("sub.dat")).st_mode & 0o777),
                          oct(0o666 & ~current_umask()))
 
@@ -384,7 +385,7 @@ def current_umask():
 # --- the demo command -----------------------------------------------------
 
 @support.skip_if_emulated("scripts/demo builds and runs the programs of this system")
-class Demo(unittest.TestCase):
+class Demo(compare.Case):
     def run_demo(self, freedoom_dir):
         env = dict(os.environ, HUEVOX2_BUILD=BUILD, HUEVOX2_FREEDOOM_DIR=freedoom_dir)
         result = subprocess.run([os.path.join(REPO, "scripts", "demo")], stdout=subprocess.PIPE,
@@ -407,7 +408,7 @@ class Demo(unittest.TestCase):
         self.assertIn(b"The preview and the picture after the run are the same", result.stdout)
         preview = re.search(rb"preview of the run: +(\S+)", result.stdout)[1].decode()
         with open(preview, "rb") as f:
-            self.assertEqual(decode_png(f.read()), second)
+            self.assertSameItems(decode_png(f.read()), second)
         return result.stdout
 
     def test_without_freedoom(self):

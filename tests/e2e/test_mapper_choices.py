@@ -9,6 +9,7 @@ import struct
 import subprocess
 import unittest
 
+import compare
 import support
 from support import (HUEVOX2_MAP, Scratch, TerminalRun, directory, freedoom, mapper, picture,
                      pixel_map, run, wad)
@@ -37,7 +38,7 @@ def report_of(result):
     return found[1].decode() if found else None
 
 
-class Folder(unittest.TestCase):
+class Folder(compare.Case):
     """A scratch folder per test, and the files in it."""
 
     def setUp(self):
@@ -322,14 +323,14 @@ class AsRun(Folder):
             with self.subTest(words):
                 self.assertEqual(run(self.scratch, words.split()).returncode, 0)
                 self.show("-o", "after.png")
-                self.assertEqual(decode_png(self.scratch.read("after.png")), previews[words])
+                self.assertSameItems(decode_png(self.scratch.read("after.png")), previews[words])
                 self.assertEqual(mapper(self.scratch, "show", "--terminal").stdout,
                                  previews[words + " terminal"])
                 # And back: R, previewed on the recoloured archive, is the original.
                 self.show("--as", "R", "-o", "reset.png")
                 self.assertEqual(run(self.scratch, ["R"]).returncode, 0)
                 self.show("-o", "original.png")
-                self.assertEqual(decode_png(self.scratch.read("reset.png")),
+                self.assertSameItems(decode_png(self.scratch.read("reset.png")),
                                  decode_png(self.scratch.read("original.png")))
         self.assertNotEqual(previews["C S 176 200"], previews["112"])
 
@@ -373,7 +374,7 @@ class AsRun(Folder):
         os.remove(self.scratch.file("play.dat"))
         self.show("--as", "C S 176 200", "-o", "without.png")
         self.assertFalse(self.scratch.exists("play.dat"))
-        self.assertEqual(self.scratch.read("with.png"), self.scratch.read("without.png"))
+        self.assertSameBytes(self.scratch.read("with.png"), self.scratch.read("without.png"))
 
     def test_pwad_holds_the_sprites_a_run_would_leave(self):
         result = mapper(self.scratch, "pwad", "-o", "marine.wad", "--as", "C S 176 200")
@@ -503,7 +504,7 @@ class Show(Folder):
         self.assertEqual(refused.returncode, 1)
         self.assertEqual(self.scratch.read("sprites.png"), b"mine")
         self.assertEqual(mapper(self.scratch, "show", "--force").returncode, 0)
-        self.assertEqual(self.scratch.read("sprites.png"), picture_bytes)
+        self.assertSameBytes(self.scratch.read("sprites.png"), picture_bytes)
         named = mapper(self.scratch, "show", "-o", "sheet")
         self.assertEqual(named.returncode, 2)
         self.assertIn(b"does not end in .png", named.stderr)

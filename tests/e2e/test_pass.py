@@ -4,6 +4,7 @@ program run with piped input and output, the archive's bytes compared."""
 import struct
 import unittest
 
+import compare
 import support
 from pass_fixture import (DONE_LINES, FAREWELL_LINES, PROBE_LINES, UNTOUCHED, SpriteArchive,
                           fatal_screen, pass_run)
@@ -11,7 +12,7 @@ from pass_fixture import (DONE_LINES, FAREWELL_LINES, PROBE_LINES, UNTOUCHED, Sp
 U = UNTOUCHED
 
 
-class DecisionTable(unittest.TestCase):
+class DecisionTable(compare.Case):
     """Which byte each pixel gets, by coverage, reset and camouflage."""
 
     CASES = [
@@ -82,7 +83,7 @@ class DecisionTable(unittest.TestCase):
         self.assertEqual((after[first - 1], after[last + 1]), (20, 21))
 
 
-class Screen(unittest.TestCase):
+class Screen(compare.Case):
     """What a pass prints on a redirected output."""
 
     def screen(self, records, tail="R", play_dat=None):
@@ -114,7 +115,7 @@ class Screen(unittest.TestCase):
         self.assertTrue(out.endswith(b"WORKING...." + support.crlf(*DONE_LINES)))
 
 
-class TrailingBytes(unittest.TestCase):
+class TrailingBytes(compare.Case):
     """A map whose length is not a multiple of five."""
 
     def test_trailing_partial_record(self):
@@ -136,10 +137,10 @@ class TrailingBytes(unittest.TestCase):
                 else:
                     self.assertEqual(result.returncode, 2, result.stdout)
                     self.assertIn(fatal_screen(outcome), result.stdout)
-                    self.assertEqual(after, archive.data)
+                    self.assertSameBytes(after, archive.data)
 
 
-class Refusals(unittest.TestCase):
+class Refusals(compare.Case):
     """Runs that end before writing: the archive stays byte-identical."""
 
     def refuse(self, archive, records, tail, status, text, play_dat=None):
@@ -150,7 +151,7 @@ class Refusals(unittest.TestCase):
         self.assertEqual(result.returncode, status, result.stdout)
         self.assertIn(text, result.stdout)
         self.assertNotIn(b"Done!", result.stdout)
-        self.assertEqual(after, archive.data)
+        self.assertSameBytes(after, archive.data)
         return result.stdout
 
     def test_failures_the_writing_would_meet_are_found_before_any_write(self):
@@ -220,10 +221,10 @@ class Refusals(unittest.TestCase):
             self.assertFalse(scratch.exists("play.dat"))
         self.assertEqual(result.returncode, 2, result.stdout)
         self.assertIn(b"WORKING..." + fatal_screen("File not found"), result.stdout)
-        self.assertEqual(after, archive.data)
+        self.assertSameBytes(after, archive.data)
 
 
-class Archives(unittest.TestCase):
+class Archives(compare.Case):
 
     def test_doom2_wad_is_the_archive_when_doom_wad_is_absent(self):
         archive = SpriteArchive(3)
@@ -248,10 +249,10 @@ class Archives(unittest.TestCase):
                 self.assertNotEqual(after_once, archive.data)
                 twice = support.run(scratch, [tail])
                 self.assertEqual(twice.returncode, 0, twice.stdout)
-                self.assertEqual(scratch.read("doom.wad"), after_once)
+                self.assertSameBytes(scratch.read("doom.wad"), after_once)
                 reset = support.run(scratch, ["R"])
                 self.assertEqual(reset.returncode, 0, reset.stdout)
-                self.assertEqual(scratch.read("doom.wad"), archive.data)
+                self.assertSameBytes(scratch.read("doom.wad"), archive.data)
 
 
 if __name__ == "__main__":

@@ -6,6 +6,7 @@ import re
 import shutil
 import unittest
 
+import compare
 from support import Scratch, crlf, freedoom, picture, raw_wad, run, wad
 from spine_fixtures import COLUMNS, entry, map_bytes, map_for, sprite_archive
 
@@ -24,7 +25,7 @@ BAD_RECORD = re.compile(
 HELP = ["?"]
 
 
-class Probe(unittest.TestCase):
+class Probe(compare.Case):
     def setUp(self):
         self.scratch = Scratch()
         self.addCleanup(self.scratch.close)
@@ -40,7 +41,7 @@ class Probe(unittest.TestCase):
         result = run(self.scratch, HELP)
         for name, data in files.items():
             if data is not None:
-                self.assertEqual(self.scratch.read(name), data, f"{name} changed")
+                self.assertSameBytes(self.scratch.read(name), data, f"{name} changed")
         return result
 
     def assertFound(self, result, expected):
@@ -213,7 +214,7 @@ class Probe(unittest.TestCase):
                         self.assertEqual(patched[o], 255)
 
 
-class ProbeOnFreedoom(unittest.TestCase):
+class ProbeOnFreedoom(compare.Case):
     def check(self, installed, name, expected):
         source = freedoom(installed)
         with Scratch() as scratch:

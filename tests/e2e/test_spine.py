@@ -9,6 +9,7 @@ import signal
 import time
 import unittest
 
+import compare
 import support
 from support import Scratch, TerminalRun, crlf, run
 from spine_fixtures import map_bytes, map_for, sprite_archive
@@ -27,7 +28,7 @@ def prepared(scratch, with_map=True):
     return archive
 
 
-class ThroughAPipe(unittest.TestCase):
+class ThroughAPipe(compare.Case):
     def test_success(self):
         with Scratch() as scratch:
             prepared(scratch)
@@ -50,7 +51,7 @@ class ThroughAPipe(unittest.TestCase):
             self.assertRegex(result.stdout, re.escape(SEQUENCE + b"WORKING...\r\n") +
                              rb"File not found " + REPORT + rb"\r\n\Z")
             self.assertFalse(scratch.exists("play.dat"), "a missing file is never created")
-            self.assertEqual(scratch.read("doom.wad"), archive)
+            self.assertSameBytes(scratch.read("doom.wad"), archive)
 
     def test_same_report_address_on_every_run(self):
         with Scratch() as scratch:

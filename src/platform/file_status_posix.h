@@ -1,5 +1,6 @@
-// Shared by the POSIX file calls of this layer: the sorting of error
-// numbers into the platform-neutral kinds, and the injected faults.
+// Shared by the POSIX file calls of this layer only (never included above
+// it): the sorting of error numbers into the platform-neutral kinds, and the
+// injected faults.
 #pragma once
 
 #include "platform/file_error.h"
