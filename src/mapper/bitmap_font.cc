@@ -2,6 +2,8 @@
 
 #include <cstddef>
 
+#include "services/text.h"
+
 namespace huevox::mapper {
 namespace {
 
@@ -35,7 +37,7 @@ constexpr Glyph kGlyphs[] = {
 };
 
 const Glyph* findGlyph(char c) {
-  if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 32);
+  c = toUpper(c);
   for (const Glyph& glyph : kGlyphs) {
     if (glyph.c == c) return &glyph;
   }
@@ -57,7 +59,7 @@ int textWidth(std::string_view text, int scale) {
 }
 
 void drawText(std::vector<unsigned char>& rgba, int width, int x, int y, std::string_view text,
-              int scale, const std::array<unsigned char, 3>& color) {
+              int scale, const std::array<unsigned char, 3>& colour) {
   const int height = width > 0 ? static_cast<int>(rgba.size() / 4) / width : 0;
   for (std::size_t i = 0; i < text.size(); ++i) {
     const int left = x + static_cast<int>(i) * (kGlyphWidth + kGlyphGap) * scale;
@@ -70,9 +72,9 @@ void drawText(std::vector<unsigned char>& rgba, int width, int x, int y, std::st
             const int py = y + gy * scale + sy;
             if (px < 0 || px >= width || py < 0 || py >= height) continue;
             unsigned char* out = &rgba[(static_cast<std::size_t>(py) * width + px) * 4];
-            out[0] = color[0];
-            out[1] = color[1];
-            out[2] = color[2];
+            out[0] = colour[0];
+            out[1] = colour[1];
+            out[2] = colour[2];
             out[3] = 255;
           }
         }

@@ -20,7 +20,7 @@ int textWidth(std::string_view text, int scale);
 // `width` pixels wide; pixels outside the picture are skipped. A character
 // the font lacks is drawn as a blank.
 void drawText(std::vector<unsigned char>& rgba, int width, int x, int y, std::string_view text,
-              int scale, const std::array<unsigned char, 3>& color);
+              int scale, const std::array<unsigned char, 3>& colour);
 
 // Whether the glyph of `c` sets the font pixel at column `x`, row `y`.
 bool glyphPixel(char c, int x, int y);

@@ -5,11 +5,17 @@
 #include "map_files.h"
 #include "services/colour_text.h"
 #include "services/console.h"
+#include "services/text.h"
 
 namespace huevox::mapper {
 
 void complain(const std::string& message) {
   std::fprintf(stderr, "huevox2-map: %s\n", message.c_str());
+}
+
+void complainOfUsage(const std::string& message) {
+  complain(message);
+  std::fputs(kTryHelpLine, stderr);
 }
 
 std::string countOf(std::size_t count, const std::string& thing) {
@@ -50,10 +56,8 @@ int writeOutputFile(const std::string& name, const std::vector<unsigned char>& b
 }
 
 bool namesPng(const std::string& name) {
-  if (name.size() < 4) return false;
-  std::string end = name.substr(name.size() - 4);
-  for (char& c : end) c = c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c;
-  return end == ".png";
+  return name.size() >= 4 &&
+         equalsIgnoringCase(std::string_view(name).substr(name.size() - 4), ".png");
 }
 
 Progress::Progress(std::string what, std::size_t total)

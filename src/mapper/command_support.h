@@ -15,6 +15,10 @@ namespace huevox::mapper {
 // "huevox2-map: MESSAGE" on standard error.
 void complain(const std::string& message);
 
+// The same for a command line that is refused, then the line that points
+// to the help.
+void complainOfUsage(const std::string& message);
+
 // "1 frame", "2 frames".
 std::string countOf(std::size_t count, const std::string& thing);
 

@@ -26,7 +26,7 @@ const CommandRow* findCommand(const Tables& tables, const std::string& name) {
 Parsed refuse(const std::string& message) {
   Parsed parsed;
   parsed.status = kFailed;
-  parsed.error = "huevox2-map: " + message + "\nTry 'huevox2-map --help' for more information.\n";
+  parsed.error = "huevox2-map: " + message + "\n" + kTryHelpLine;
   return parsed;
 }
 

@@ -48,6 +48,9 @@ struct CommandRow {
   int (*run)(const Options&);
 };
 
+// The line after the complaint about a command line that is refused.
+inline constexpr const char* kTryHelpLine = "Try 'huevox2-map --help' for more information.\n";
+
 // Exit statuses of huevox2-map.
 enum Exit : int {
   kSuccess = 0,

@@ -19,14 +19,14 @@ void put32(std::vector<unsigned char>& out, std::uint32_t value) {
 // `count` colours from `from` to `to`, both included.
 void ramp(Palette& palette, int first, int count, Rgb from, Rgb to) {
   for (int i = 0; i < count; ++i) {
-    Rgb color;
+    Rgb colour;
     for (int c = 0; c < 3; ++c) {
-      color[static_cast<std::size_t>(c)] = static_cast<unsigned char>(
+      colour[static_cast<std::size_t>(c)] = static_cast<unsigned char>(
           from[static_cast<std::size_t>(c)] +
           (to[static_cast<std::size_t>(c)] - from[static_cast<std::size_t>(c)]) * i /
               (count > 1 ? count - 1 : 1));
     }
-    palette[static_cast<std::size_t>(first + i)] = color;
+    palette[static_cast<std::size_t>(first + i)] = colour;
   }
 }
 
@@ -171,7 +171,7 @@ std::vector<unsigned char> makeDemoWad() {
   std::vector<unsigned char> palettes;
   const Palette palette = demoPalette();
   for (int copy = 0; copy < 14; ++copy) {  // the game keeps 14 palettes; ours are all alike
-    for (const Rgb& color : palette) palettes.insert(palettes.end(), color.begin(), color.end());
+    for (const Rgb& colour : palette) palettes.insert(palettes.end(), colour.begin(), colour.end());
   }
   lumps.emplace_back("PLAYPAL", std::move(palettes));
   lumps.emplace_back("S_START", std::vector<unsigned char>{});

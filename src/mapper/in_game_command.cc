@@ -20,8 +20,7 @@ int runShowInGame(const Options& options) {
                       : options.sprite   ? "--in-game takes no --sprite"
                                          : nullptr;
   if (clash != nullptr) {
-    complain(clash);
-    std::fputs("Try 'huevox2-map --help' for more information.\n", stderr);
+    complainOfUsage(clash);
     return kFailed;
   }
   if (options.output && !namesPng(*options.output)) {

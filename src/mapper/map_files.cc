@@ -2,6 +2,7 @@
 #include "map_files.h"
 
 #include "archive/probe.h"
+#include "recolour/pixel_map.h"
 
 namespace huevox::mapper {
 
@@ -12,7 +13,7 @@ std::optional<std::string> defaultArchiveName() {
 }
 
 std::string defaultMapName() {
-  return resolveFileName("play.dat");
+  return resolveFileName(kPixelMapName);
 }
 
 std::string resolveUserName(const std::string& name) {

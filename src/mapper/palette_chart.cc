@@ -29,18 +29,18 @@ std::vector<const CoverageRule*> rangedCoverages() {
 }
 
 // Black on light colours, white on dark ones.
-const Rgb& textColorOn(const Rgb& color) {
-  const int luma = 299 * color[0] + 587 * color[1] + 114 * color[2];
+const Rgb& textColourOn(const Rgb& colour) {
+  const int luma = 299 * colour[0] + 587 * colour[1] + 114 * colour[2];
   return luma >= 128 * 1000 ? kBlack : kWhite;
 }
 
-void fill(PaletteChart& chart, int x, int y, int w, int h, const Rgb& color) {
+void fill(PaletteChart& chart, int x, int y, int w, int h, const Rgb& colour) {
   for (int row = y; row < y + h; ++row) {
     for (int column = x; column < x + w; ++column) {
       unsigned char* out = &chart.rgba[(static_cast<std::size_t>(row) * chart.width + column) * 4];
-      out[0] = color[0];
-      out[1] = color[1];
-      out[2] = color[2];
+      out[0] = colour[0];
+      out[1] = colour[1];
+      out[2] = colour[2];
       out[3] = 255;
     }
   }
@@ -87,9 +87,9 @@ PaletteChart drawPaletteChart(const Palette& palette) {
   for (int index = 0; index < 256; ++index) {
     const int x = index % kChartColumns * kChartCellWidth;
     const int y = index / kChartColumns * kChartCellHeight;
-    const Rgb& color = palette[static_cast<std::size_t>(index)];
-    fill(chart, x, y, kChartCellWidth - kChartGutter, kChartCellHeight - kChartGutter, color);
-    const Rgb& ink = textColorOn(color);
+    const Rgb& colour = palette[static_cast<std::size_t>(index)];
+    fill(chart, x, y, kChartCellWidth - kChartGutter, kChartCellHeight - kChartGutter, colour);
+    const Rgb& ink = textColourOn(colour);
     drawText(chart.rgba, chart.width, x + 3, y + 3, std::to_string(index), kTextScale, ink);
     if (const char mark = paletteMark(index); mark != ' ') {
       drawText(chart.rgba, chart.width, x + 3, y + 4 + (kGlyphHeight + 1) * kTextScale,
@@ -107,10 +107,10 @@ ColourText terminalPaletteChart(const Palette& palette) {
     std::vector<ColourRun>& line = text.lines.emplace_back();
     for (int column = 0; column < kChartColumns; ++column) {
       const int index = row * kChartColumns + column;
-      const Rgb& color = palette[static_cast<std::size_t>(index)];
+      const Rgb& colour = palette[static_cast<std::size_t>(index)];
       char cell[8];
       std::snprintf(cell, sizeof cell, "%c%3d", paletteMark(index), index);
-      line.push_back({cell, textColorOn(color), color});
+      line.push_back({cell, textColourOn(colour), colour});
     }
   }
   text.plainText = paletteLegend() + "\n";

@@ -36,12 +36,12 @@ TEST(PaletteChart, EachCellHoldsItsColourAndItsNumber) {
   for (int index = 0; index < 256; ++index) {
     const int x = index % 16 * kChartCellWidth;
     const int y = index / 16 * kChartCellHeight;
-    const Rgb& color = palette[static_cast<std::size_t>(index)];
+    const Rgb& colour = palette[static_cast<std::size_t>(index)];
     int inked = 0, filled = 0;
     for (int dy = 0; dy < kChartCellHeight - kChartGutter; ++dy) {
       for (int dx = 0; dx < kChartCellWidth - kChartGutter; ++dx) {
         const unsigned char* p = at(x + dx, y + dy);
-        if (p[0] == color[0] && p[1] == color[1] && p[2] == color[2]) {
+        if (p[0] == colour[0] && p[1] == colour[1] && p[2] == colour[2]) {
           ++filled;
         } else {
           ++inked;

@@ -12,6 +12,7 @@
 #include "map_files.h"
 #include "palette_chart.h"
 #include "png_writer.h"
+#include "services/text.h"
 #include "sprite_pwad.h"
 #include "sprite_sheet.h"
 
@@ -21,15 +22,6 @@ namespace {
 // Far beyond any real sheet (Freedoom's is 464 x 406), but a bound on the
 // memory that a hostile archive's picture sizes can ask for.
 constexpr double kMostSheetPixels = 64.0 * 1024 * 1024;
-
-bool sameNameIgnoringCase(const std::string& a, const std::string& b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    const auto upper = [](char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 32) : c; };
-    if (upper(a[i]) != upper(b[i])) return false;
-  }
-  return true;
-}
 
 std::optional<Palette> requirePalette(const Archive& archive) {
   auto palette = findPalette(archive.bytes, readDirectory(archive.bytes));
@@ -108,7 +100,7 @@ int runShow(const Options& options) {
                                                 ? std::optional<std::string>("PLAYA1")
                                                 : std::nullopt;
   for (const PlayerSprite& sprite : archive.sprites) {
-    if (!wanted || sameNameIgnoringCase(sprite.name, *wanted)) chosen.push_back(&sprite);
+    if (!wanted || equalsIgnoringCase(sprite.name, *wanted)) chosen.push_back(&sprite);
     if (wanted && !chosen.empty()) break;
   }
   if (chosen.empty()) {
@@ -155,8 +147,7 @@ int runShow(const Options& options) {
 
 int runPwad(const Options& options) {
   if (!options.output) {
-    complain("pwad needs -o FILE.wad, the patch archive to write");
-    std::fputs("Try 'huevox2-map --help' for more information.\n", stderr);
+    complainOfUsage("pwad needs -o FILE.wad, the patch archive to write");
     return kFailed;
   }
   const std::string output = resolveUserName(*options.output);

@@ -105,8 +105,8 @@ TEST(PixelMapCheck, ReportsTheFirstRecordThatDoesNotFit) {
     std::vector<unsigned char> map;
     std::uint64_t badRecord;
   };
-  std::vector<unsigned char> colorZero = f.made.bytes;
-  colorZero[3 * kRecordSize + 4] = 0;
+  std::vector<unsigned char> colourZero = f.made.bytes;
+  colourZero[3 * kRecordSize + 4] = 0;
   std::vector<unsigned char> trailing = f.made.bytes;
   trailing.push_back(7);  // a last record of position 7 and stored colour 0
   std::vector<unsigned char> beforeStart = f.made.bytes;
@@ -114,7 +114,7 @@ TEST(PixelMapCheck, ReportsTheFirstRecordThatDoesNotFit) {
     beforeStart[2 * kRecordSize + static_cast<std::size_t>(i)] = 1 - (i == 0);
   const Case cases[] = {
       {"every record three bytes on", shifted(f.made.bytes, 3), firstOffRun(f.made, 3)},
-      {"stored colour 0", colorZero, 4},
+      {"stored colour 0", colourZero, 4},
       {"a trailing byte", trailing, f.made.summary.records + 1},
       {"a target before the file", beforeStart, 3},
   };

@@ -70,12 +70,12 @@ std::vector<unsigned char> drawSheet(const std::vector<SpriteImage>& images,
       for (int x = 0; x < image.width; ++x) {
         const int index = image.at(x, y);
         if (index < 0) continue;
-        const Rgb& color = palette[static_cast<std::size_t>(index)];
+        const Rgb& colour = palette[static_cast<std::size_t>(index)];
         unsigned char* out =
             &rgba[(static_cast<std::size_t>(frame.y + y) * layout.width + frame.x + x) * 4];
-        out[0] = color[0];
-        out[1] = color[1];
-        out[2] = color[2];
+        out[0] = colour[0];
+        out[1] = colour[1];
+        out[2] = colour[2];
         out[3] = 255;
       }
     }
@@ -85,7 +85,7 @@ std::vector<unsigned char> drawSheet(const std::vector<SpriteImage>& images,
 
 ColourText terminalPicture(const SpriteImage& image, const Palette& palette) {
   ColourText text;
-  const auto color = [&](int index) { return palette[static_cast<std::size_t>(index)]; };
+  const auto colour = [&](int index) { return palette[static_cast<std::size_t>(index)]; };
   for (int y = 0; y < image.height; y += 2) {
     const auto drawn = [&](int x) {
       return image.at(x, y) >= 0 || (y + 1 < image.height && image.at(x, y + 1) >= 0);
@@ -100,11 +100,11 @@ ColourText terminalPicture(const SpriteImage& image, const Palette& palette) {
       if (upper < 0 && lower < 0) {
         line.push_back({" ", std::nullopt, std::nullopt});
       } else if (lower < 0) {
-        line.push_back({"\u2580", color(upper), std::nullopt});
+        line.push_back({"\u2580", colour(upper), std::nullopt});
       } else if (upper < 0) {
-        line.push_back({"\u2584", color(lower), std::nullopt});
+        line.push_back({"\u2584", colour(lower), std::nullopt});
       } else {
-        line.push_back({"\u2580", color(upper), color(lower)});
+        line.push_back({"\u2580", colour(upper), colour(lower)});
       }
     }
   }

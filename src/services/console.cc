@@ -12,6 +12,7 @@
 #include "services/key_input.h"
 #include "services/run_end.h"
 #include "services/screen.h"
+#include "services/text.h"
 
 namespace huevox {
 namespace {
@@ -157,7 +158,7 @@ std::string commandTailOf(std::string_view arguments) {
   std::string result;
   for (char c : tail.substr(start)) {
     if (c == '\r' || c == '\0') break;
-    result += (c >= 'a' && c <= 'z') ? static_cast<char>(c - 32) : c;
+    result += toUpper(c);
   }
   return result;
 }

@@ -13,6 +13,7 @@
 #include <system_error>
 
 #include "services/run_end.h"
+#include "services/text.h"
 
 namespace huevox {
 
@@ -40,10 +41,6 @@ bool isInnerBlank(char c) {
 
 bool isDigit(char c) {
   return c >= '0' && c <= '9';
-}
-
-char upper(char c) {
-  return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
 }
 
 // Reads the text left to right; `next` skips the blanks of a decimal number.
@@ -137,7 +134,7 @@ double readDecimal(Reader& in, const std::source_location& where) {
   }
 
   int exponent = 0;
-  if (upper(c) == 'E' || upper(c) == 'D') {
+  if (toUpper(c) == 'E' || toUpper(c) == 'D') {
     written.hasPointOrExponent = true;
     ++in.pos;
     c = in.next();
@@ -161,7 +158,7 @@ double readDecimal(Reader& in, const std::source_location& where) {
 // "&H..." hexadecimal, "&O..." or "&..." octal; `in` stands after the "&".
 double readPrefixed(Reader& in, const std::source_location& where) {
   unsigned base = 8;
-  const char kind = upper(in.here());
+  const char kind = toUpper(in.here());
   if (kind == 'H' || kind == 'O') {
     base = kind == 'H' ? 16 : 8;
     ++in.pos;
@@ -174,7 +171,7 @@ double readPrefixed(Reader& in, const std::source_location& where) {
 
   std::uint32_t digits = 0;
   for (; !in.atEnd(); ++in.pos) {
-    const char c = upper(in.here());
+    const char c = toUpper(in.here());
     unsigned digit = 0;
     if (isDigit(c)) {
       digit = static_cast<unsigned>(c - '0');

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 
+#include "platform/name_case.h"
 #include "services/run_end.h"
 
 namespace huevox {
@@ -16,13 +17,18 @@ constexpr std::size_t kLongestText = 32767;
 
 }  // namespace
 
+char toUpper(char c) {
+  return platform::upperCaseLetter(c);
+}
+
 std::string toUpper(std::string_view text) {
   std::string result(text);
-  // Only ASCII letters: the display's code page puts other letters above 7Fh.
-  for (char& c : result) {
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 0x20);
-  }
+  for (char& c : result) c = platform::upperCaseLetter(c);
   return result;
+}
+
+bool equalsIgnoringCase(std::string_view a, std::string_view b) {
+  return platform::namesEqualIgnoringCase(a, b);
 }
 
 std::string trimLeft(std::string_view text) {

@@ -18,6 +18,20 @@ TEST(ToUpper, RaisesOnlyAsciiLetters) {
   // The bytes just outside "a" to "z", and letters of the code page above 7Fh.
   EXPECT_EQ(toUpper("`{@[\x84\xE1"), "`{@[\x84\xE1");
   EXPECT_EQ(toUpper(""), "");
+  for (int c = 0; c < 256; ++c) {
+    const char byte = static_cast<char>(c);
+    EXPECT_EQ(toUpper(byte), toUpper(std::string(1, byte))[0]) << c;
+  }
+}
+
+TEST(EqualsIgnoringCase, OnlyTheCaseOfAsciiLettersMayDiffer) {
+  EXPECT_TRUE(equalsIgnoringCase("Doom2.WAD", "doom2.wad"));
+  EXPECT_TRUE(equalsIgnoringCase("", ""));
+  EXPECT_FALSE(equalsIgnoringCase("play.dat", "play.da"));
+  // "@" and "`" lie beside the letters; 0xE1 and 0xC1 differ by the same bit.
+  EXPECT_FALSE(equalsIgnoringCase("@", "`"));
+  EXPECT_FALSE(equalsIgnoringCase("[", "{"));
+  EXPECT_FALSE(equalsIgnoringCase("\xE1", "\xC1"));
 }
 
 TEST(Trim, RemovesOnlyBlanks) {

@@ -257,7 +257,7 @@ class TypedDialogue(TypedCase):
         self.assertEqual(t.rows()[:len(expected)], expected)
         self.assertArchive(patched(self.original, self.pixels, "S", color=12))
 
-    def color_row(self):
+    def colour_row(self):
         return self.term.rows()[6]
 
     def test_editing_keys_as_typed(self):
