@@ -3,6 +3,7 @@
 # tracks or would track, as they stand now), check the source and binary
 # packages with lintian (any error or warning fails), unpack the package
 # into a scratch root and run the installed programs from there. One check.
+# Bound: 45 minutes.
 set -euo pipefail
 source "${BASH_SOURCE%/*}/report.bash"
 for tool in dpkg-buildpackage dpkg-source dpkg-deb dh lintian; do

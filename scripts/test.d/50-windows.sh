@@ -6,6 +6,7 @@
 # so and are skipped (counted in the result line). Skipped as a whole, with
 # the reason, where MinGW-w64, GoogleTest's source or Wine is missing and
 # cannot be installed.
+# Bound: 40 minutes.
 set -euo pipefail
 source "${BASH_SOURCE%/*}/report.bash"
 ./scripts/install-deps --windows-tests
