@@ -192,7 +192,11 @@ def as_nobody():
         return []
     if shutil.which("setpriv") is None:
         raise unittest.SkipTest("running as root without setpriv: cannot drop privileges; skipping")
-    user = pwd.getpwnam("nobody")
+    try:
+        user = pwd.getpwnam("nobody")
+    except KeyError:
+        raise unittest.SkipTest("running as root, and this system has no user nobody to be; "
+                                "skipping") from None
     prefix = ["setpriv", f"--reuid={user.pw_uid}", f"--regid={user.pw_gid}", "--clear-groups"]
     if subprocess.run([*prefix, "true"], stdout=subprocess.DEVNULL,
                       stderr=subprocess.DEVNULL).returncode != 0:
