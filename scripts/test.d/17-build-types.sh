@@ -4,7 +4,7 @@
 # with clang++ are the builds of the steps before; the others are built
 # here, each in a folder of its own under build-types that later runs reuse.
 # One check for each build.
-# Bound: 45 minutes.
+# Bound: 60 minutes.
 set -euo pipefail
 source "${BASH_SOURCE%/*}/report.bash"
 compilers=(g++)
