@@ -5,9 +5,9 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "fake_console.h"
 #include "run_end_of.h"
 #include "services/console.h"
-#include "services/files.h"
 #include "services/run_end.h"
 
 namespace huevox::fuzzing {
@@ -15,10 +15,10 @@ namespace huevox::fuzzing {
 // A redirected console whose output goes nowhere: a fatal report costs no
 // more than its formatting.
 inline void startQuietConsole() {
-  ConsoleSetup setup;
+  testing::ConsoleSetup setup;
   setup.inputRedirected = true;
   setup.outputRedirected = true;
-  startConsoleForTest(setup);
+  testing::startFakeConsole(setup);
 }
 
 // The quiet console, started once for the whole fuzzing run.

@@ -31,11 +31,11 @@ std::vector<std::string> keysOf(std::string_view bytes) {
 
 // A terminal screen of 25 by 80, cleared, with the cursor at the top left.
 void startScreen(bool inputRedirected) {
-  ConsoleSetup setup;
+  testing::ConsoleSetup setup;
   setup.inputRedirected = inputRedirected;
   setup.outputRedirected = false;
   setup.withScreen = true;
-  startConsoleForTest(setup);
+  testing::startFakeConsole(setup);
   clearScreen();
 }
 
@@ -92,13 +92,12 @@ void checkEditor(const std::vector<std::string>& keys) {
 void checkEntry(const std::vector<std::string>& keys, bool inputRedirected) {
   startScreen(inputRedirected);
   std::size_t next = 0;
-  std::string item;
-  auto end = endOf([&] {
-    item = enterLineWith("Color", [&]() -> EntryKey {
-      if (next == keys.size()) return {EntryKey::EndOfInput, {}};
-      return {EntryKey::Key, keys[next++]};
-    });
+  testing::fakeConsole().setKeys([&]() -> EntryKey {
+    if (next == keys.size()) return {EntryKey::EndOfInput, {}};
+    return {EntryKey::Key, keys[next++]};
   });
+  std::string item;
+  auto end = endOf([&] { item = enterLine("Color"); });
   if (end) {
     FUZZ_CHECK(end->code == errors::kBreak ||
                    (end->code == errors::kInputPastEndOfFile && next == keys.size()),

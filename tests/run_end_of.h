@@ -6,7 +6,7 @@
 #include <optional>
 #include <utility>
 
-#include "services/files.h"
+#include "services/numbered_files.h"
 #include "services/run_end.h"
 
 namespace huevox::testing {

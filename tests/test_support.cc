@@ -9,7 +9,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/test_system.h"
-#include "services/files.h"
+#include "services/numbered_files.h"
 
 namespace huevox::testing {
 
@@ -59,17 +59,17 @@ CapturedConsole::CapturedConsole(bool outputRedirected, bool withScreen, int row
   setup.rows = rows;
   setup.columns = columns;
   setup.arguments = std::move(arguments);
-  startConsoleForTest(setup);
+  startFakeConsole(setup);
 }
 
 CapturedConsole::CapturedConsole(ConsoleSetup setup) {
   setup.output = &output_;
-  startConsoleForTest(setup);
+  startFakeConsole(setup);
 }
 
 CapturedConsole::~CapturedConsole() {
   // Later output must not reach this object's string.
-  startConsoleForTest(ConsoleSetup{});
+  startFakeConsole(ConsoleSetup{});
 }
 
 std::string CapturedConsole::output() const {

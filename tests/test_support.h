@@ -10,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "fake_console.h"
 #include "platform/test_system.h"
 #include "run_end_of.h"
 #include "services/console.h"

@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# The release build with g++ (warnings are errors here) and every unit and
+# The release build with g++ (warnings are errors here, and the file calls'
+# fault injection is built in for the fault tests) and every unit and
 # end-to-end test; and a check that
 # every test's name is one printable line of at most 100 characters (a table
 # case names itself with a short label, not with its whole input).
@@ -7,7 +8,7 @@
 set -euo pipefail
 source "${BASH_SOURCE%/*}/report.bash"
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_COMPILER=g++ \
-  -DHUEVOX2_WERROR=ON >/dev/null
+  -DHUEVOX2_WERROR=ON -DHUEVOX2_FAULT_INJECTION=ON >/dev/null
 ninja -C build -j"${HUEVOX2_JOBS:-$(nproc)}"
 
 status=0

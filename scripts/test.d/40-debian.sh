@@ -2,7 +2,8 @@
 # The Debian package: build it from a clean copy of the tree (the files git
 # tracks or would track, as they stand now), check the source and binary
 # packages with lintian (any error or warning fails), unpack the package
-# into a scratch root and run the installed programs from there. One check.
+# into a scratch root and run the installed programs from there; the
+# packaged programs hold no trace of the tests' fault injection. One check.
 # Bound: 45 minutes.
 set -euo pipefail
 source "${BASH_SOURCE%/*}/report.bash"
@@ -59,3 +60,10 @@ echo "$version"
 help=$("$root/usr/games/huevox2-map" --help)
 [[ $help == Usage:\ huevox2-map* ]] || { echo "unexpected help text: $help" >&2; exit 1; }
 echo "the installed programs answer --version and --help"
+for program in usr/games/huevox2 usr/games/huevox2-map; do
+  if strings "$root/$program" | grep -q HUEVOX2_FAULT; then
+    echo "/$program holds the fault injection (HUEVOX2_FAULT), which only test builds may" >&2
+    exit 1
+  fi
+done
+echo "the packaged programs read no HUEVOX2_FAULT variable"

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# The Windows build (scripts/build-windows: both .exe files and the zip) and
-# its tests under Wine, in a Wine prefix of this run's own: the unit tests,
-# and the end-to-end tests against the .exe files through scripts/wine-run.
+# The Windows build (scripts/build-windows: both .exe files and the zip,
+# which holds no fault injection) and its tests under Wine, in a Wine prefix
+# of this run's own: the unit tests, and the end-to-end tests against the
+# .exe files through scripts/wine-run.
 # The end-to-end cases that cannot hold for a Windows program under Wine say
 # so and are skipped (counted in the result line). Skipped as a whole, with
 # the reason, where MinGW-w64, GoogleTest's source or Wine is missing and
@@ -23,6 +24,10 @@ if ((${#missing[@]} > 0)); then
 fi
 
 ./scripts/build-windows -DHUEVOX2_WERROR=ON
+# The zip is packed; the tests run against the same build with the fault
+# injection built in (only the platform layer is compiled again).
+cmake -S . -B build-windows -DHUEVOX2_FAULT_INJECTION=ON >/dev/null
+ninja -C build-windows -j"${HUEVOX2_JOBS:-$(nproc)}"
 
 source "${BASH_SOURCE%/*}/wine.bash"
 work=$(mktemp -d)

@@ -1,11 +1,13 @@
 // The archive probe: the presence test, then a walk of the directory.
 #include "archive/probe.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <vector>
 
 #include "services/console.h"
-#include "services/files.h"
+#include "services/numbered_files.h"
 #include "services/run_end.h"
 
 namespace huevox {
@@ -17,6 +19,16 @@ std::int32_t littleEndian32(const unsigned char* bytes) {
   return static_cast<std::int32_t>(
       static_cast<std::uint32_t>(bytes[0]) | static_cast<std::uint32_t>(bytes[1]) << 8 |
       static_cast<std::uint32_t>(bytes[2]) << 16 | static_cast<std::uint32_t>(bytes[3]) << 24);
+}
+
+constexpr std::size_t kEntrySize = 16;
+
+bool namesAnchor(const unsigned char* entry) {
+  return std::memcmp(entry + 8, "PLAYA1", 6) == 0;
+}
+
+double deltaOf(const unsigned char* entry) {
+  return static_cast<double>(littleEndian32(entry)) + -kReferenceAnchor;
 }
 
 void scanArchive(ArchiveKind kind, SpriteAnchor& anchor) {
@@ -35,8 +47,8 @@ void scanArchive(ArchiveKind kind, SpriteAnchor& anchor) {
   for (std::int32_t entry = 1; entry <= lumpCount; ++entry) {
     unsigned char record[16];
     readNext(kArchiveNumber, record, 16);
-    if (std::memcmp(record + 8, "PLAYA1", 6) == 0) {
-      anchor.delta = static_cast<double>(littleEndian32(record)) + -kReferenceAnchor;
+    if (namesAnchor(record)) {
+      anchor.delta = deltaOf(record);
       found = true;
       break;
     }
@@ -70,6 +82,39 @@ bool fileExists(std::string_view name) {
   std::string plain(name);
   if (!plain.empty() && plain.back() == '\0') plain.pop_back();
   return canOpenForReading(plain);
+}
+
+std::optional<double> findAnchorDelta(std::int64_t fileSize, const ReadBytes& readBytes) {
+  // The fields of the header and the entries read as the probe reads them:
+  // what lies past the end of the file reads as zeros.
+  std::vector<unsigned char> bytes;
+  unsigned char header[12] = {};
+  const std::int64_t headerSize = std::min<std::int64_t>(fileSize, 12);
+  if (headerSize > 0) {
+    if (!readBytes(0, static_cast<std::size_t>(headerSize), bytes)) return std::nullopt;
+    std::copy(bytes.begin(), bytes.end(), header);
+  }
+  const std::int32_t lumpCount = littleEndian32(header + 4);
+  const auto position =
+      static_cast<std::int32_t>(static_cast<std::uint32_t>(littleEndian32(header + 8)) + 1u);
+  if (position < 1) return std::nullopt;  // the probe refuses such a directory
+  // The walk stops at the first entry that starts at or past the end.
+  const std::int64_t start = position - 1;
+  const std::int64_t present = fileSize > start ? (fileSize - start + 15) / 16 : 0;
+  const std::int64_t entries = std::min<std::int64_t>(std::max(lumpCount, 0), present);
+  constexpr std::int64_t kEntriesPerRead = 4096;
+  for (std::int64_t done = 0; done < entries; done += kEntriesPerRead) {
+    const std::int64_t from = start + done * static_cast<std::int64_t>(kEntrySize);
+    const std::int64_t count = std::min(kEntriesPerRead, entries - done);
+    const std::int64_t size =
+        std::min(count * static_cast<std::int64_t>(kEntrySize), fileSize - from);
+    if (!readBytes(from, static_cast<std::size_t>(size), bytes)) return std::nullopt;
+    bytes.resize(static_cast<std::size_t>(count) * kEntrySize, 0);
+    for (std::size_t at = 0; at < bytes.size(); at += kEntrySize) {
+      if (namesAnchor(bytes.data() + at)) return deltaOf(bytes.data() + at);
+    }
+  }
+  return std::nullopt;
 }
 
 SpriteAnchor probeArchive() {

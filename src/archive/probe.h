@@ -3,8 +3,11 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
+
+#include "archive/sprites.h"
 
 namespace huevox {
 
@@ -27,6 +30,12 @@ const char* archiveDisplayName(ArchiveKind kind);  // "Doom.Wad", "Doom2.Wad"
 // True when the file can be opened for reading (the letter case of the name
 // does not matter); nothing else happens.
 bool fileExists(std::string_view name);
+
+// The shift that the probe would find in a file read piece by piece (as
+// findPlayerSprites reads one), by the probe's own walk of the directory:
+// the first entry whose name begins "PLAYA1". Empty when none is found or
+// the file cannot be read where the walk goes.
+std::optional<double> findAnchorDelta(std::int64_t fileSize, const ReadBytes& readBytes);
 
 // Returns only when "PLAYA1" was found, after printing the found line;
 // otherwise prints why not and ends the run without patching.

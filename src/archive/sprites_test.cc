@@ -268,9 +268,10 @@ TEST(SpriteSet, PlayerSpritesOfADirectory) {
   EXPECT_EQ(sprites[2].name, "PLAYE1");
   EXPECT_TRUE(sprites[2].sharesData);
 
-  // Read piece by piece, the same; a piece that cannot be read is left out.
+  // Read piece by piece, the same; a lump that cannot be read is left out
+  // (any read that takes in PLAYA1's data fails).
   const auto pieces = [&](std::int64_t offset, std::size_t size, Bytes& bytes) {
-    if (offset == a) return false;
+    if (offset <= a && a < offset + static_cast<std::int64_t>(size)) return false;
     bytes.assign(file.begin() + offset, file.begin() + offset + static_cast<std::int64_t>(size));
     return true;
   };

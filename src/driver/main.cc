@@ -6,7 +6,6 @@
 
 #include "driver/main_sequence.h"
 #include "services/console.h"
-#include "services/files.h"
 #include "services/run_end.h"
 #include "settings/command_line.h"
 
@@ -32,7 +31,6 @@ bool answerUnixOption(int argc, char** argv) {
 
 int main(int argc, char** argv) {
   if (answerUnixOption(argc, argv)) return 0;
-  huevox::loadFileFaultInjection();
   huevox::startConsole(argc, argv);
   try {
     huevox::runMainSequence();

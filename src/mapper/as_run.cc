@@ -1,13 +1,19 @@
 #include "as_run.h"
 
+#include <algorithm>
 #include <cstdint>
+#include <cstdio>
 
 #include "map_files.h"
+#include "paint.h"
 #include "pixel_map_maker.h"
 #include "recolour/pass.h"
 #include "recolour/pixel_map.h"
+#include "run_reading.h"
 #include "services/console.h"
+#include "services/numbered_files.h"
 #include "services/run_end.h"
+#include "services/whole_files.h"
 #include "settings/command_line.h"
 
 namespace huevox::mapper {
@@ -71,28 +77,73 @@ bool recolourAsRun(const RecolourPlan& plan, std::span<const unsigned char> map,
     return false;
   }
 
-  CamouflageTurns turns;
-  for (std::size_t i = 0; i < count; ++i) {
-    const PixelMapRecord record = decodeRecord(records.data() + i * kRecordSize);
-    if (record.position <= 0) continue;
-    const auto at = static_cast<std::size_t>(record.position + delta - 1);
-    archive[at] = plan.bytes[static_cast<std::size_t>(turns.take())][record.storedColor - 1u];
-  }
+  const auto first = static_cast<std::size_t>(
+      std::min<std::int64_t>(pixels.first(), static_cast<std::int64_t>(archive.size())));
+  applyStored(checked.stored, std::span(archive).subspan(first));
   return true;
 }
 
-std::optional<int> leaveAsRun(const Options& options, Archive& archive) {
-  if (!options.as) {
-    if (!options.map) return std::nullopt;
-    complain("--map names the map for --as, and no --as is given; nothing drawn or written");
-    return kFailed;
+std::string leftAsNote(const Options& options) {
+  if (options.as) return ", as 'huevox2 " + *options.as + "' would leave them";
+  if (options.paint) return ", as 'huevox2-map paint " + *options.paint + "' would leave them";
+  return "";
+}
+
+namespace {
+
+// The plan of --as or --paint; an exit status when there is none (said why).
+std::optional<int> chosenPlan(const Options& options, const Archive& archive, RecolourPlan& plan) {
+  if (options.as) {
+    const RunReading reading = readRun(*options.as);
+    say("%s\n", readingLine(*options.as, reading).c_str());
+    for (const std::string& warning : reading.warnings) complain("warning: " + warning);
+    std::string refusal;
+    const std::optional<RunSettings> settings = readRunWords(*options.as, refusal);
+    if (!settings) {
+      complain(refusal + "; nothing drawn or written");
+      return kRefused;
+    }
+    plan = planFromSettings(*settings);
+    return std::nullopt;
   }
-  std::string refusal;
-  const std::optional<RunSettings> settings = readRunWords(*options.as, refusal);
-  if (!settings) {
-    complain(refusal + "; nothing drawn or written");
+  const auto palette = findPalette(archive.bytes, readDirectory(archive.bytes));
+  if (!palette) {
+    complain(archive.name + " has no PLAYPAL lump of a whole palette to match colours in");
     return kRefused;
   }
+  PaintChoice choice;
+  std::string error;
+  if (!readPaintChoice(wordsOf(*options.paint), options.coverage, *palette, choice, error)) {
+    complain(error + "; nothing drawn or written");
+    return kFailed;
+  }
+  plan = planOfChoice(choice, *palette);
+  return std::nullopt;
+}
+
+}  // namespace
+
+std::optional<int> leaveAsRun(const Options& options, Archive& archive) {
+  if (options.as && options.paint) {
+    complain("--as and --paint are two ways of choosing colours; give one of them");
+    return kFailed;
+  }
+  if (options.coverage && !options.paint) {
+    complain(
+        "--coverage says what --paint recolours, and no --paint is given; nothing drawn or "
+        "written");
+    return kFailed;
+  }
+  if (!options.as && !options.paint) {
+    if (!options.map) return std::nullopt;
+    complain(
+        "--map names the map for --as or --paint, and neither is given; nothing drawn or "
+        "written");
+    return kFailed;
+  }
+  RecolourPlan plan;
+  if (auto status = chosenPlan(options, archive, plan)) return *status;
+  std::string refusal;
   std::vector<unsigned char> map;
   std::string mapName;
   if (options.map || canOpenForReading(defaultMapName())) {
@@ -111,7 +162,7 @@ std::optional<int> leaveAsRun(const Options& options, Archive& archive) {
     map = std::move(made.bytes);
     mapName = "the map that make would write for " + archive.name;
   }
-  if (!recolourAsRun(planFromSettings(*settings), map, archive.sprites, archive.bytes, refusal)) {
+  if (!recolourAsRun(plan, map, archive.sprites, archive.bytes, refusal)) {
     complain(mapName + " on " + archive.name + ": " + refusal + "; nothing drawn or written");
     return kRefused;
   }

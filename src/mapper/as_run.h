@@ -34,6 +34,10 @@ bool recolourAsRun(const RecolourPlan& plan, std::span<const unsigned char> map,
 // play.dat here, else the map that `make` would write for the archive) and
 // the recolouring of `archive.bytes`. Without --as it does nothing. Returns
 // an exit status when the step cannot be done (said why).
+// With --paint instead of --as, the same with the plan of that paint.
 std::optional<int> leaveAsRun(const Options& options, Archive& archive);
+
+// ", as 'huevox2 WORDS' would leave them" (or the paint's), or nothing.
+std::string leftAsNote(const Options& options);
 
 }  // namespace huevox::mapper

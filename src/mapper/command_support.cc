@@ -1,16 +1,84 @@
 #include "command_support.h"
 
+#include <cstdarg>
 #include <cstdio>
 
 #include "map_files.h"
 #include "services/colour_text.h"
 #include "services/console.h"
 #include "services/text.h"
+#include "services/whole_files.h"
 
 namespace huevox::mapper {
 
+namespace {
+
+// The length of the UTF-8 sequence that starts at `at`, and its code point;
+// 0 when the bytes there are no well-formed sequence.
+std::size_t sequenceAt(std::string_view text, std::size_t at, char32_t& code) {
+  const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[at + i]); };
+  const unsigned char lead = byte(0);
+  std::size_t length = 0;
+  char32_t least = 0;
+  if (lead < 0x80) {
+    code = lead;
+    return 1;
+  } else if (lead >= 0xC2 && lead <= 0xDF) {
+    length = 2, code = lead & 0x1Fu, least = 0x80;
+  } else if (lead >= 0xE0 && lead <= 0xEF) {
+    length = 3, code = lead & 0x0Fu, least = 0x800;
+  } else if (lead >= 0xF0 && lead <= 0xF4) {
+    length = 4, code = lead & 0x07u, least = 0x10000;
+  } else {
+    return 0;
+  }
+  if (at + length > text.size()) return 0;
+  for (std::size_t i = 1; i < length; ++i) {
+    if ((byte(i) & 0xC0u) != 0x80) return 0;
+    code = code << 6 | (byte(i) & 0x3Fu);
+  }
+  const bool surrogate = code >= 0xD800 && code <= 0xDFFF;
+  return code < least || code > 0x10FFFF || surrogate ? 0 : length;
+}
+
+bool isControl(char32_t code) {
+  return (code < 0x20 && code != '\n') || (code >= 0x7F && code <= 0x9F);
+}
+
+}  // namespace
+
+std::string visibleText(std::string_view text) {
+  std::string shown;
+  shown.reserve(text.size());
+  for (std::size_t at = 0; at < text.size();) {
+    char32_t code = 0;
+    const std::size_t length = sequenceAt(text, at, code);
+    if (length == 0 || isControl(code)) {
+      shown += '?';
+      at += length == 0 ? 1 : length;
+    } else {
+      shown.append(text, at, length);
+      at += length;
+    }
+  }
+  return shown;
+}
+
+void say(const char* format, ...) {
+  std::va_list arguments;
+  va_start(arguments, format);
+  std::va_list again;
+  va_copy(again, arguments);
+  const int length = std::vsnprintf(nullptr, 0, format, arguments);
+  va_end(arguments);
+  std::string text(length > 0 ? static_cast<std::size_t>(length) : 0, '\0');
+  if (length > 0) std::vsnprintf(text.data(), text.size() + 1, format, again);
+  va_end(again);
+  std::fputs(visibleText(text).c_str(), stdout);
+}
+
 void complain(const std::string& message) {
-  std::fprintf(stderr, "huevox2-map: %s\n", message.c_str());
+  std::fprintf(stderr, "huevox2-map: %s\n", visibleText(message).c_str());
 }
 
 void complainOfUsage(const std::string& message) {

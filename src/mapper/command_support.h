@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "archive/sprites.h"
@@ -12,7 +13,22 @@
 
 namespace huevox::mapper {
 
-// "huevox2-map: MESSAGE" on standard error.
+// `text` as it may go to a terminal: a control byte other than the line
+// feed (C0, DEL, and C1 written in UTF-8) and a byte that is no part of
+// UTF-8 become '?', as ls shows a name, so that a name or an engine's
+// output cannot drive the user's terminal.
+std::string visibleText(std::string_view text);
+
+// printf to standard output, with the result made visible (visibleText):
+// every line of ours that holds a name or outside text goes through here.
+#ifdef __MINGW32__
+[[gnu::format(gnu_printf, 1, 2)]]  // the C++ library of MinGW prints as GNU's does
+#else
+[[gnu::format(printf, 1, 2)]]
+#endif
+void say(const char* format, ...);
+
+// "huevox2-map: MESSAGE" on standard error, the message made visible.
 void complain(const std::string& message);
 
 // The same for a command line that is refused, then the line that points

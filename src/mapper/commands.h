@@ -18,6 +18,11 @@ int runShow(const Options& options);
 int runPwad(const Options& options);
 int runDemoWad(const Options& options);
 
+// paint_commands.cc: shade-keeping colours in place, and huevox2's words
+// said back.
+int runPaint(const Options& options);
+int runExplain(const Options& options);
+
 // in_game_command.cc: show --in-game, the marine in the engine.
 int runShowInGame(const Options& options);
 

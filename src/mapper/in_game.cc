@@ -14,10 +14,13 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "command_support.h"
 #include "command_table.h"
 #include "map_files.h"
 #include "png_writer.h"
+#include "services/numbered_files.h"
 #include "services/programs.h"
+#include "services/whole_files.h"
 
 namespace huevox::mapper {
 namespace {
@@ -69,10 +72,6 @@ void appendCommand(std::vector<unsigned char>& demo, int forward, int turn, int 
   demo.push_back(0);  // side move
   demo.push_back(static_cast<unsigned char>(static_cast<signed char>(turn)));
   demo.push_back(static_cast<unsigned char>(buttons));
-}
-
-void complain(const std::string& message) {
-  std::fprintf(stderr, "huevox2-map: %s\n", message.c_str());
 }
 
 // The last lines of the engine's output, for a report of its failure.
@@ -292,14 +291,14 @@ int showInGame(const InGameRequest& request) {
   readWholeFile(run.outputFile, log, ignored);
   if (!ran) {
     complain(request.engine + " " + failure + "; nothing drawn");
-    if (!log.empty()) std::fputs(tailOf(log, 5).c_str(), stderr);
+    if (!log.empty()) std::fputs(visibleText(tailOf(log, 5)).c_str(), stderr);
     return kFailed;
   }
 
   std::vector<unsigned char> frames;
   if (!readWholeFile(scratch.file(kFramesName), frames, error)) {
     complain(request.engine + " wrote no frames (" + error + "); nothing drawn");
-    if (!log.empty()) std::fputs(tailOf(log, 5).c_str(), stderr);
+    if (!log.empty()) std::fputs(visibleText(tailOf(log, 5)).c_str(), stderr);
     return kFailed;
   }
   const int tics = inGameDemoTics();
@@ -335,17 +334,16 @@ int showInGame(const InGameRequest& request) {
     }
   }
   if (const int status = write(request.output, png); status != kSuccess) return status;
-  std::printf("%s: %d x %d pixels, %zu frames of %s%s, played on %s by %s in %d columns\n",
-              request.output.c_str(), sheet.width, sheet.height, sheet.cells.size(),
-              request.archive.c_str(), request.spritesNote.c_str(), level->level.c_str(),
-              request.engine.c_str(), sheet.columns);
+  say("%s: %d x %d pixels, %zu frames of %s%s, played on %s by %s in %d columns\n",
+      request.output.c_str(), sheet.width, sheet.height, sheet.cells.size(),
+      request.archive.c_str(), request.spritesNote.c_str(), level->level.c_str(),
+      request.engine.c_str(), sheet.columns);
   for (const ContactSheet::Cell& cell : sheet.cells) {
-    std::printf("%-8s frame %d of %d, x=%d y=%d\n", cell.label.c_str(), cell.frame, tics, cell.x,
-                cell.y);
+    say("%-8s frame %d of %d, x=%d y=%d\n", cell.label.c_str(), cell.frame, tics, cell.x, cell.y);
   }
   if (request.framesOutput) {
-    std::printf("%s: %d frames, raw RGB24 %d x %d\n", request.framesOutput->c_str(), tics,
-                kFrameWidth, kFrameHeight);
+    say("%s: %d frames, raw RGB24 %d x %d\n", request.framesOutput->c_str(), tics, kFrameWidth,
+        kFrameHeight);
   }
   return kSuccess;
 }

@@ -35,10 +35,10 @@ int runShowInGame(const Options& options) {
   request.output = options.output ? resolveUserName(*options.output) : "in-game.png";
   request.replace = options.force;
   if (options.frames) request.framesOutput = resolveUserName(*options.frames);
-  if (options.as) {
-    if (auto status = leaveAsRun(options, archive)) return *status;
+  if (auto status = leaveAsRun(options, archive)) return *status;
+  if (options.as || options.paint) {
     request.spritesWad = makeSpritePwad(archive.bytes, archive.sprites);
-    request.spritesNote = ", as 'huevox2 " + *options.as + "' would leave them";
+    request.spritesNote = leftAsNote(options);
   }
   archive = {};  // the engine reads the archive itself
   return showInGame(request);

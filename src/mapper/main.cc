@@ -9,7 +9,7 @@
 #include "command_support.h"
 #include "command_table.h"
 #include "commands.h"
-#include "services/files.h"
+#include "services/whole_files.h"
 
 namespace huevox::mapper {
 namespace {
@@ -18,7 +18,18 @@ constexpr OptionRow kOptions[] = {
     {'o', "-o", "--output", "FILE", "where to write", &Options::output},
     {'a', nullptr, "--as", "'WORDS'",
      "draw or write the sprites as 'huevox2 WORDS'\nwould leave them (show, pwad)", &Options::as},
-    {'m', nullptr, "--map", "MAP", "the map for --as, instead of play.dat (show, pwad)",
+    {'p', nullptr, "--paint", "'COLOURS'",
+     "draw or write the sprites as 'paint COLOURS'\nwould leave them (show, pwad); mark its\n"
+     "colours on the chart (palette)",
+     &Options::paint},
+    {'c', nullptr, "--coverage", "A|P|S",
+     "what a paint recolours: [A]ll, [P]artial or\n[S]uit, the default (paint, show, pwad,\n"
+     "palette)",
+     &Options::coverage},
+    {'T', nullptr, "--table", nullptr,
+     "print the base colour to new colour table and\nwrite nothing (paint)", nullptr,
+     &Options::table},
+    {'m', nullptr, "--map", "MAP", "the map for --as or --paint, instead of\nplay.dat (show, pwad)",
      &Options::map},
     {'f', "-f", "--force", nullptr,
      "replace a file that exists (make, palette,\nshow, pwad, demo-wad)", nullptr, &Options::force},
@@ -49,22 +60,40 @@ constexpr CommandRow kCommands[] = {
      "tell whether MAP (play.dat) fits ARCHIVE, as huevox2 checks it, and\n"
      "whether it names every player sprite pixel\n",
      runCheck},
-    {"palette", "otf", 0, 1, "", "[ARCHIVE] [-o FILE.png | --terminal]",
+    {"palette", "otfpc", 0, 1, "",
+     "[ARCHIVE] [-o FILE.png | --terminal]\n"
+     "          [--paint 'COLOURS' [--coverage A|P|S]]",
      "draw the 256 colours with their numbers (palette.png), marking the\n"
-     "suit and the colours that Partial keeps\n",
+     "suit and the colours that Partial keeps; with --paint, framing the\n"
+     "colours that paint gives\n",
      runPalette},
-    {"show", "ostfamgF", 0, 1, "",
+    {"show", "ostfamgFpc", 0, 1, "",
      "[ARCHIVE] [-o FILE.png] [--sprite NAME] [--terminal] [--as 'WORDS']\n"
-     "  show --in-game [ARCHIVE] [-o FILE.png] [--frames FILE] [--as 'WORDS']",
+     "  show --in-game [ARCHIVE] [-o FILE.png] [--frames FILE] [--as 'WORDS']\n"
+     "  show ... --paint 'COLOURS' [--coverage A|P|S] instead of --as",
      "draw the player sprites as a PNG sheet (sprites.png), or one frame\n"
      "(PLAYA1) in the terminal; with --as, as that run would leave them;\n"
      "with --in-game, the marine as dsda-doom draws it, turning, walking\n"
-     "and firing (in-game.png)\n",
+     "and firing (in-game.png); with --paint, as paint would leave them\n",
      runShow},
-    {"pwad", "ofam", 0, 1, "", "-o FILE.wad [--as 'WORDS'] [ARCHIVE]",
+    {"pwad", "ofampc", 0, 1, "",
+     "-o FILE.wad [--as 'WORDS' | --paint 'COLOURS' [--coverage A|P|S]]\n"
+     "          [ARCHIVE]",
      "write the player sprites (S_START, PLAY*, S_END) to a patch archive\n"
-     "that a source port loads with -file, leaving ARCHIVE untouched\n",
+     "that a source port loads with -file (chocolate-doom: -merge), leaving\n"
+     "ARCHIVE untouched; with --paint, as paint would leave them\n",
      runPwad},
+    {"paint", "cT", 1, 2, "a colour", "COLOUR [COLOUR2] [--coverage A|P|S] [--table]",
+     "recolour the player sprites of the archive here in place, as huevox2\n"
+     "does, through play.dat, keeping their shades: each base colour that\n"
+     "the coverage recolours (the suit when not given) gets the palette\n"
+     "colour nearest COLOUR at its own lightness; with COLOUR2 the two\n"
+     "alternate pixel by pixel; 'huevox2 R' puts the original colours back\n",
+     runPaint},
+    {"explain", "", 1, 64, "the words of a huevox2 run", "'WORDS'",
+     "tell how huevox2 reads WORDS, what follows its name, and warn where\n"
+     "they do not do what they seem to (words that begin with - after --)\n",
+     runExplain},
     {"demo-wad", "f", 1, 1, "the name of the archive to write", "FILE [--force]",
      "write a small archive of our own with a figure in a green suit\n", runDemoWad},
 };
@@ -82,15 +111,20 @@ constexpr Tables kTables = {
     "left out (in /usr/share/games/doom, or in $HUEVOX2_FREEDOOM_DIR).\n"
     "\n"
     "WORDS are what huevox2 takes after its name ('C S 176 200', '112 A', 'R'),\n"
-    "read by the same rules. The map for --as is --map, else play.dat, else\n"
-    "the map that make would write for ARCHIVE.\n",
+    "read by the same rules. The map for --as and --paint is --map, else\n"
+    "play.dat, else the map that make would write for ARCHIVE.\n"
+    "\n"
+    "COLOURS are one COLOUR or two ('red', 'red blue'); a COLOUR is #RRGGBB,\n"
+    "a palette index (its colour), or red, orange, yellow, green, cyan, blue,\n"
+    "purple, pink, brown, white, gray, black, or player2, player3, player4\n"
+    "(the engine's own suits of those players: indigo, brown, red).\n",
 };
 
 int run(int argc, char** argv) {
   Parsed parsed =
       parseArguments(std::vector<std::string>(argv + 1, argv + argc), kTables, HUEVOX2_VERSION);
-  std::fputs(parsed.out.c_str(), stdout);
-  std::fputs(parsed.error.c_str(), stderr);
+  std::fputs(visibleText(parsed.out).c_str(), stdout);
+  std::fputs(visibleText(parsed.error).c_str(), stderr);
   if (parsed.status) return *parsed.status;
   return parsed.command->run(parsed.options);
 }

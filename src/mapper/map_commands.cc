@@ -6,9 +6,14 @@
 
 #include "command_support.h"
 #include "commands.h"
+#include "in_game.h"
 #include "map_files.h"
 #include "pixel_map_check.h"
 #include "pixel_map_maker.h"
+#include "recolour/pixel_map.h"
+#include "services/numbered_files.h"
+#include "services/programs.h"
+#include "services/whole_files.h"
 
 namespace huevox::mapper {
 namespace {
@@ -26,33 +31,74 @@ bool hasLump(const std::vector<WadLump>& lumps, const char* name) {
   return false;
 }
 
+// The engine as a player would type it: where it is found (Debian puts it
+// in /usr/games, which root's PATH lacks), else its bare name.
+std::string engineCommand() {
+  const InGameRequest defaults;
+  const auto found = findProgram(defaults.engine, defaults.engineAlsoIn);
+  if (!found) return defaults.engine;
+  for (char c : *found) {
+    const bool plain = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
+                       c == '/' || c == '.' || c == '_' || c == '-';
+    if (!plain) return defaults.engine;
+  }
+  return *found;
+}
+
 void printNextSteps(const std::string& archive) {
-  std::printf(
-      "Next:\n"
+  constexpr std::size_t kColumn = 39;
+  const std::string play = engineCommand() + " -iwad " + archive;
+  say("Next:\n"
       "  huevox2-map palette                  the colour numbers (palette.png)\n"
       "  huevox2-map show --as 'C S 176 200'  how a choice would look (sprites.png)\n"
       "  huevox2 C S 176 200                  recolour %s in place (huevox2 R undoes it)\n"
+      "  huevox2-map show --in-game           the marine as the engine draws it (in-game.png)\n"
+      "  %s%splay it\n"
       "  huevox2-map pwad -o marine.wad --as 'C S 176 200'\n"
       "                                       or leave %s alone: a PWAD for -file\n",
-      archive.c_str(), archive.c_str());
+      archive.c_str(), play.c_str(),
+      play.size() + 3 <= kColumn ? std::string(kColumn - 2 - play.size(), ' ').c_str()
+                                 : (std::string("\n") + std::string(kColumn, ' ')).c_str(),
+      archive.c_str());
 }
 
-// Sets `recoloured` to the pixels of `archive` that are not in the original
-// colours of the map already in `mapName` (0 where that map does not fit
-// this archive, which is not reported here). Returns an exit status when
-// the map cannot be read.
-std::optional<int> countRecoloured(const Archive& archive, const std::string& mapName,
-                                   std::uint64_t& recoloured) {
+// The words of a refusal to replace the map in `mapName`, which may be the
+// only record of the archive's original colours: its player sprite pixels
+// are not all in the colours that map records, or the map cannot say
+// (unreadable, cut, damaged, made for another archive). Empty when the map
+// records the colours that are there now. The status to end with goes in
+// `status`.
+std::string recordedColoursLost(const Archive& archive, const std::string& mapName, int& status) {
+  const std::string overriding =
+      "; nothing written (--accept-recoloured takes the present colours as the original ones)";
   std::vector<unsigned char> map;
   std::string error;
   if (!readWholeFile(mapName, map, error)) {
-    complain("cannot read " + mapName + " to see whether " + archive.name +
-             " is recoloured: " + error + " (nothing written)");
-    return kFailed;
+    status = kFailed;
+    return "cannot read " + mapName + " to tell whether " + archive.name +
+           " is recoloured: " + error + overriding;
   }
+  status = kRefused;
+  const std::string cannotTell = "cannot tell whether " + archive.name + " is recoloured: ";
   const MapCheck check = checkPixelMap(archive.bytes, archive.sprites, map);
-  recoloured = check.fits() ? check.differing : 0;
-  return std::nullopt;
+  if (map.size() % static_cast<std::size_t>(kRecordSize) != 0) {
+    return cannotTell + mapName + " ends inside a record (is it cut short?)" + overriding;
+  }
+  if (!check.fits()) {
+    return cannotTell + mapName + " does not fit it (record " + std::to_string(check.bad->number) +
+           " targets byte " + std::to_string(check.bad->target) + ", " + check.bad->why + ")" +
+           overriding;
+  }
+  if (check.differing != 0) {
+    return archive.name + " is recoloured: " + countOf(check.differing, "player sprite pixel") +
+           (check.differing == 1 ? " differs" : " differ") + " from the original colours that " +
+           mapName + " records. Run 'huevox2 R' first to put them back" + overriding;
+  }
+  if (check.missed() != 0) {
+    return cannotTell + mapName + " leaves out " + countOf(check.missed(), "player sprite pixel") +
+           " (is it cut short?)" + overriding;
+  }
+  return "";
 }
 
 }  // namespace
@@ -123,7 +169,7 @@ int runInit(const Options& options) {
   const std::string mapName = defaultMapName();
   const bool mapHere = canOpenForReading(mapName);
   if (archiveHere && mapHere) {
-    std::printf("Nothing to do: %s and %s are already here.\n", target, mapName.c_str());
+    say("Nothing to do: %s and %s are already here.\n", target, mapName.c_str());
     printNextSteps(target);
     return kSuccess;
   }
@@ -145,20 +191,19 @@ int runInit(const Options& options) {
         status != kSuccess) {
       return status;
     }
-    std::printf("Copied %s to %s, the name huevox2 looks for.\n", source.c_str(), target);
+    say("Copied %s to %s, the name huevox2 looks for.\n", source.c_str(), target);
   } else {
-    std::printf("%s is already here.\n", target);
+    say("%s is already here.\n", target);
   }
   if (mapHere) {
-    std::printf("%s is already here (kept; huevox2-map check tells whether it fits).\n",
-                mapName.c_str());
+    say("%s is already here (kept; huevox2-map check tells whether it fits).\n", mapName.c_str());
   } else {
     if (int status = writeOutputFile(mapName, made.bytes, false, "nothing written");
         status != kSuccess) {
       return status;
     }
-    std::printf("Made %s: %llu pixels of %s.\n", mapName.c_str(), wide(made.summary.records),
-                countOf(made.summary.sprites, "player sprite").c_str());
+    say("Made %s: %llu pixels of %s.\n", mapName.c_str(), wide(made.summary.records),
+        countOf(made.summary.sprites, "player sprite").c_str());
   }
   printNextSteps(target);
   return kSuccess;
@@ -190,16 +235,11 @@ int runMake(const Options& options) {
   }
   // A map made from a recoloured archive would record the new colours as
   // the original ones, and the map it replaces is the only record of those.
-  if (options.force && !options.acceptRecoloured && canOpenForReading(output)) {
-    std::uint64_t recoloured = 0;
-    if (auto status = countRecoloured(archive, output, recoloured)) return *status;
-    if (recoloured != 0) {
-      complain(archive.name + " is recoloured: " + countOf(recoloured, "player sprite pixel") +
-               (recoloured == 1 ? " differs" : " differ") + " from the original colours that " +
-               output +
-               " records. Run 'huevox2 R' first to put them back; nothing written "
-               "(--accept-recoloured takes the present colours as the original ones)");
-      return kRefused;
+  if (options.force && !options.acceptRecoloured && entryExists(output)) {
+    int status = kSuccess;
+    if (const std::string lost = recordedColoursLost(archive, output, status); !lost.empty()) {
+      complain(lost);
+      return status;
     }
   }
   if (int status = writeOutputFile(output, made.bytes, options.force,
@@ -207,14 +247,14 @@ int runMake(const Options& options) {
       status != kSuccess) {
     return status;
   }
-  std::printf("%s: the map fits this archive, shifted by %lld bytes (PLAYA1 at byte %lld)\n",
-              archive.name.c_str(), static_cast<long long>(s.delta),
-              static_cast<long long>(s.anchorOffset));
-  std::printf("Player sprites: %zu (%zu sharing the picture of an earlier one)\n", s.sprites,
-              s.sharedSprites);
-  std::printf("Pixels: %llu records written to %s\n", wide(s.records), output.c_str());
-  for (const std::string& line : rangeSummaryLines(s)) std::printf("%s\n", line.c_str());
-  std::printf("Left out (index 255, which a record cannot hold): %llu\n", wide(s.leftOut));
+  say("%s: the map fits this archive, shifted by %lld bytes (PLAYA1 at byte %lld)\n",
+      archive.name.c_str(), static_cast<long long>(s.delta),
+      static_cast<long long>(s.anchorOffset));
+  say("Player sprites: %zu (%zu sharing the picture of an earlier one)\n", s.sprites,
+      s.sharedSprites);
+  say("Pixels: %llu records written to %s\n", wide(s.records), output.c_str());
+  for (const std::string& line : rangeSummaryLines(s)) say("%s\n", line.c_str());
+  say("Left out (index 255, which a record cannot hold): %llu\n", wide(s.leftOut));
   return kSuccess;
 }
 
@@ -231,35 +271,33 @@ int runCheck(const Options& options) {
   }
   const MapCheck check = checkPixelMap(archive.bytes, archive.sprites, map);
   if (!check.anchorFound) {
-    std::printf("%s does not fit %s: the archive has no PLAYA1 lump\n", mapName.c_str(),
-                archive.name.c_str());
+    say("%s does not fit %s: the archive has no PLAYA1 lump\n", mapName.c_str(),
+        archive.name.c_str());
     return kRefused;
   }
   if (check.bad) {
-    std::printf("%s does not fit %s: record %llu targets byte %lld, %s\n", mapName.c_str(),
-                archive.name.c_str(), wide(check.bad->number),
-                static_cast<long long>(check.bad->target), check.bad->why.c_str());
-    std::printf("Records: %llu naming pixels up to that one; player sprites: %zu\n",
-                wide(check.records), check.sprites);
+    say("%s does not fit %s: record %llu targets byte %lld, %s\n", mapName.c_str(),
+        archive.name.c_str(), wide(check.bad->number), static_cast<long long>(check.bad->target),
+        check.bad->why.c_str());
+    say("Records: %llu naming pixels up to that one; player sprites: %zu\n", wide(check.records),
+        check.sprites);
     return kRefused;
   }
-  std::printf("%s fits %s: %llu records on %s, shifted by %lld bytes\n", mapName.c_str(),
-              archive.name.c_str(), wide(check.records),
-              countOf(check.sprites, "player sprite").c_str(), static_cast<long long>(check.delta));
+  say("%s fits %s: %llu records on %s, shifted by %lld bytes\n", mapName.c_str(),
+      archive.name.c_str(), wide(check.records), countOf(check.sprites, "player sprite").c_str(),
+      static_cast<long long>(check.delta));
   if (check.ignored != 0) {
-    std::printf("Records with a position of 0 or less, which name no pixel: %llu\n",
-                wide(check.ignored));
+    say("Records with a position of 0 or less, which name no pixel: %llu\n", wide(check.ignored));
   }
-  std::printf("The map covers %llu of the archive's %llu player sprite pixels", wide(check.covered),
-              wide(check.pixels));
+  say("The map covers %llu of the archive's %llu player sprite pixels", wide(check.covered),
+      wide(check.pixels));
   if (check.uncoverable != 0) {
-    std::printf(" (%llu more of index 255, which no record can hold)", wide(check.uncoverable));
+    say(" (%llu more of index 255, which no record can hold)", wide(check.uncoverable));
   }
-  std::printf("\n");
-  std::printf("Pixels not in their original colour: %llu\n", wide(check.differing));
+  say("\n");
+  say("Pixels not in their original colour: %llu\n", wide(check.differing));
   if (check.missed() != 0) {
-    std::printf(
-        "Warning: player sprite pixels that %s leaves out: %llu; a run leaves them as "
+    say("Warning: player sprite pixels that %s leaves out: %llu; a run leaves them as "
         "they are (is the map cut short?)\n",
         mapName.c_str(), wide(check.missed()));
     return kRefused;

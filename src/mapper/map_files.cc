@@ -3,6 +3,7 @@
 
 #include "archive/probe.h"
 #include "recolour/pixel_map.h"
+#include "services/numbered_files.h"
 
 namespace huevox::mapper {
 

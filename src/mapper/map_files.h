@@ -1,12 +1,9 @@
 // The files of huevox2-map: the names it uses by default (the archive and
-// the map that huevox2 would pick in the current directory), and, from the
-// files service, whole-file reads and atomic writes.
+// the map that huevox2 would pick in the current directory).
 #pragma once
 
 #include <optional>
 #include <string>
-
-#include "services/files.h"
 
 namespace huevox::mapper {
 

@@ -78,10 +78,12 @@ std::string paletteLegend() {
   return legend;
 }
 
-PaletteChart drawPaletteChart(const Palette& palette) {
+PaletteChart drawPaletteChart(const Palette& palette, const std::vector<bool>& framed,
+                              const std::string& framedMeaning) {
+  const int legendLines = framedMeaning.empty() ? 1 : 2;
   PaletteChart chart;
   chart.width = kChartColumns * kChartCellWidth;
-  chart.height = 256 / kChartColumns * kChartCellHeight + kLegendHeight;
+  chart.height = 256 / kChartColumns * kChartCellHeight + kLegendHeight * legendLines;
   chart.rgba.assign(static_cast<std::size_t>(chart.width) * chart.height * 4, 0);
   fill(chart, 0, 0, chart.width, chart.height, kBackground);
   for (int index = 0; index < 256; ++index) {
@@ -90,6 +92,15 @@ PaletteChart drawPaletteChart(const Palette& palette) {
     const Rgb& colour = palette[static_cast<std::size_t>(index)];
     fill(chart, x, y, kChartCellWidth - kChartGutter, kChartCellHeight - kChartGutter, colour);
     const Rgb& ink = textColourOn(colour);
+    if (static_cast<std::size_t>(index) < framed.size() &&
+        framed[static_cast<std::size_t>(index)]) {
+      constexpr int kFrame = 2;
+      const int w = kChartCellWidth - kChartGutter, h = kChartCellHeight - kChartGutter;
+      fill(chart, x, y, w, kFrame, ink);
+      fill(chart, x, y + h - kFrame, w, kFrame, ink);
+      fill(chart, x, y, kFrame, h, ink);
+      fill(chart, x + w - kFrame, y, kFrame, h, ink);
+    }
     drawText(chart.rgba, chart.width, x + 3, y + 3, std::to_string(index), kTextScale, ink);
     if (const char mark = paletteMark(index); mark != ' ') {
       drawText(chart.rgba, chart.width, x + 3, y + 4 + (kGlyphHeight + 1) * kTextScale,
@@ -98,10 +109,15 @@ PaletteChart drawPaletteChart(const Palette& palette) {
   }
   drawText(chart.rgba, chart.width, 4, 256 / kChartColumns * kChartCellHeight + 6, paletteLegend(),
            kTextScale, kWhite);
+  if (!framedMeaning.empty()) {
+    drawText(chart.rgba, chart.width, 4, 256 / kChartColumns * kChartCellHeight + 6 + kLegendHeight,
+             framedMeaning, kTextScale, kWhite);
+  }
   return chart;
 }
 
-ColourText terminalPaletteChart(const Palette& palette) {
+ColourText terminalPaletteChart(const Palette& palette, const std::vector<bool>& framed,
+                                const std::string& framedMeaning) {
   ColourText text;
   for (int row = 0; row < 256 / kChartColumns; ++row) {
     std::vector<ColourRun>& line = text.lines.emplace_back();
@@ -109,11 +125,14 @@ ColourText terminalPaletteChart(const Palette& palette) {
       const int index = row * kChartColumns + column;
       const Rgb& colour = palette[static_cast<std::size_t>(index)];
       char cell[8];
-      std::snprintf(cell, sizeof cell, "%c%3d", paletteMark(index), index);
+      const bool marked = static_cast<std::size_t>(index) < framed.size() &&
+                          framed[static_cast<std::size_t>(index)];
+      std::snprintf(cell, sizeof cell, "%c%3d", marked ? '*' : paletteMark(index), index);
       line.push_back({cell, textColourOn(colour), colour});
     }
   }
   text.plainText = paletteLegend() + "\n";
+  if (!framedMeaning.empty()) text.plainText += framedMeaning + "\n";
   return text;
 }
 

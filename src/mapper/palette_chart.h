@@ -32,10 +32,15 @@ std::string paletteLegend();
 // The chart as a picture: the cell of index i has its top left corner at
 // ((i % 16) * kChartCellWidth, (i / 16) * kChartCellHeight); the legend
 // stands below the cells, in capitals.
-PaletteChart drawPaletteChart(const Palette& palette);
+// Indexes in `framed` get a frame in their cell's ink, and a line under
+// the legend says what the frame stands for (`framedMeaning`).
+PaletteChart drawPaletteChart(const Palette& palette, const std::vector<bool>& framed = {},
+                              const std::string& framedMeaning = "");
 
 // The chart for a terminal: 16 lines of 16 cells in colour, each the mark
 // and the number right-aligned in four columns, then the legend.
-ColourText terminalPaletteChart(const Palette& palette);
+// Indexes in `framed` show '*' for their mark.
+ColourText terminalPaletteChart(const Palette& palette, const std::vector<bool>& framed = {},
+                                const std::string& framedMeaning = "");
 
 }  // namespace huevox::mapper

@@ -72,6 +72,35 @@ TEST(PaletteChart, TerminalRowsCarryTheNumbersAndNoTrailingBlanks) {
   EXPECT_EQ(lines[16], paletteLegend());
 }
 
+TEST(PaletteChart, FramedCellsAndTheirLegendLine) {
+  const Palette palette = rampPalette();
+  std::vector<bool> framed(256, false);
+  framed[176] = framed[3] = true;
+  const PaletteChart plain = drawPaletteChart(palette);
+  const PaletteChart chart = drawPaletteChart(palette, framed, "FRAMED: RED");
+  ASSERT_GT(chart.height, plain.height);  // a line more for what the frame means
+  const auto at = [&](int index, int dx, int dy) {
+    const int x = index % 16 * kChartCellWidth + dx, y = index / 16 * kChartCellHeight + dy;
+    const unsigned char* p = &chart.rgba[(static_cast<std::size_t>(y) * chart.width + x) * 4];
+    return Rgb{p[0], p[1], p[2]};
+  };
+  const int right = kChartCellWidth - kChartGutter - 1,
+            bottom = kChartCellHeight - kChartGutter - 1;
+  for (int index = 0; index < 256; ++index) {
+    const Rgb& colour = palette[static_cast<std::size_t>(index)];
+    // The corners and the middle of the bottom edge: the ink where framed.
+    for (const auto& [dx, dy] : {std::pair{0, 0}, {right, bottom}, {right / 2, bottom}}) {
+      EXPECT_EQ(at(index, dx, dy) != colour, framed[static_cast<std::size_t>(index)])
+          << index << " at " << dx << "," << dy;
+    }
+  }
+  const std::string text = colourTextBytes(terminalPaletteChart(palette, framed, "*: red"));
+  EXPECT_NE(text.find("*176"), std::string::npos);
+  EXPECT_NE(text.find("*  3"), std::string::npos);
+  EXPECT_EQ(text.find("*177"), std::string::npos);
+  EXPECT_NE(text.find("*: red\n"), std::string::npos);
+}
+
 TEST(BitmapFont, DigitsAreDistinctAndDrawnToScale) {
   for (char a = '0'; a <= '9'; ++a) {
     for (char b = static_cast<char>(a + 1); b <= '9'; ++b) {

@@ -10,9 +10,11 @@
 #include "commands.h"
 #include "demo_wad.h"
 #include "map_files.h"
+#include "paint.h"
 #include "palette_chart.h"
 #include "png_writer.h"
 #include "services/text.h"
+#include "services/whole_files.h"
 #include "sprite_pwad.h"
 #include "sprite_sheet.h"
 
@@ -51,11 +53,6 @@ int writePicture(const std::string& name, const std::vector<unsigned char>& rgba
   return writeOutputFile(name, png, replace, "use --force to replace it (nothing written)");
 }
 
-// " as 'huevox2 WORDS' would leave them", or nothing without --as.
-std::string asRunNote(const Options& options) {
-  return options.as ? ", as 'huevox2 " + *options.as + "' would leave them" : "";
-}
-
 }  // namespace
 
 int runPalette(const Options& options) {
@@ -69,20 +66,46 @@ int runPalette(const Options& options) {
   if (auto status = loadArchive(options, archive)) return *status;
   const std::optional<Palette> palette = requirePalette(archive);
   if (!palette) return kRefused;
+  // With --paint, the colours it gives stand framed.
+  std::vector<bool> framed;
+  std::string framedMeaning;
+  if (options.coverage && !options.paint) {
+    complain("--coverage says what --paint recolours, and no --paint is given; nothing drawn");
+    return kFailed;
+  }
+  if (options.paint) {
+    PaintChoice choice;
+    std::string error;
+    if (!readPaintChoice(wordsOf(*options.paint), options.coverage, *palette, choice, error)) {
+      complain(error + "; nothing drawn");
+      return kFailed;
+    }
+    const RecolourPlan plan = planOfChoice(choice, *palette);
+    framed.assign(256, false);
+    for (int base = 0; base < 256; ++base) {
+      if (!paintRecolours(choice.coverage, base)) continue;
+      for (const auto& turn : plan.bytes) framed[turn[static_cast<std::size_t>(base)]] = true;
+    }
+    framedMeaning = "the colours of paint " + paintChoiceText(choice) + ".";
+  }
   if (options.terminal) {
-    showColourText(terminalPaletteChart(*palette));
+    showColourText(
+        terminalPaletteChart(*palette, framed, framedMeaning.empty() ? "" : "*: " + framedMeaning));
     return kSuccess;
   }
-  const PaletteChart chart = drawPaletteChart(*palette);
+  std::string capitals = framedMeaning.empty() ? "" : "Framed: " + framedMeaning;
+  for (char& c : capitals) c = c >= 'a' && c <= 'z' ? static_cast<char>(c - 32) : c;
+  const PaletteChart chart = drawPaletteChart(*palette, framed, capitals);
   if (int status = writePicture(*output, chart.rgba, chart.width, chart.height, options.force);
       status != kSuccess) {
     return status;
   }
-  std::printf("%s: %d x %d pixels, the 256 colours of the PLAYPAL of %s\n", output->c_str(),
-              chart.width, chart.height, archive.name.c_str());
-  std::printf("Index N fills the cell at column N %% %d, row N / %d (%d x %d pixels each).\n",
-              kChartColumns, kChartColumns, kChartCellWidth, kChartCellHeight);
-  std::printf("%s\n", paletteLegend().c_str());
+  say("%s: %d x %d pixels, the 256 colours of the PLAYPAL of %s\n", output->c_str(), chart.width,
+      chart.height, archive.name.c_str());
+  say("Index N fills the cell at column N %% %d, row N / %d (%d x %d pixels each).\n",
+      kChartColumns, kChartColumns, kChartCellWidth, kChartCellHeight);
+  say("%s\n", paletteLegend().c_str());
+  if (!framedMeaning.empty()) say("Framed: %s\n", framedMeaning.c_str());
   return kSuccess;
 }
 
@@ -134,13 +157,13 @@ int runShow(const Options& options) {
       status != kSuccess) {
     return status;
   }
-  std::printf("%s: %d x %d pixels, %s of %s in %s%s\n", output->c_str(), layout.width,
-              layout.height, countOf(layout.frames.size(), "frame").c_str(), archive.name.c_str(),
-              countOf(static_cast<std::size_t>(layout.columns), "column").c_str(),
-              asRunNote(options).c_str());
+  say("%s: %d x %d pixels, %s of %s in %s%s\n", output->c_str(), layout.width, layout.height,
+      countOf(layout.frames.size(), "frame").c_str(), archive.name.c_str(),
+      countOf(static_cast<std::size_t>(layout.columns), "column").c_str(),
+      leftAsNote(options).c_str());
   for (const SheetFrame& frame : layout.frames) {
-    std::printf("%-8s x=%d y=%d width=%d height=%d\n", frame.name.c_str(), frame.x, frame.y,
-                frame.width, frame.height);
+    say("%-8s x=%d y=%d width=%d height=%d\n", frame.name.c_str(), frame.x, frame.y, frame.width,
+        frame.height);
   }
   return kSuccess;
 }
@@ -167,11 +190,14 @@ int runPwad(const Options& options) {
       status != kSuccess) {
     return status;
   }
-  std::printf("%s: %s of %s%s\n", output.c_str(),
-              countOf(archive.sprites.size(), "player sprite").c_str(), archive.name.c_str(),
-              asRunNote(options).c_str());
-  std::printf("A source port shows them with -file %s; %s is left as it is.\n", output.c_str(),
-              archive.name.c_str());
+  say("%s: %s of %s%s\n", output.c_str(), countOf(archive.sprites.size(), "player sprite").c_str(),
+      archive.name.c_str(), leftAsNote(options).c_str());
+  say("%s is left as it is. To play with these sprites:\n", archive.name.c_str());
+  say("  a port that loads sprites from a PWAD (dsda-doom, PrBoom+, GZDoom): -file %s\n",
+      output.c_str());
+  say("  chocolate-doom and other vanilla-faithful engines: -merge %s\n", output.c_str());
+  say("  the DOS engine: merge them into the archive, 'deutex -merge %s' (on a copy)\n",
+      output.c_str());
   return kSuccess;
 }
 
@@ -182,8 +208,8 @@ int runDemoWad(const Options& options) {
       status != kSuccess) {
     return status;
   }
-  std::printf("%s: a demo archive with %s\n", name.c_str(),
-              countOf(demoFrames().size(), "player sprite").c_str());
+  say("%s: a demo archive with %s\n", name.c_str(),
+      countOf(demoFrames().size(), "player sprite").c_str());
   return kSuccess;
 }
 

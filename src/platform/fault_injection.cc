@@ -1,5 +1,5 @@
-// The fault injection's counter; it makes no system call of its own, so
-// every platform shares it.
+// The fault injection's counter (built only with HUEVOX2_FAULT_INJECTION);
+// it makes no system call of its own, so every platform shares it.
 #include "platform/fault_injection.h"
 
 #include <cstdio>
@@ -8,7 +8,7 @@
 namespace huevox::platform {
 namespace {
 
-// Read-only after loadFaultInjection, but for the count of calls made.
+// Read-only after the start, but for the count of calls made.
 long g_faultAt = 0;  // 0: no fault is injected
 int g_faultCode = 0;
 long g_calls = 0;
@@ -22,16 +22,20 @@ void writeCallCount() {
   }
 }
 
-}  // namespace
-
-void loadFaultInjection() {
-  if (const char* spec = std::getenv("HUEVOX2_FAULT")) {
-    char* end = nullptr;
-    g_faultAt = std::strtol(spec, &end, 10);
-    g_faultCode = (end && *end == ':') ? std::atoi(end + 1) : 0;
+// Reads the environment once, before main: without the variables no call
+// ever fails.
+struct FaultsFromEnvironment {
+  FaultsFromEnvironment() {
+    if (const char* spec = std::getenv("HUEVOX2_FAULT")) {
+      char* end = nullptr;
+      g_faultAt = std::strtol(spec, &end, 10);
+      g_faultCode = (end && *end == ':') ? std::atoi(end + 1) : 0;
+    }
+    if ((g_countFile = std::getenv("HUEVOX2_FAULT_COUNT")) != nullptr) std::atexit(writeCallCount);
   }
-  if ((g_countFile = std::getenv("HUEVOX2_FAULT_COUNT")) != nullptr) std::atexit(writeCallCount);
-}
+} g_faultsFromEnvironment;
+
+}  // namespace
 
 bool injectedFault(int* systemCode) {
   ++g_calls;

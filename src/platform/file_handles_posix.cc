@@ -176,11 +176,32 @@ TransferResult writeAtOffset(FileHandle file, const void* source, std::size_t co
   return transferAll(file, static_cast<const unsigned char*>(source), count, offset, ::pwrite);
 }
 
+// Programs lock a file in one of two ways that do not see each other: flock
+// and a record lock of fcntl. Both are taken, so that a holder of either is
+// refused. The record lock is one of the open file description where the
+// system has those: a classic record lock belongs to the process and would
+// be dropped when any descriptor of this file in it is closed.
 FileStatus lockExclusive(FileHandle file) {
   FileStatus status;
   if (injectedFault(&status)) return status;
   while (::flock(descriptor(file), LOCK_EX | LOCK_NB) != 0) {
     if (errno != EINTR) return lastError();
+  }
+  struct flock whole {};
+  whole.l_type = F_WRLCK;
+  whole.l_whence = SEEK_SET;
+  whole.l_start = 0;
+  whole.l_len = 0;  // to the end, however far the file grows
+#ifdef F_OFD_SETLK
+  const int command = F_OFD_SETLK;
+#else
+  const int command = F_SETLK;
+#endif
+  while (::fcntl(descriptor(file), command, &whole) != 0) {
+    if (errno == EINTR) continue;
+    // A record lock held elsewhere is refused with either number.
+    if (errno == EACCES || errno == EAGAIN) return statusFromErrno(EWOULDBLOCK);
+    return lastError();
   }
   return status;
 }

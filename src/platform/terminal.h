@@ -67,7 +67,9 @@ void flushTerminal();
 
 // Gives the terminal back as it was found: its modes, and where a screen was
 // set up, the cursor, its wrapping and scrolling. Safe to call from a signal handler, and more than
-// once; only what was changed is restored.
+// once; only what was changed is restored. Keys typed on the terminal that
+// were not read are discarded when keys come from it (a redirected standard
+// input is left alone).
 void restoreTerminal();
 
 }  // namespace huevox::platform

@@ -52,6 +52,8 @@ termios g_rawModes;
 volatile std::sig_atomic_t g_modesChanged = 0;
 volatile std::sig_atomic_t g_givenBack = 0;    // for good, at the end of the run
 volatile std::sig_atomic_t g_screenBegun = 0;  // beginScreen sent its sequences
+// Keys are read from the terminal, not from a redirected standard input.
+volatile std::sig_atomic_t g_keysFromTerminal = 0;
 
 constexpr char kRestoreSequence[] =
     "\x1b[0 q\x1b[?25h\x1b[?7h\x1b"
@@ -147,6 +149,7 @@ bool openTerminal() {
     g_rawModes = raw;
     if (::tcsetattr(fd, TCSANOW, &raw) == 0) g_modesChanged = 1;
   }
+  g_keysFromTerminal = ::isatty(STDIN_FILENO) == 1 ? 1 : 0;
   g_tty = fd;
   return true;
 }
@@ -241,6 +244,9 @@ bool takeTerminalChange() {
 void restoreTerminal() {
   g_givenBack = 1;
   posix::releaseTerminalForStop();
+  // Keys typed for the program that it never read would otherwise go to
+  // the shell as its next command. A redirected input is no one's typing.
+  if (g_tty >= 0 && g_keysFromTerminal) ::tcflush(g_tty, TCIFLUSH);
 }
 
 }  // namespace huevox::platform

@@ -32,6 +32,8 @@ DWORD g_savedOutputMode = 0;
 CONSOLE_CURSOR_INFO g_savedCursor{25, TRUE};
 std::atomic<bool> g_modesChanged{false};
 std::atomic<bool> g_cursorChanged{false};
+// Keys are read from the console, not from a redirected standard input.
+std::atomic<bool> g_keysFromConsole{false};
 
 // Everything of the console that no handler reads.
 struct TerminalState {
@@ -139,6 +141,8 @@ bool openTerminal() {
   g_savedInputMode = inputMode;
   g_savedOutputMode = outputMode;
   if (!::GetConsoleCursorInfo(output, &g_savedCursor)) g_savedCursor = {25, TRUE};
+  DWORD standardInputMode = 0;
+  g_keysFromConsole = ::GetConsoleMode(::GetStdHandle(STD_INPUT_HANDLE), &standardInputMode) != 0;
   g_input = input;
   g_output = output;
   g_state = TerminalState{};
@@ -304,6 +308,9 @@ void restoreTerminal() {
     ::SetConsoleMode(g_input, g_savedInputMode);
     ::SetConsoleMode(g_output, g_savedOutputMode);
   }
+  // Keys typed for the program that it never read would otherwise go to
+  // the shell as its next command. A redirected input is no one's typing.
+  if (g_keysFromConsole.exchange(false)) ::FlushConsoleInputBuffer(g_input);
 }
 
 }  // namespace huevox::platform

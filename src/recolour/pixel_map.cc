@@ -1,9 +1,8 @@
 // Reading the pixel map.
 #include "recolour/pixel_map.h"
+#include "services/numbered_files.h"
 
 #include <cstring>
-
-#include "services/files.h"
 
 namespace huevox {
 namespace {

@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "services/files.h"
+#include "services/numbered_files.h"
 
 namespace huevox {
 

@@ -1,12 +1,9 @@
 // The console's operations over the screen model, the key input and the
-// platform's standard output.
+// console's device.
 #include "services/console.h"
 
 #include <algorithm>
 
-#include "platform/key_input.h"
-#include "platform/pause.h"
-#include "platform/signals.h"
 #include "platform/terminal.h"
 #include "services/console_internal.h"
 #include "services/key_input.h"
@@ -18,15 +15,14 @@ namespace huevox {
 namespace {
 
 ConsoleState g_console;
+ConsoleDevice* g_device = &systemConsoleDevice();
 
-// A redirected output, or a test console's stand-in for it.
+// The redirected output.
 void writeRedirected(std::string_view bytes) {
   if (g_console.holdOutput) {
     g_console.heldOutput.append(bytes);
-  } else if (!g_console.testConsole) {
-    platform::writeStandardOutput(bytes);
-  } else if (g_console.testOutput) {
-    g_console.testOutput->append(bytes);
+  } else {
+    g_device->writeOutput(bytes);
   }
 }
 
@@ -55,58 +51,40 @@ ConsoleState& console_internal::state() {
   return g_console;
 }
 
+ConsoleDevice& console_internal::device() {
+  return *g_device;
+}
+
 const ConsoleState& consoleState() {
   return g_console;
 }
 
 void startConsole(int argc, const char* const* argv) {
-  platform::installSignalHandlers();
-  ConsoleState console;
+  std::string arguments;
   for (int i = 1; i < argc; ++i) {
-    if (i > 1) console.arguments += ' ';
-    console.arguments += argv[i];
+    if (i > 1) arguments += ' ';
+    arguments += argv[i];
   }
-  console.outputRedirected = !platform::isTerminal(platform::StandardStream::Output);
-  console.inputRedirected = !platform::isTerminal(platform::StandardStream::Input);
-  const bool terminal = platform::openTerminal();
-  console.teletype = terminal && !platform::terminalAddressesCursor();
-  console.screenPresent = terminal && !console.teletype;
-  const platform::TerminalSize size =
-      terminal ? platform::terminalSize() : platform::TerminalSize{};
-  resetScreenModel(console, size.rows, size.columns);
+  startConsole(systemConsoleDevice(), std::move(arguments));
+}
+
+void startConsole(ConsoleDevice& device, std::string arguments) {
+  g_device = &device;
+  const DeviceStart found = device.start();
+  ConsoleState console;
+  console.arguments = std::move(arguments);
+  console.outputRedirected = found.outputRedirected;
+  console.inputRedirected = found.inputRedirected;
+  console.teletype = found.terminal && !found.addressesCursor;
+  console.screenPresent = found.terminal && !console.teletype;
+  resetScreenModel(console, found.size.rows, found.size.columns);
   console.drawOnTerminal = console.screenPresent;
-  console.terminalHeld = terminal;
+  console.terminalHeld = found.terminal;
   g_console = std::move(console);
   if (g_console.drawOnTerminal) {
-    platform::beginScreen(g_console.windowBottom);
+    device.beginScreen(g_console.windowBottom);
     flushScreen();
   }
-}
-
-void startConsoleForTest(const ConsoleSetup& setup) {
-  ConsoleState console;
-  console.inputRedirected = setup.inputRedirected;
-  console.outputRedirected = setup.outputRedirected;
-  console.screenPresent = setup.withScreen;
-  console.arguments = setup.arguments;
-  console.testConsole = true;
-  console.testOutput = setup.output;
-  console.teletype = setup.teletype && !setup.withScreen;
-  console.testEcho = setup.echo;
-  console.testInput = setup.input;
-  resetScreenModel(console, setup.rows, setup.columns);
-  for (std::size_t row = 0; row < setup.screenRows.size() && row < console.screen.size(); ++row) {
-    std::string& cells = console.screen[row];
-    const std::string_view text = std::string_view(setup.screenRows[row]).substr(0, cells.size());
-    cells.replace(0, text.size(), text);
-  }
-  g_console = std::move(console);
-}
-
-void resizeTestTerminal(int rows, int columns) {
-  if (!g_console.testConsole) return;
-  g_console.testResizeRows = rows;
-  g_console.testResizeColumns = columns;
 }
 
 void printLine(std::string_view text) {
@@ -191,46 +169,32 @@ void writeOutputLineEnd() {
 }
 
 void beep() {
-  if (g_console.screenPresent) {
-    screenBeep();
-  } else if (g_console.teletype && g_console.testConsole) {
-    if (g_console.testEcho) g_console.testEcho->push_back('\a');
-  } else if (g_console.teletype) {
-    platform::ringBell();
-    platform::flushTerminal();
-  } else if (g_console.outputRedirected && !g_console.inputRedirected) {
+  if (g_console.outputRedirected) {
     writeRedirected("\a");
+  } else if (g_console.screenPresent) {
+    screenBeep();
+  } else if (g_console.teletype) {
+    g_device->bell();
+    g_device->flush();
   }
 }
 
 void teletypeWrite(std::string_view bytes) {
   if (!g_console.teletype) return;
-  if (g_console.testConsole) {
-    if (g_console.testEcho) g_console.testEcho->append(bytes);
-    return;
-  }
-  platform::drawText(bytes);
-  platform::flushTerminal();
+  g_device->draw(bytes);
+  g_device->flush();
 }
 
 void teletypeReturn() {
   if (!g_console.teletype) return;
-  if (g_console.testConsole) {
-    if (g_console.testEcho) g_console.testEcho->push_back('\r');
-    return;
-  }
-  platform::carriageReturn();
-  platform::flushTerminal();
+  g_device->carriageReturn();
+  g_device->flush();
 }
 
 void teletypeLineEnd() {
   if (!g_console.teletype) return;
-  if (g_console.testConsole) {
-    if (g_console.testEcho) g_console.testEcho->append("\r\n");
-    return;
-  }
-  platform::newLine();
-  platform::flushTerminal();
+  g_device->newLine();
+  g_device->flush();
 }
 
 void runClosingStep() {
@@ -238,11 +202,8 @@ void runClosingStep() {
   if (g_console.teletype) {
     writeOutputLineEnd();
     writeOutput(messageText(errors::kHitAnyKey));
-    if (!g_console.testConsole) {
-      platform::pauseMilliseconds(200);  // so a key held down does not answer
-      platform::discardTypedKeys();
-      while (!platform::waitForKeyPress()) followTerminal();
-    }
+    g_device->dropTypedKeys();
+    while (!g_device->waitForKeyPress()) followTerminal();
     writeOutputLineEnd();
     return;
   }
@@ -252,9 +213,8 @@ void runClosingStep() {
   screenWrite(messageText(errors::kHitAnyKey));
   flushScreen();
   if (g_console.drawOnTerminal) {
-    platform::pauseMilliseconds(200);  // so a key held down does not answer
-    platform::discardTypedKeys();
-    while (!platform::waitForKeyPress()) followTerminal();
+    g_device->dropTypedKeys();
+    while (!g_device->waitForKeyPress()) followTerminal();
   }
   screenLineEnd();
   flushScreen();
@@ -262,7 +222,7 @@ void runClosingStep() {
 
 void stopConsole() {
   flushScreen();
-  if (g_console.terminalHeld) platform::restoreTerminal();
+  if (g_console.terminalHeld) g_device->restore();
   g_console.terminalHeld = false;
   g_console.drawOnTerminal = false;
 }

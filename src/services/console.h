@@ -7,39 +7,20 @@
 #include <cstddef>
 #include <string>
 #include <string_view>
-#include <vector>
 
+#include "services/console_device.h"
 #include "services/console_state.h"
 
 namespace huevox {
 
-// Start-up: takes over the break key and the signals from outside, notes
-// redirection, opens the terminal and reads its size.
+// Start-up on the machine's own device: takes over the break key and the
+// signals from outside, notes redirection, opens the terminal and reads its
+// size.
 void startConsole(int argc, const char* const* argv);
 
-// A console with no terminal for tests. A redirected output goes to
-// `output` (nowhere when null); a redirected input gives the bytes of
-// `input`, then its end. With `withScreen` a screen of the given size is
-// modelled, its first rows holding `screenRows`, but nothing is sent to any
-// terminal. With `teletype` (and no screen) the console is one of a
-// terminal that cannot move its cursor, its echo kept in `echo`.
-struct ConsoleSetup {
-  bool inputRedirected = true;
-  bool outputRedirected = true;
-  bool withScreen = false;
-  bool teletype = false;
-  std::string* output = nullptr;
-  std::string* echo = nullptr;
-  std::string input;
-  int rows = 25;
-  int columns = 80;
-  std::vector<std::string> screenRows;
-  std::string arguments;
-};
-void startConsoleForTest(const ConsoleSetup& setup);
-// The test console's terminal changes to `rows` by `columns`; the console
-// follows at its next output or key wait, as after a resize.
-void resizeTestTerminal(int rows, int columns);
+// The same on another device, `arguments` standing for the program's
+// arguments joined by one blank.
+void startConsole(ConsoleDevice& device, std::string arguments);
 
 void printLine(std::string_view text);
 void printInline(std::string_view text);
@@ -70,8 +51,8 @@ bool standardErrorIsConsole();
 // check (the prompt "? ", the fatal report).
 void writeOutput(std::string_view text);
 void writeOutputLineEnd();
-// The beep: on the screen, or into a redirected output that a person at the
-// keyboard watches.
+// The beep: the bell character written to the standard output, wherever it
+// goes; on the terminal, its bell.
 void beep();
 
 // Whether text goes out as plain bytes and line ends (a redirected output,

@@ -1,5 +1,5 @@
 // The console's state: one record for the run, built afresh by each start of
-// the console (a real one or a test one) and owned by the console's files.
+// the console and owned by the console's files.
 // Everything else sees it read-only.
 #pragma once
 
@@ -19,8 +19,8 @@ enum class LineEndSkip { Nothing, LineEnd, LineFeed };
 struct ConsoleState {
   bool inputRedirected = false;
   bool outputRedirected = false;
-  bool screenPresent = false;   // a screen to draw on (a terminal, or a test's model)
-  bool drawOnTerminal = false;  // the screen's changes go to the terminal (false for tests)
+  bool screenPresent = false;   // a screen to draw on
+  bool drawOnTerminal = false;  // the screen's changes go to the terminal (until it is given back)
   // Keys from a terminal that cannot move its cursor: there is no screen;
   // text goes to it as to a redirected output, and typing is echoed plainly.
   bool teletype = false;
@@ -46,17 +46,6 @@ struct ConsoleState {
   std::string heldOutput;
 
   std::string arguments;  // the program's arguments joined by one blank
-
-  // A test console: the redirected output goes to `testOutput` (nowhere when
-  // null), a teletype's echo to `testEcho`, the redirected input comes from
-  // `testInput`.
-  bool testConsole = false;
-  std::string* testOutput = nullptr;
-  std::string* testEcho = nullptr;
-  std::string testInput;
-  std::size_t testInputRead = 0;
-  int testResizeRows = 0;  // a change of the test's terminal to this size, when not 0
-  int testResizeColumns = 0;
 };
 
 // A read-only view of the console of the run.

@@ -1,4 +1,4 @@
-// Key input over the platform's keyboard and standard input.
+// Key input over the console device's keyboard and standard input.
 //
 // The line-end rule of a redirected input: a line ends with CR, LF or the
 // pair CR LF. A key poll takes one byte and leaves the rest of its line: the
@@ -6,7 +6,6 @@
 // LF after it). A line entry ends at the line end, which it takes whole.
 #include "services/key_input.h"
 
-#include "platform/key_input.h"
 #include "services/console_internal.h"
 #include "services/screen.h"
 
@@ -17,25 +16,8 @@ ConsoleState& console() {
   return console_internal::state();
 }
 
-EntryKey fromPlatform(platform::KeyEvent event) {
-  switch (event.kind) {
-    case platform::KeyEvent::Key:
-      return {EntryKey::Key, std::move(event.text)};
-    case platform::KeyEvent::Break:
-      return {EntryKey::Break, {}};
-    case platform::KeyEvent::TerminalChanged:
-      return {EntryKey::ScreenChanged, {}};
-    case platform::KeyEvent::EndOfInput:
-      break;
-  }
-  return {EntryKey::EndOfInput, {}};
-}
-
 EntryKey readRedirectedByte() {
-  ConsoleState& c = console();
-  if (!c.testConsole) return fromPlatform(platform::readStandardInput());
-  if (c.testInputRead == c.testInput.size()) return {EntryKey::EndOfInput, {}};
-  return {EntryKey::Key, std::string(1, c.testInput[c.testInputRead++])};
+  return console_internal::device().readInputByte();
 }
 
 // The next byte of a redirected input, after the line end that is due to be
@@ -60,7 +42,7 @@ EntryKey nextRedirectedByte() {
 
 EntryKey readKeyboard() {
   if (!console().screenPresent && !console().teletype) return {EntryKey::EndOfInput, {}};
-  return fromPlatform(platform::readTerminalKey());
+  return console_internal::device().readKey();
 }
 
 }  // namespace

@@ -14,6 +14,7 @@ namespace huevox {
 namespace {
 
 using testing::CapturedConsole;
+using testing::ConsoleSetup;
 using testing::expectRunEnd;
 
 struct LineEndCase {

@@ -344,7 +344,7 @@ namespace {
 
 }  // namespace
 
-std::string enterLineWith(std::string_view prompt, const std::function<EntryKey()>& nextKey) {
+std::string enterLine(std::string_view prompt) {
   const ConsoleState& console = consoleState();
   // Typed characters go to the screen only, never into a redirected output;
   // with both handles redirected nobody watches them.
@@ -359,7 +359,7 @@ std::string enterLineWith(std::string_view prompt, const std::function<EntryKey(
     EntryView view(showTyping);
     view.show(editor, showCursor);
     for (;;) {
-      const EntryKey key = nextKey();
+      const EntryKey key = readEntryKey();
       if (key.kind == EntryKey::Break) breakEntry(view);
       if (key.kind == EntryKey::ScreenChanged) {
         view.followTerminal();
@@ -389,10 +389,6 @@ std::string enterLineWith(std::string_view prompt, const std::function<EntryKey(
     writeOutput(messageText(errors::kRedoFromStart));
     writeOutputLineEnd();
   }
-}
-
-std::string enterLine(std::string_view prompt) {
-  return enterLineWith(prompt, readEntryKey);
 }
 
 bool takeItem(std::string_view line, std::string& item) {

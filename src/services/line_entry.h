@@ -7,7 +7,6 @@
 #pragma once
 
 #include <cstddef>
-#include <functional>
 #include <string>
 #include <string_view>
 
@@ -99,9 +98,6 @@ class EntryView {
 // text item. Ctrl-C or a break ends the run with "*Break*"; the end of a
 // redirected input ends it with "Input past end of file".
 std::string enterLine(std::string_view prompt);
-
-// The same, with the keys taken from `nextKey` (for tests).
-std::string enterLineWith(std::string_view prompt, const std::function<EntryKey()>& nextKey);
 
 // The item of a typed line; false when the line does not hold exactly one.
 bool takeItem(std::string_view line, std::string& item);

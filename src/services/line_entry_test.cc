@@ -19,6 +19,7 @@ namespace {
 
 namespace scan = platform::scan;
 using huevox::testing::CapturedConsole;
+using huevox::testing::ConsoleSetup;
 using huevox::testing::expectRunEnd;
 
 std::string ext(unsigned char scanCode) {
@@ -247,7 +248,7 @@ class KeyScript {
     int rows = 0;
     int columns = 0;
     if (std::sscanf(key.c_str(), "<resize:%dx%d>", &rows, &columns) == 2) {
-      resizeTestTerminal(rows, columns);
+      testing::resizeFakeTerminal(rows, columns);
       return {EntryKey::ScreenChanged, {}};
     }
     return {EntryKey::Key, key};
@@ -261,7 +262,8 @@ class KeyScript {
 };
 
 std::string enter(KeyScript& script, std::string_view prompt = "") {
-  return enterLineWith(prompt, std::ref(script));
+  testing::fakeConsole().setKeys(std::ref(script));
+  return enterLine(prompt);
 }
 
 // A console with keys from a person, drawing on a modelled 80 by 25 screen
@@ -558,9 +560,9 @@ class TeletypeEntry : public ::testing::Test {
     setup.teletype = true;
     setup.output = &output_;
     setup.echo = &echo_;
-    startConsoleForTest(setup);
+    testing::startFakeConsole(setup);
   }
-  ~TeletypeEntry() override { startConsoleForTest(ConsoleSetup{}); }
+  ~TeletypeEntry() override { testing::startFakeConsole({}); }
   std::string output_;
   std::string echo_;
 };
@@ -595,8 +597,8 @@ TEST_F(TeletypeEntry, RedirectedOutputGetsTheLineEndOnTheTeletypeToo) {
   printInline("Q ");
   KeyScript keys(keysOf({"7", "\x07", "\r"}));
   EXPECT_EQ(enter(keys), "7");
-  EXPECT_EQ(output_, "Q ? \r\n");
-  EXPECT_EQ(echo_, "7\a\r\n") << "the echo on a line of its own, the beep on the teletype";
+  EXPECT_EQ(output_, "Q ? \a\r\n") << "the beep goes where the output goes";
+  EXPECT_EQ(echo_, "7\r\n") << "the echo on a line of its own";
 }
 
 }  // namespace

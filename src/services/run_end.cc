@@ -5,7 +5,7 @@
 #include <string_view>
 
 #include "services/console.h"
-#include "services/files.h"
+#include "services/numbered_files.h"
 #include "services/screen.h"
 
 namespace huevox {

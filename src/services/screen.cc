@@ -5,7 +5,6 @@
 #include <string>
 #include <vector>
 
-#include "platform/terminal.h"
 #include "services/console_internal.h"
 
 namespace huevox {
@@ -15,12 +14,16 @@ ConsoleState& console() {
   return console_internal::state();
 }
 
+ConsoleDevice& device() {
+  return console_internal::device();
+}
+
 void blankRow(int row) {
   console().screen[static_cast<std::size_t>(row - 1)].assign(console().screenWidth, ' ');
 }
 
 void moveTerminalCursor(int row, int column) {
-  if (console().drawOnTerminal) platform::moveCursor(row, column);
+  if (console().drawOnTerminal) device().moveCursor(row, column);
 }
 
 void scrollWindow() {
@@ -50,7 +53,7 @@ void drawByte(unsigned char byte, int* scrolled) {
   c.screen[c.cursorRow - 1][c.cursorColumn - 1] = static_cast<char>(byte);
   if (c.drawOnTerminal) {
     const char cell = static_cast<char>(byte);
-    platform::drawText(std::string_view(&cell, 1));
+    device().draw(std::string_view(&cell, 1));
   }
   ++c.cursorColumn;
 }
@@ -83,59 +86,36 @@ int resizeModel(int rows, int columns) {
   return dropped;
 }
 
-platform::CursorLook lookOf(CursorShape shape) {
-  switch (shape) {
-    case CursorShape::Hidden:
-      return platform::CursorLook::Hidden;
-    case CursorShape::Underline:
-      return platform::CursorLook::Underline;
-    case CursorShape::Block:
-      break;
-  }
-  return platform::CursorLook::Block;
-}
-
 // Draws the whole model on the terminal, as after a clear.
 void redraw() {
   ConsoleState& c = console();
   if (!c.drawOnTerminal) return;
-  platform::beginScreen(c.windowBottom);
-  platform::eraseScreen();
+  device().beginScreen(c.windowBottom);
+  device().eraseScreen();
   for (int row = 1; row <= c.screenHeight; ++row) {
     std::string_view cells = c.screen[static_cast<std::size_t>(row - 1)];
     const std::size_t used = cells.find_last_not_of(' ');
     if (used == std::string_view::npos) continue;
-    platform::moveCursor(row, 1);
-    platform::drawText(cells.substr(0, used + 1));
+    device().moveCursor(row, 1);
+    device().draw(cells.substr(0, used + 1));
   }
-  platform::moveCursor(c.cursorRow, std::min<int>(c.cursorColumn, c.screenWidth));
+  device().moveCursor(c.cursorRow, std::min<int>(c.cursorColumn, c.screenWidth));
   // A hidden cursor is as the set-up left it.
-  if (c.cursorShape != CursorShape::Hidden) platform::setCursorLook(lookOf(c.cursorShape));
+  if (c.cursorShape != CursorShape::Hidden) device().setCursorShape(c.cursorShape);
 }
 
 }  // namespace
 
 ScreenChange followTerminal() {
   ConsoleState& c = console();
-  int rows = 0;
-  int columns = 0;
-  if (c.testConsole) {
-    rows = c.testResizeRows;
-    columns = c.testResizeColumns;
-    c.testResizeRows = c.testResizeColumns = 0;
-    if (rows == 0 || !c.screenPresent) return {};
-  } else {
-    if (!platform::takeTerminalChange()) return {};
-    const platform::TerminalSize size = platform::terminalSize();
-    if (c.teletype) {  // no screen: only the fit rule's width follows
-      c.screenWidth = static_cast<std::uint8_t>(std::clamp(size.columns, 1, 255));
-      return {};
-    }
-    if (!c.drawOnTerminal) return {};
-    rows = size.rows;
-    columns = size.columns;
+  if (!device().takeResize()) return {};
+  const ScreenSize size = device().screenSize();
+  if (c.teletype) {  // no screen: only the fit rule's width follows
+    c.screenWidth = static_cast<std::uint8_t>(std::clamp(size.columns, 1, 255));
+    return {};
   }
-  ScreenChange change{true, resizeModel(rows, columns)};
+  if (!c.drawOnTerminal) return {};
+  ScreenChange change{true, resizeModel(size.rows, size.columns)};
   redraw();
   flushScreen();
   return change;
@@ -179,7 +159,7 @@ void screenLineEnd(int* scrolled) {
     ++c.cursorRow;
   }
   c.cursorColumn = 1;
-  if (c.drawOnTerminal) platform::newLine();
+  if (c.drawOnTerminal) device().newLine();
 }
 
 void screenMoveTo(int row, int column) {
@@ -197,8 +177,8 @@ void screenClear() {
   c.cursorRow = c.windowTop;
   c.cursorColumn = 1;
   if (c.drawOnTerminal) {
-    platform::eraseScreen();
-    platform::moveCursor(c.windowTop, 1);
+    device().eraseScreen();
+    device().moveCursor(c.windowTop, 1);
   }
 }
 
@@ -206,15 +186,15 @@ void setCursorShape(CursorShape shape) {
   ConsoleState& c = console();
   if (!c.screenPresent || shape == c.cursorShape) return;
   c.cursorShape = shape;
-  if (c.drawOnTerminal) platform::setCursorLook(lookOf(shape));
+  if (c.drawOnTerminal) device().setCursorShape(shape);
 }
 
 void screenBeep() {
-  if (console().drawOnTerminal) platform::ringBell();
+  if (console().drawOnTerminal) device().bell();
 }
 
 void flushScreen() {
-  if (console().drawOnTerminal) platform::flushTerminal();
+  if (console().drawOnTerminal) device().flush();
 }
 
 }  // namespace huevox

@@ -7,12 +7,15 @@
 #include <string>
 
 #include "services/console.h"
+#include "services/console_internal.h"
 #include "test_support.h"
 
 namespace huevox {
 namespace {
 
 using testing::CapturedConsole;
+using testing::ConsoleSetup;
+using testing::resizeFakeTerminal;
 
 // A console drawing on an 80 by 25 screen model, output not redirected.
 class ScreenModel : public ::testing::Test {
@@ -21,14 +24,18 @@ class ScreenModel : public ::testing::Test {
   const ConsoleState& state() const { return consoleState(); }
 };
 
-// The same screen with text on its last row, outside the window.
-ConsoleSetup withLastRow(const std::string& text) {
+// The same screen with text on its last row, outside the window (where
+// text output never writes).
+ConsoleSetup screenOnly() {
   ConsoleSetup setup;
   setup.outputRedirected = false;
   setup.withScreen = true;
-  setup.screenRows.resize(25);
-  setup.screenRows[24] = text;
   return setup;
+}
+
+void putOnLastRow(const std::string& text) {
+  std::string& cells = console_internal::state().screen.back();
+  cells.replace(0, text.size(), text);
 }
 
 TEST_F(ScreenModel, LongTextFromColumnOneIsWrittenAtOnceAndWraps) {
@@ -51,7 +58,8 @@ TEST_F(ScreenModel, FullRowThenLineEndAdvancesOneRow) {
 }
 
 TEST(ScreenModelWithLastRow, ScrollingKeepsTheLastRowUntouched) {
-  CapturedConsole console_(withLastRow(std::string(80, '#')));
+  CapturedConsole console_(screenOnly());
+  putOnLastRow(std::string(80, '#'));
   const ConsoleState& state = consoleState();
   ASSERT_EQ(state.windowBottom, 24);
   for (int i = 1; i <= 30; ++i) printLine("line " + std::to_string(i));
@@ -86,7 +94,8 @@ TEST_F(ScreenModel, CursorOnTheLastRowCountsAsTheWindowBottom) {
 }
 
 TEST(ScreenModelWithLastRow, ClearBlanksEveryRowAndHomesTheCursor) {
-  CapturedConsole console_(withLastRow("status"));
+  CapturedConsole console_(screenOnly());
+  putOnLastRow("status");
   const ConsoleState& state = consoleState();
   for (int i = 1; i <= 30; ++i) printLine(std::string(60, 'q'));
   printInline("tail");
@@ -102,7 +111,7 @@ TEST(ScreenModelWithLastRow, ClearBlanksEveryRowAndHomesTheCursor) {
 TEST_F(ScreenModel, AfterAResizeKeepsTheRowsThatFitAndWrapsAtTheNewWidth) {
   for (int i = 1; i <= 23; ++i) printLine("line " + std::to_string(i));
   printInline(std::string(70, 'x'));  // on row 24
-  resizeTestTerminal(10, 40);
+  resizeFakeTerminal(10, 40);
   printInline("abcdefghij");  // the cursor stands past the new width: a line end first
   EXPECT_EQ(state().screenWidth, 40);
   EXPECT_EQ(state().windowBottom, 9);
@@ -115,7 +124,7 @@ TEST_F(ScreenModel, AfterAResizeKeepsTheRowsThatFitAndWrapsAtTheNewWidth) {
   EXPECT_EQ(console_.screenRow(7), "abcdefghij");
   EXPECT_EQ(console_.screenRow(8), std::string(35, 'z'));
   EXPECT_EQ(console_.screenRow(9), std::string(10, 'y'));
-  resizeTestTerminal(25, 100);
+  resizeFakeTerminal(25, 100);
   printInline(std::string(91, 'w'));  // 10 + 91 > 100: a line end; no row was dropped
   EXPECT_EQ(console_.screenRow(1), "line 19");
   EXPECT_EQ(console_.screenRow(9), std::string(10, 'y'));

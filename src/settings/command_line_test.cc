@@ -189,10 +189,10 @@ TEST(CommandLine, HelpPrintsTheSummaryAndEndsTheRun) {
       "\r\n";
   for (const std::string tail : {"?", "?anything", "? R 12"}) {
     std::string output;
-    ConsoleSetup setup;
+    testing::ConsoleSetup setup;
     setup.outputRedirected = true;
     setup.output = &output;
-    startConsoleForTest(setup);
+    testing::startFakeConsole(setup);
     SCOPED_TRACE(tail);
     RunSettings settings;
     const RunEnded end = testing::expectRunEnd([&] { parseCommandLine(tail, settings); });
@@ -202,7 +202,7 @@ TEST(CommandLine, HelpPrintsTheSummaryAndEndsTheRun) {
     EXPECT_PRED2(sameSettings, settings, RunSettings{}) << tail;
   }
   // Later tests must not write into this test's string.
-  startConsoleForTest(ConsoleSetup{});
+  testing::startFakeConsole({});
 }
 
 }  // namespace

@@ -60,6 +60,13 @@ def only_targets_changed(before, after, targets):
     return all(a == b or i in targets for i, (a, b) in enumerate(zip(before, after)))
 
 
+# Faults are injected only in a build configured with HUEVOX2_FAULT_INJECTION
+# (as scripts/test's are); CTest tells the tests which kind of build it runs.
+FAULTS_BUILT = os.environ.get("HUEVOX2_BUILT_FAULT_INJECTION") == "ON"
+
+
+@unittest.skipUnless(FAULTS_BUILT, "the build has no fault injection "
+                     "(configure with -DHUEVOX2_FAULT_INJECTION=ON)")
 class InjectedFaults(support.TerminalRunCase):
     """A full run: probe, command line "C A 10 20", the pass over a map of
     3000 records on 200 sprite pixels."""
@@ -341,6 +348,13 @@ class SystemFaults(compare.Case):
         cases = [("cut to 100 bytes", lambda path: os.truncate(path, 100)),
                  ("cut to nothing", lambda path: os.truncate(path, 0)),
                  ("replaced by another edition", lambda path: replace(path, other.data))]
+        # The same archive with its lumps moved on by a few bytes: at a shift
+        # of one, every record still lands on a sprite pixel or its padding.
+        for shift in (1, 2, 3, 16):
+            moved = SpriteArchive(120, art=[(i * 3) % 200 for i in range(120)],
+                                  lead=b"\x00" * shift).data
+            cases.append((f"replaced by a copy shifted by {shift}",
+                          lambda path, moved=moved: replace(path, moved)))
         for what, change in cases:
             with self.subTest(archive=what):
                 scratch = Scratch()
@@ -370,17 +384,24 @@ class SystemFaults(compare.Case):
     @support.skip_if_emulated("Wine's LockFileEx is a POSIX record lock, which the test's "
                               "flock does not meet")
     def test_second_writer_is_refused(self):
-        self.place(self.scratch)
-        with open(self.scratch.file("doom.wad"), "rb") as held:
-            fcntl.flock(held, fcntl.LOCK_EX)
-            result = run(self.scratch, ["100"])
-            fcntl.flock(held, fcntl.LOCK_UN)
-        self.assertEqual(result.returncode, 2, result.stdout)
-        self.assertIn(b"WORKING...", result.stdout)
-        self.assertIn(fatal_screen("Permission denied"), result.stdout)
-        self.assertSameBytes(self.scratch.read("doom.wad"), self.archive.data)
-        # With the lock given back, the same run writes.
-        self.assertEqual(run(self.scratch, ["100"]).returncode, 0)
+        # Programs lock a file in one of two ways that do not see each other.
+        holders = [("flock", lambda f: fcntl.flock(f, fcntl.LOCK_EX),
+                    lambda f: fcntl.flock(f, fcntl.LOCK_UN)),
+                   ("fcntl record lock", lambda f: fcntl.lockf(f, fcntl.LOCK_EX),
+                    lambda f: fcntl.lockf(f, fcntl.LOCK_UN))]
+        for what, hold, give_back in holders:
+            with self.subTest(holder=what):
+                self.place(self.scratch)
+                with open(self.scratch.file("doom.wad"), "r+b") as held:
+                    hold(held)
+                    result = run(self.scratch, ["100"])
+                    give_back(held)
+                    self.assertEqual(result.returncode, 2, result.stdout)
+                    self.assertIn(b"WORKING...", result.stdout)
+                    self.assertIn(fatal_screen("Permission denied"), result.stdout)
+                    self.assertSameBytes(self.scratch.read("doom.wad"), self.archive.data)
+                    # With the lock given back, the same run writes.
+                    self.assertEqual(run(self.scratch, ["100"]).returncode, 0)
 
 
 def replace(path, data):

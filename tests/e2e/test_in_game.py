@@ -210,6 +210,52 @@ class InGame(compare.Case):
         in_place, _ = self.play(scratch)
         self.assertSameBytes(over, in_place, what="frames", unit=(FRAME, "frame"))
 
+    @support.skip_if_emulated('the game engine here is a Linux program, which a Windows program cannot start')
+    def test_a_paint_differs_only_in_the_marine_and_its_pwad_plays_as_the_archive_painted(self):
+        need_engine()
+        source = freedoom("freedoom2.wad")
+        scratch = self.scratch()
+        shutil.copyfile(source, scratch.file("doom2.wad"))
+        with open(source, "rb") as f:
+            original_bytes = f.read()
+        self.assertEqual(mapper(scratch, "make").returncode, 0)
+        original, _ = self.play(scratch)
+        solid = self.scratch()
+        solid.write("doom2.wad", with_solid_sprites(original_bytes, 4))
+        marine_free, _ = self.play(solid)
+
+        # The engine behind a script that keeps the archive given with -file.
+        engine = shutil.which("dsda-doom") or "/usr/games/dsda-doom"
+        os.mkdir(scratch.file("bin"))
+        script = ("#!/bin/sh\nkeep=''\nfor a in \"$@\"; do\n"
+                  f"  [ \"$keep\" = -file ] && cp -- \"$a\" '{scratch.file('given.wad')}'\n"
+                  "  keep=$a\ndone\n"
+                  f"exec '{engine}' \"$@\"\n")
+        scratch.write("bin/dsda-doom", script.encode())
+        os.chmod(scratch.file("bin/dsda-doom"), 0o755)
+        env = {"PATH": scratch.file("bin") + ":" + os.environ.get("PATH", "")}
+        painted, result = self.play(scratch, "--paint", "red", env=env)
+        self.assertIn(b"as 'huevox2-map paint red' would leave them", result.stdout)
+        self.assertSameBytes(painted[:FRAME], original[:FRAME], "the first frame changed")
+        for frame in range(1, TICS):
+            changed = differing(original, painted, frame)
+            self.assertTrue(changed, f"frame {frame} shows no painted pixel")
+            left, top, right, bottom = box(differing(original, marine_free, frame))
+            for x, y in changed:
+                self.assertTrue(left <= x <= right and top <= y <= bottom,
+                                f"frame {frame}: ({x}, {y}) outside the marine")
+
+        written = mapper(scratch, "pwad", "-o", "marine.wad", "--paint", "red")
+        self.assertEqual(written.returncode, 0, written.stderr)
+        self.assertTrue(scratch.read("given.wad") == scratch.read("marine.wad"),
+                        "the engine was given other sprites than pwad --paint writes")
+        self.assertSameBytes(scratch.read("doom2.wad"), original_bytes, "--paint wrote")
+        self.assertEqual(mapper(scratch, "paint", "red").returncode, 0)
+        in_place, _ = self.play(scratch)
+        self.assertSameBytes(painted, in_place, what="frames", unit=(FRAME, "frame"))
+        self.recolour(scratch, "R")
+        self.assertSameBytes(scratch.read("doom2.wad"), original_bytes)
+
     @support.skip_if_emulated('the game engine here is a Linux program, which a Windows program cannot start; nor can a Windows file name hold a quote')
     def test_odd_names_reach_the_engine_unchanged_and_run_nothing(self):
         need_engine()

@@ -266,6 +266,16 @@ class Commands(compare.Case):
         self.assertEqual(refused.returncode, 1)
         self.assertIn(b"--force", refused.stderr)
         self.assertEqual(self.scratch.read("play.dat"), b"old")
+        # A map that cannot tell whether the archive is in its original
+        # colours may be their only record: --force alone keeps it.
+        kept = mapper(self.scratch, "make", "--force")
+        self.assertEqual(kept.returncode, 1)
+        self.assertIn(b"cannot tell whether doom.wad is recoloured", kept.stderr)
+        self.assertEqual(self.scratch.read("play.dat"), b"old")
+        accepted = mapper(self.scratch, "make", "--force", "--accept-recoloured")
+        self.assertEqual(accepted.returncode, 0, accepted.stderr)
+        self.assertEqual(len(self.scratch.read("play.dat")), 7 * 5)
+        # A map that records the colours that are there is replaced.
         forced = mapper(self.scratch, "make", "--force")
         self.assertEqual(forced.returncode, 0, forced.stderr)
         self.assertEqual(len(self.scratch.read("play.dat")), 7 * 5)
@@ -274,6 +284,58 @@ class Commands(compare.Case):
         self.assertSameBytes(self.scratch.read("sub.dat"), self.scratch.read("play.dat"))
         self.assertEqual(oct(os.stat(self.scratch.file("sub.dat")).st_mode & 0o777),
                          oct(0o666 & ~current_umask()))
+
+    @support.skip_if_emulated("a Windows file name holds no control byte")
+    def test_names_and_outside_text_reach_the_terminal_with_no_control_byte(self):
+        # Clear, set the title, ring; CSI as a UTF-8 terminal reads it, and
+        # as a byte of no UTF-8.
+        name = b"\x1b[2J\x1b]2;OWNED\x07\xc2\x9b\x9b.dat"
+        shown = b"?[2J?]2;OWNED???.dat"
+        data, _ = figure_wad()
+        sprite = data.replace(b"PLAYB1\0\0", b"PLAY\x1b[5m")  # a lump name from the archive
+        self.scratch.write("doom.wad", data)
+        control = re.compile(rb"[\x00-\x09\x0b-\x1f\x7f]|\xc2[\x80-\x9f]")
+
+        def plain(result):
+            for out in (result.stdout, result.stderr):
+                self.assertIsNone(control.search(out), out)
+                cat = subprocess.run(["cat", "-v"], input=out, stdout=subprocess.PIPE).stdout
+                self.assertNotIn(b"^", cat)
+                self.assertNotIn(b"M-", cat)
+            return result.stdout + result.stderr
+
+        made = mapper(self.scratch, "make", "-o", name)
+        self.assertEqual(made.returncode, 0, made.stderr)
+        self.assertIn(b"records written to " + shown, plain(made))
+        path = os.path.join(os.fsencode(self.scratch.path), name)
+        self.assertTrue(os.path.exists(path), "the file has the name as given")
+        again = mapper(self.scratch, "make", "-o", name)
+        self.assertEqual(again.returncode, 1)
+        self.assertIn(shown + b" exists", plain(again))
+        far = mapper(self.scratch, "init", env={"HUEVOX2_FREEDOOM_DIR": "/no\x1b]2;X\x07where"})
+        self.assertIn(b"in /no?]2;X?where", plain(far))
+        self.scratch.write("doom.wad", sprite)
+        listed = mapper(self.scratch, "show", "-o", "sheet.png")
+        self.assertEqual(listed.returncode, 0, listed.stderr)
+        self.assertIn(b"PLAY?[5m x=", plain(listed))
+        # UTF-8 of other letters is left as it is (cat -v would show its bytes).
+        letters = mapper(self.scratch, "make", "-o", "é.dat")
+        self.assertIsNone(control.search(letters.stdout))
+        self.assertIn("written to é.dat".encode(), letters.stdout)
+
+        # On a terminal: the summary before the name is still on the screen,
+        # so the clear never came, and the name is shown as on a pipe.
+        self.scratch.write("doom.wad", data)
+        os.remove(path)
+        term = support.TerminalRun(["make", "-o", os.fsdecode(name)], self.scratch.path,
+                                   program=HUEVOX2_MAP)
+        self.addCleanup(term.close)
+        self.assertEqual(term.exit_status(), 0)
+        screen = term.screen()
+        self.assertIn("records written to " + shown.decode(), screen.replace("\n", ""))
+        self.assertIn("the map fits this archive", screen)
+        self.assertNotEqual(term._tmux("display-message", "-p", "#{pane_title}").stdout.strip(),
+                            "OWNED")
 
     def test_check_tells_whether_a_map_fits(self):
         data, offsets = figure_wad()
@@ -349,7 +411,7 @@ class Commands(compare.Case):
             (["make", "--help"], 0, b"Usage: huevox2-map", b""),
             (["--version"], 0, b"huevox2-map 2.", b""),
             ([], 2, b"", b"no command"),
-            (["paint"], 2, b"", b"unknown command"),
+            (["recolour"], 2, b"", b"unknown command"),
             (["make", "--colour"], 2, b"", b"unknown option"),
             (["check", "--force"], 2, b"", b"takes no option"),
             (["make", "-o"], 2, b"", b"needs a value"),

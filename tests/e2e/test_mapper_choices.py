@@ -5,6 +5,7 @@ archive (pwad), and the guards against losing the original colours."""
 import os
 import re
 import shutil
+import stat
 import struct
 import subprocess
 import unittest
@@ -314,6 +315,10 @@ class AsRun(Folder):
             self.assertTrue(self.scratch.read(target) == self.original, "the archive changed")
             previews[words] = decode_png(self.scratch.read("preview.png"))
             terminal = mapper(self.scratch, "show", "--terminal", "--as", words).stdout
+            # The reading of the words comes first, then the picture.
+            reading, terminal = terminal.split(b"\n", 1)
+            self.assertTrue(reading.startswith(b"huevox2 reads '" + words.encode() + b"' as "),
+                            reading)
             previews[words + " terminal"] = terminal
             for line in re.sub(rb"\x1b\[[0-9;]*m", b"", terminal).split(b"\n"):
                 self.assertEqual(line, line.rstrip(b" "), "a trailing blank")
@@ -463,6 +468,60 @@ class NoSilentLoss(Folder):
         self.assertEqual(accepted.returncode, 0, accepted.stderr)
         self.assertFalse(self.scratch.read("play.dat") == self.map)
         self.assertEqual(mapper(self.scratch, "make", "--accept-recoloured").returncode, 1)
+
+    def test_make_force_keeps_a_map_that_cannot_say_the_archive_is_as_it_records(self):
+        # Over a recoloured archive, the map that is there is the only record
+        # of the original colours, whatever state it is in.
+        self.assertEqual(run(self.scratch, ["C", "S", "176", "200"]).returncode, 0)
+        good = self.map
+        flips = [(i * 7919 % len(good), i % 8) for i in range(40)]
+
+        def flipped(at, bit):
+            return good[:at] + bytes([good[at] ^ 1 << bit]) + good[at + 1:]
+
+        cases = [("good", good, rb"is recoloured: 10227 player sprite pixels differ"),
+                 ("one bad record", good + b"\1\0\0\0\5", rb"cannot tell .* does not fit"),
+                 ("cut mid-record", good[:len(good) // 10 * 5 + 3],
+                  rb"cannot tell .* ends inside a record"),
+                 ("cut at a record", good[:len(good) // 10 * 5], rb"is recoloured|cannot tell"),
+                 ("mode 000", good, rb"is recoloured|cannot read"),
+                 *([] if support.EMULATED else  # Wine takes a pipe for no file
+                   [("unreadable (a pipe)", None, rb"cannot read play\.dat to tell")]),
+                 *((f"bit {bit} of byte {at} flipped", flipped(at, bit),
+                    rb"is recoloured|cannot tell") for at, bit in flips)]
+        name = self.scratch.file("play.dat")
+        for what, data, words in cases:
+            with self.subTest(what):
+                os.remove(name)
+                if data is None:
+                    os.mkfifo(name)
+                else:
+                    self.scratch.write("play.dat", data)
+                    if what == "mode 000":
+                        os.chmod(name, 0)
+                refused = mapper(self.scratch, "make", "--force")
+                self.assertEqual(refused.returncode, 2 if b"cannot read" in refused.stderr else 1,
+                                 refused.stderr)
+                self.assertRegex(refused.stderr, words)
+                self.assertIn(b"nothing written (--accept-recoloured", refused.stderr)
+                if data is None:
+                    self.assertTrue(stat.S_ISFIFO(os.stat(name).st_mode))
+                else:
+                    self.assertSameBytes(self.scratch.read("play.dat"), data)
+        # Asked for by name, the map of the present colours replaces each.
+        accepted = mapper(self.scratch, "make", "--force", "--accept-recoloured")
+        self.assertEqual(accepted.returncode, 0, accepted.stderr)
+        present = self.scratch.read("play.dat")
+        for what, data, _ in cases[:-len(flips)]:
+            with self.subTest(what, accept=True):
+                os.remove(name)
+                if data is None:
+                    os.mkfifo(name)
+                else:
+                    self.scratch.write("play.dat", data)
+                accepted = mapper(self.scratch, "make", "--force", "--accept-recoloured")
+                self.assertEqual(accepted.returncode, 0, accepted.stderr)
+                self.assertSameBytes(self.scratch.read("play.dat"), present)
 
     def test_make_never_writes_over_the_archive(self):
         original = self.scratch.read("doom2.wad")

@@ -6,6 +6,7 @@ was (also after a signal), and a key wait that uses no processor time."""
 import os
 import re
 import signal
+import subprocess
 import time
 import unittest
 
@@ -58,6 +59,34 @@ class ThroughAPipe(compare.Case):
             prepared(scratch, with_map=False)
             first = run(scratch, ["10"]).stdout
             self.assertEqual(run(scratch, ["10"]).stdout, first)
+
+
+    @support.skip_if_emulated("closing a descriptor of a Windows program is no matter of the shell")
+    def test_closed_standard_streams(self):
+        # A standard stream closed by the caller is no file of the program's:
+        # a closed input ends the run as an input at its end does, and a
+        # closed output or error takes the text of a run that patches.
+        def closed(scratch, redirect, args=()):
+            return subprocess.run(["sh", "-c", f'exec "$0" "$@" {redirect}', support.HUEVOX2,
+                                   *args], cwd=scratch.path, stdout=subprocess.PIPE,
+                                  stderr=subprocess.PIPE, timeout=10, start_new_session=True)
+
+        with Scratch() as scratch:
+            prepared(scratch)
+            at_end = run(scratch, stdin=b"")
+            self.assertEqual(at_end.returncode, 1)
+            result = closed(scratch, "<&-")
+            self.assertEqual((result.returncode, result.stdout), (1, at_end.stdout))
+        with Scratch() as scratch:
+            archive = prepared(scratch)
+            run(scratch, ["C", "S", "10", "20"])
+            recoloured = scratch.read("doom.wad")
+            for redirect in (">&- </dev/null", "2>&- </dev/null", "<&- >&- 2>&-"):
+                with self.subTest(redirect=redirect):
+                    scratch.write("doom.wad", archive)
+                    result = closed(scratch, redirect, ["C", "S", "10", "20"])
+                    self.assertEqual(result.returncode, 0, result)
+                    self.assertSameBytes(scratch.read("doom.wad"), recoloured)
 
 
 class OnTheTerminal(support.TerminalRunCase):

@@ -1,20 +1,18 @@
-// Files under small numbers: open for reading or writing, reads and writes
-// of a few bytes at a 1-based position or where the last transfer ended, and
-// the end-of-file rule; for the pass, sizes, direct reads and mappings of
-// open files. Nothing is ever created or truncated. Every failure ends the
-// run through the fatal error report. Besides, whole files by name for
-// huevox2-map, whose failures come back as the system's own description,
-// and what it asks of names: one file or two, the folders they lie in.
+// Files under small numbers: open for reading or writing, reads of a few
+// bytes at a 1-based position or where the last transfer ended, and the
+// end-of-file rule; for the pass, sizes, direct reads and mappings of open
+// files; and how an open finds a name. Nothing is ever created or
+// truncated. Every failure ends the run through the fatal error report
+// (whole_files.h has the calls whose failures come back as text).
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <source_location>
 #include <string>
 #include <string_view>
-#include <vector>
 
-#include "platform/file_mappings.h"
 #include "services/run_end.h"
 
 namespace huevox {
@@ -29,8 +27,6 @@ void readAt(int number, std::int32_t position, void* target, int count,
             const Where& where = Where::current());
 void readNext(int number, void* target, int count, const Where& where = Where::current());
 void setPosition(int number, std::int32_t position, const Where& where = Where::current());
-void writeAt(int number, std::int32_t position, const void* source, int count,
-             const Where& where = Where::current());
 bool atEndOfFile(int number, const Where& where = Where::current());
 void closeFile(int number, const Where& where = Where::current());
 void closeAllFiles();
@@ -56,13 +52,15 @@ std::size_t readDirect(int number, std::int64_t offset, void* target, std::size_
 // Its bytes may only be touched inside runGuarded, since the file can shrink
 // under us.
 struct FileView {
-  platform::Mapping mapping;
-  FileView() = default;
-  ~FileView() { platform::unmap(mapping); }
+  FileView();
+  ~FileView();
   FileView(const FileView&) = delete;
   FileView& operator=(const FileView&) = delete;
-  unsigned char* data() const { return mapping.data; }
-  std::size_t size() const { return mapping.size; }
+  unsigned char* data() const;  // null while nothing is mapped
+  std::size_t size() const;
+
+  struct Mapped;  // the system's mapping, known to numbered_files.cc alone
+  std::unique_ptr<Mapped> mapped;
 };
 
 // A shared read-write mapping of bytes [offset, offset + size) of open file
@@ -89,45 +87,11 @@ void runGuarded(void (*body)(void*), void* context, const Where& where = Where::
 // open finds it) can be opened for reading as a regular file.
 bool canOpenForReading(std::string_view name);
 
+// Whether an entry of this exact name exists, of any kind (a link need not
+// lead anywhere, a file need not be readable).
+bool entryExists(const std::string& name);
+
 // The name an open would use for `name`: the letter-case rule applied.
 std::string resolveFileName(std::string_view name);
-
-// Reads a whole regular file; on failure false, with the system's
-// description of the failure in `error`.
-bool readWholeFile(const std::string& name, std::vector<unsigned char>& bytes, std::string& error);
-
-enum class WholeWrite { Written, NameTaken, Failed };
-// Writes `bytes` to `name` through a temporary file in the same directory,
-// synced before it takes the name, so that a reader sees the old file or
-// the whole new one. Without `replace` an existing entry of the name is left
-// alone (NameTaken). On Failed, `error` holds the system's description.
-WholeWrite writeFileAtomically(const std::string& name, const std::vector<unsigned char>& bytes,
-                               bool replace, std::string& error);
-
-// True when both names lead to one existing file or folder (links
-// followed); a device or a pipe is never the same as anything.
-bool isSameFile(const std::string& a, const std::string& b);
-
-// The name of the current directory; false, with the system's description
-// of the failure in `error`, when it cannot be found (it was removed).
-bool currentDirectoryName(std::string& path, std::string& error);
-
-// The folder that holds `file`, as an absolute name: `file` read against
-// `directory` (the current directory's name) when it is relative, less its
-// last part, as it is written (no link followed, no "." or ".." taken out).
-std::string absoluteFolderOf(const std::string& file, const std::string& directory);
-
-// Whether `folder` is `root` or lies inside it, both as they resolve now
-// (links followed); false when either cannot be resolved.
-bool folderLiesWithin(const std::string& folder, const std::string& root);
-
-// Hands what is still held for the standard output to the system; false,
-// with the system's description of the failure in `error`, when that write
-// fails.
-bool finishStandardOutput(std::string& error);
-
-// Reads the test-only fault injection from the environment (see
-// platform/fault_injection.h).
-void loadFileFaultInjection();
 
 }  // namespace huevox

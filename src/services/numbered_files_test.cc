@@ -1,7 +1,8 @@
 // Tests of file access on real files in a scratch folder: short reads and
-// the end-of-file rule, positions, the open failures, the letter-case rule
-// for names and the lock of a file opened for writing.
-#include "services/files.h"
+// the end-of-file rule, positions, the open failures, writes through a
+// mapping, the letter-case rule for names and the lock of a file opened for
+// writing.
+#include "services/numbered_files.h"
 
 #include <gtest/gtest.h>
 
@@ -30,6 +31,23 @@ Bytes counting(int n) {
   Bytes bytes;
   for (int i = 1; i <= n; ++i) bytes.push_back(static_cast<unsigned char>(i));
   return bytes;
+}
+
+// Stores `byte` at the 0-based `offset` of open file `number` through a
+// mapping of that one byte, as the pass writes.
+void storeByte(int number, std::int64_t offset, unsigned char byte) {
+  FileView view;
+  mapForWriting(number, offset, 1, view);
+  struct Store {
+    FileView* view;
+    unsigned char byte;
+  } store{&view, byte};
+  runGuarded(
+      [](void* context) {
+        auto* s = static_cast<Store*>(context);
+        s->view->data()[0] = s->byte;
+      },
+      &store);
 }
 
 class Files : public ::testing::Test {
@@ -129,9 +147,6 @@ TEST_F(Files, PositionsBelowOneAreBadRecordNumbers) {
     openForReading(1, "ten");
     EXPECT_EQ(fatalCode([&] { setPosition(1, position); }), errors::kBadRecordNumber);
     closeAllFiles();
-    openForWriting(1, "ten");
-    EXPECT_EQ(fatalCode([&] { writeAt(1, position, &byte, 1); }), errors::kBadRecordNumber);
-    closeAllFiles();
   }
   EXPECT_EQ(readFile("ten"), counting(10));
   EXPECT_NE(report().find("\r\nBad record number in module HUEVOX2X at address "),
@@ -144,16 +159,6 @@ TEST_F(Files, SetPositionPastTheTopOfThe32BitRangeIsABadRecordNumber) {
   // 2147483647 + 1, formed in 32 bits.
   const auto wrapped = static_cast<std::int32_t>(static_cast<std::uint32_t>(2147483647) + 1u);
   EXPECT_EQ(fatalCode([&] { setPosition(1, wrapped); }), errors::kBadRecordNumber);
-}
-
-TEST_F(Files, WriteThatWouldPassTheTopPositionIsRefusedBeforeWriting) {
-  writeFile("ten", counting(10));
-  openForWriting(1, "ten");
-  const unsigned char bytes[2] = {0xEE, 0xEE};
-  EXPECT_EQ(fatalCode([&] { writeAt(1, std::numeric_limits<std::int32_t>::max(), bytes, 2); }),
-            errors::kBadRecordNumber);
-  closeAllFiles();
-  EXPECT_EQ(std::filesystem::file_size("ten"), 10u) << "nothing was written";
 }
 
 TEST_F(Files, OpeningAnOpenNumberIsFileAlreadyOpen) {
@@ -170,7 +175,11 @@ TEST_F(Files, NumberThatIsNotOpenIsBadFileNameOrNumber) {
   EXPECT_EQ(fatalCode([&] { readNext(1, target, 4); }), errors::kBadFileNameOrNumber);
   EXPECT_EQ(fatalCode([&] { readAt(2, 1, target, 4); }), errors::kBadFileNameOrNumber);
   EXPECT_EQ(fatalCode([] { setPosition(3, 1); }), errors::kBadFileNameOrNumber);
-  EXPECT_EQ(fatalCode([&] { writeAt(4, 1, target, 1); }), errors::kBadFileNameOrNumber);
+  EXPECT_EQ(fatalCode([] {
+              FileView view;
+              mapForWriting(4, 0, 1, view);
+            }),
+            errors::kBadFileNameOrNumber);
   // Closing a number that is not open does nothing, also after a close.
   EXPECT_EQ(fatalCode([] { closeFile(1); }), 0);
   writeFile("a", counting(3));
@@ -188,14 +197,13 @@ TEST_F(Files, OpenRefusesNumbersOutsideOneTo255AndTheEmptyName) {
   EXPECT_EQ(fatalCode([] { openForReading(255, "a"); }), 0);
 }
 
-TEST_F(Files, OpenForWritingKeepsTheFileAndWriteChangesOnlyItsBytes) {
+TEST_F(Files, OpenForWritingKeepsTheFileAndAStoreChangesOnlyItsBytes) {
   Bytes original;
   for (int i = 0; i < 100; ++i) original.push_back(static_cast<unsigned char>(i * 7));
   writeFile("hundred", original);
   openForWriting(1, "hundred");
   EXPECT_EQ(readFile("hundred"), original) << "an open for writing truncates nothing";
-  const unsigned char byte = 0xFF;
-  writeAt(1, 10, &byte, 1);
+  storeByte(1, 9, 0xFF);
   Bytes expected = original;
   expected[9] = 0xFF;
   EXPECT_EQ(readFile("hundred"), expected) << "the byte is in the file before the close";
@@ -211,7 +219,7 @@ TEST_F(Files, ReadingAWriteFileOrWritingAReadFileIsRefused) {
   EXPECT_EQ(fatalCode([&] { readAt(1, 1, &byte, 1); }), errors::kPathFileAccessError);
   closeAllFiles();
   openForReading(1, "a");
-  EXPECT_EQ(fatalCode([&] { writeAt(1, 1, &byte, 1); }), errors::kPathFileAccessError);
+  EXPECT_EQ(fatalCode([] { storeByte(1, 0, 0xFF); }), errors::kPathFileAccessError);
   closeAllFiles();
   EXPECT_EQ(readFile("a"), counting(3));
 }
@@ -311,8 +319,7 @@ TEST_F(Files, NameIsFoundWhateverItsLetterCase) {
   EXPECT_EQ(byte, 'A');
   closeFile(1);
   openForWriting(1, "Doom.Wad");
-  const unsigned char b = 'Z';
-  writeAt(1, 1, &b, 1);
+  storeByte(1, 0, 'Z');
   closeFile(1);
   EXPECT_EQ(readFile("DOOM.WAD"), Bytes{'Z'});
   int entries = 0;

@@ -1,20 +1,17 @@
 // The table of open files over the platform's handles. Reads of a file
 // opened for reading go through a read-ahead buffer (the file is only read
-// while it is open here, so the buffer never goes stale); writes go to the
-// file before the call returns.
-#include "services/files.h"
+// while it is open here, so the buffer never goes stale); a file opened for
+// writing is written through a mapping, whose stores are in the file at
+// once.
+#include "services/numbered_files.h"
 
 #include <cstring>
 #include <limits>
 #include <memory>
 #include <vector>
 
-#include "platform/fault_injection.h"
 #include "platform/file_handles.h"
-#include "platform/file_identity.h"
 #include "platform/file_mappings.h"
-#include "platform/file_replace.h"
-#include "platform/standard_output.h"
 
 namespace huevox {
 namespace {
@@ -231,30 +228,6 @@ void setPosition(int number, std::int32_t position, const Where& where) {
   entry.file.dataLeft = true;
 }
 
-void writeAt(int number, std::int32_t position, const void* source, int count, const Where& where) {
-  FileEntry& entry = require(number, where);
-  checkPosition(position, where);
-  if (entry.file.access != FileAccess::Write) fatalError(errors::kPathFileAccessError, where);
-  entry.file.position = position - 1;
-  if (count <= 0) return;
-  // The position after the write must stay a 32-bit position; refused
-  // before anything is written.
-  if (static_cast<std::int64_t>(entry.file.position) + count >
-      std::numeric_limits<std::int32_t>::max()) {
-    fatalError(errors::kBadRecordNumber, where);
-  }
-  const platform::TransferResult n = platform::writeAtOffset(
-      entry.file.handle, source, static_cast<std::size_t>(count), entry.file.position);
-  if (!n.status.ok()) fail(n.status, where);
-  entry.file.position += static_cast<std::int32_t>(n.count);
-  entry.file.dataLeft = true;
-  if (n.count < static_cast<std::size_t>(count)) {
-    platform::closeHandle(entry.file.handle);
-    release(number);
-    fatalError(errors::kDiskFull, where);
-  }
-}
-
 bool atEndOfFile(int number, const Where& where) {
   return !require(number, where).file.dataLeft;
 }
@@ -301,24 +274,48 @@ std::size_t readDirect(int number, std::int64_t offset, void* target, std::size_
   return n.count;
 }
 
+struct FileView::Mapped {
+  platform::Mapping mapping;
+};
+
+FileView::FileView() = default;
+
+FileView::~FileView() {
+  closeView(*this);
+}
+
+unsigned char* FileView::data() const {
+  return mapped ? mapped->mapping.data : nullptr;
+}
+
+std::size_t FileView::size() const {
+  return mapped ? mapped->mapping.size : 0;
+}
+
 void mapForWriting(int number, std::int64_t offset, std::size_t size, FileView& view,
                    const Where& where) {
   FileEntry& entry = require(number, where);
   closeView(view);
+  auto held = std::make_unique<FileView::Mapped>();
   if (const FileStatus mapped =
-          platform::mapShared(entry.file.handle, offset, size, true, &view.mapping);
+          platform::mapShared(entry.file.handle, offset, size, true, &held->mapping);
       !mapped.ok()) {
     fail(mapped, where);
   }
+  view.mapped = std::move(held);
 }
 
 bool mapForReading(int number, FileView& view, const Where& where) {
   const std::int64_t size = fileSize(number, where);
   FileEntry& entry = require(number, where);
   closeView(view);
+  auto held = std::make_unique<FileView::Mapped>();
   const FileStatus mapped = platform::mapShared(
-      entry.file.handle, 0, static_cast<std::size_t>(size), false, &view.mapping);
-  if (mapped.ok()) return true;
+      entry.file.handle, 0, static_cast<std::size_t>(size), false, &held->mapping);
+  if (mapped.ok()) {
+    view.mapped = std::move(held);
+    return true;
+  }
   if (mapped.kind == FileError::NotMappable || mapped.kind == FileError::InvalidArgument) {
     return false;
   }
@@ -326,17 +323,20 @@ bool mapForReading(int number, FileView& view, const Where& where) {
 }
 
 void syncView(const FileView& view, const Where& where) {
-  if (const FileStatus synced = platform::syncMapping(view.mapping); !synced.ok()) {
+  if (!view.mapped) return;
+  if (const FileStatus synced = platform::syncMapping(view.mapped->mapping); !synced.ok()) {
     fail(synced, where);
   }
 }
 
 void releaseReadPrefix(const FileView& view, std::size_t end) {
-  platform::releaseMappedPrefix(view.mapping, end);
+  if (view.mapped) platform::releaseMappedPrefix(view.mapped->mapping, end);
 }
 
 void closeView(FileView& view) {
-  platform::unmap(view.mapping);
+  if (!view.mapped) return;
+  platform::unmap(view.mapped->mapping);
+  view.mapped.reset();
 }
 
 void runGuarded(void (*body)(void*), void* context, const Where& where) {
@@ -352,68 +352,12 @@ bool canOpenForReading(std::string_view name) {
   return true;
 }
 
+bool entryExists(const std::string& name) {
+  return platform::entryExists(name);
+}
+
 std::string resolveFileName(std::string_view name) {
   return platform::resolveName(name);
-}
-
-bool readWholeFile(const std::string& name, std::vector<unsigned char>& bytes, std::string& error) {
-  const platform::OpenResult opened = platform::openExisting(name, false);
-  if (!opened.status.ok()) {
-    error = platform::fileErrorText(opened.status);
-    return false;
-  }
-  std::int64_t size = 0;
-  FileStatus failure = platform::sizeOf(opened.handle, &size);
-  if (failure.ok()) {
-    bytes.resize(static_cast<std::size_t>(size));
-    const platform::TransferResult got =
-        platform::readAtOffset(opened.handle, bytes.data(), bytes.size(), 0);
-    if (!got.status.ok()) {
-      failure = got.status;
-    } else if (got.count != bytes.size()) {
-      failure.kind = FileError::DeviceError;  // the file shrank while we read it
-    }
-  }
-  platform::closeHandle(opened.handle);
-  if (!failure.ok()) error = platform::fileErrorText(failure);
-  return failure.ok();
-}
-
-WholeWrite writeFileAtomically(const std::string& name, const std::vector<unsigned char>& bytes,
-                               bool replace, std::string& error) {
-  const FileStatus written = platform::replaceFile(name, bytes.data(), bytes.size(), replace);
-  if (written.ok()) return WholeWrite::Written;
-  if (!replace && written.kind == FileError::Exists) return WholeWrite::NameTaken;
-  error = platform::fileErrorText(written);
-  return WholeWrite::Failed;
-}
-
-bool isSameFile(const std::string& a, const std::string& b) {
-  return platform::sameFile(a, b);
-}
-
-bool currentDirectoryName(std::string& path, std::string& error) {
-  const FileStatus found = platform::currentDirectory(&path);
-  if (!found.ok()) error = platform::fileErrorText(found);
-  return found.ok();
-}
-
-std::string absoluteFolderOf(const std::string& file, const std::string& directory) {
-  return platform::folderOfFile(file, directory);
-}
-
-bool folderLiesWithin(const std::string& folder, const std::string& root) {
-  return platform::isWithinFolder(folder, root);
-}
-
-bool finishStandardOutput(std::string& error) {
-  const FileStatus flushed = platform::flushStandardOutput();
-  if (!flushed.ok()) error = platform::fileErrorText(flushed);
-  return flushed.ok();
-}
-
-void loadFileFaultInjection() {
-  platform::loadFaultInjection();
 }
 
 }  // namespace huevox

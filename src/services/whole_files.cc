@@ -1,0 +1,72 @@
+// Whole files by name and the names' folders, over the platform's calls;
+// a failure is the system's own description of it.
+#include "services/whole_files.h"
+
+#include "platform/file_error.h"
+#include "platform/file_handles.h"
+#include "platform/file_identity.h"
+#include "platform/file_replace.h"
+#include "platform/standard_output.h"
+
+namespace huevox {
+
+using platform::FileError;
+using platform::FileStatus;
+
+bool readWholeFile(const std::string& name, std::vector<unsigned char>& bytes, std::string& error) {
+  const platform::OpenResult opened = platform::openExisting(name, false);
+  if (!opened.status.ok()) {
+    error = platform::fileErrorText(opened.status);
+    return false;
+  }
+  std::int64_t size = 0;
+  FileStatus failure = platform::sizeOf(opened.handle, &size);
+  if (failure.ok()) {
+    bytes.resize(static_cast<std::size_t>(size));
+    const platform::TransferResult got =
+        platform::readAtOffset(opened.handle, bytes.data(), bytes.size(), 0);
+    if (!got.status.ok()) {
+      failure = got.status;
+    } else if (got.count != bytes.size()) {
+      failure.kind = FileError::DeviceError;  // the file shrank while we read it
+    }
+  }
+  platform::closeHandle(opened.handle);
+  if (!failure.ok()) error = platform::fileErrorText(failure);
+  return failure.ok();
+}
+
+WholeWrite writeFileAtomically(const std::string& name, const std::vector<unsigned char>& bytes,
+                               bool replace, std::string& error) {
+  const FileStatus written = platform::replaceFile(name, bytes.data(), bytes.size(), replace);
+  if (written.ok()) return WholeWrite::Written;
+  if (!replace && written.kind == FileError::Exists) return WholeWrite::NameTaken;
+  error = platform::fileErrorText(written);
+  return WholeWrite::Failed;
+}
+
+bool isSameFile(const std::string& a, const std::string& b) {
+  return platform::sameFile(a, b);
+}
+
+bool currentDirectoryName(std::string& path, std::string& error) {
+  const FileStatus found = platform::currentDirectory(&path);
+  if (!found.ok()) error = platform::fileErrorText(found);
+  return found.ok();
+}
+
+std::string absoluteFolderOf(const std::string& file, const std::string& directory) {
+  return platform::folderOfFile(file, directory);
+}
+
+bool folderLiesWithin(const std::string& folder, const std::string& root) {
+  return platform::isWithinFolder(folder, root);
+}
+
+bool finishStandardOutput(std::string& error) {
+  const FileStatus flushed = platform::flushStandardOutput();
+  if (!flushed.ok()) error = platform::fileErrorText(flushed);
+  return flushed.ok();
+}
+
+}  // namespace huevox

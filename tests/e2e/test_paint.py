@@ -1,0 +1,271 @@
+"""huevox2-map paint and explain end to end, on copies of Freedoom: the
+shade-keeping paint written in place and undone by huevox2 R byte for byte,
+the refusals that leave the archive as it was, and the reading of huevox2's
+words checked against what a real run of huevox2 does."""
+
+import fcntl
+import re
+import shutil
+import unittest
+
+import compare
+import support
+from support import REFERENCE_ANCHOR, Scratch, directory, freedoom, mapper, run
+from test_mapper import records
+
+
+def paint_table(output):
+    """{base: (new index, ...)} from the rows of paint --table."""
+    table = {}
+    for line in output.decode().splitlines()[2:]:
+        numbers = [int(n) for n in re.findall(r"(?<![#\w])\d+(?![\w])", line)]
+        table[numbers[0]] = tuple(numbers[1:])
+    return table
+
+
+def anchor_delta(data):
+    return next(o for n, o, _ in directory(data) if n == "PLAYA1") - REFERENCE_ANCHOR
+
+
+class Folder(compare.Case):
+    def setUp(self):
+        self.scratch = Scratch()
+        self.addCleanup(self.scratch.close)
+
+    def use(self, source="freedoom2.wad", target="doom2.wad", scratch=None):
+        scratch = scratch or self.scratch
+        shutil.copyfile(freedoom(source), scratch.file(target))
+        made = mapper(scratch, "make")
+        self.assertEqual(made.returncode, 0, made.stderr)
+        return scratch.read(target)
+
+    def expected(self, original, map_bytes, table_of_turn):
+        """The archive as a pass leaves it: each record's pixel given the byte
+        of its turn's table (the first record that names a pixel takes turn
+        0), by the record's base index."""
+        data = bytearray(original)
+        delta = anchor_delta(original)
+        turn = 0
+        for position, stored in records(map_bytes):
+            if position <= 0:
+                continue
+            data[position + delta - 1] = table_of_turn[turn](stored - 1)
+            turn ^= 1
+        return bytes(data)
+
+
+class Paint(Folder):
+    def test_paint_writes_the_table_in_place_and_R_undoes_it_byte_for_byte(self):
+        original = self.use()
+        listed = mapper(self.scratch, "paint", "red", "--table")
+        self.assertEqual(listed.returncode, 0, listed.stderr)
+        self.assertIn(b"paint red on the suit (base colours 112-127)", listed.stdout)
+        table = paint_table(listed.stdout)
+        self.assertEqual(sorted(table), list(range(112, 128)))
+        self.assertTrue(self.scratch.read("doom2.wad") == original, "--table wrote")
+
+        painted = mapper(self.scratch, "paint", "red")
+        self.assertEqual(painted.returncode, 0, painted.stderr)
+        self.assertIn(b"doom2.wad: red on the suit", painted.stdout)
+        self.assertIn(b"'huevox2 R' puts the original colours back", painted.stdout)
+        self.assertSameBytes(
+            self.scratch.read("doom2.wad"),
+            self.expected(original, self.scratch.read("play.dat"),
+                          [lambda b: table.get(b, (b,))[0]] * 2))
+        checked = mapper(self.scratch, "check")
+        self.assertEqual(checked.returncode, 0, checked.stdout + checked.stderr)
+        self.assertIn(b"play.dat fits doom2.wad", checked.stdout)
+        reset = run(self.scratch, ["R"])
+        self.assertEqual(reset.returncode, 0, reset.stdout)
+        self.assertSameBytes(self.scratch.read("doom2.wad"), original)
+
+    def test_two_colours_alternate_as_camouflage_does_on_any_coverage(self):
+        original = self.use()
+        for coverage, kept in (("A", lambda b: False), ("P", lambda b: 110 <= b <= 130),
+                               ("s", lambda b: not 112 <= b <= 127)):
+            with self.subTest(coverage):
+                listed = mapper(self.scratch, "paint", "player3", "#2040FF", "--coverage",
+                                coverage, "--table")
+                self.assertEqual(listed.returncode, 0, listed.stderr)
+                table = paint_table(listed.stdout)
+                for base in range(256):
+                    self.assertEqual(base not in table, kept(base), base)
+                if coverage != "P":
+                    self.assertEqual([table[112 + k][0] for k in range(16)],
+                                     list(range(64, 80)))
+                painted = mapper(self.scratch, "paint", "player3", "#2040FF", "--coverage",
+                                 coverage)
+                self.assertEqual(painted.returncode, 0, painted.stderr)
+                # The first pixel takes the second colour, as in 'C S 176 200'.
+                self.assertSameBytes(
+                    self.scratch.read("doom2.wad"),
+                    self.expected(original, self.scratch.read("play.dat"),
+                                  [lambda b: table.get(b, (b, b))[1],
+                                   lambda b: table.get(b, (b, b))[0]]))
+        self.assertEqual(run(self.scratch, ["R"]).returncode, 0)
+        self.assertSameBytes(self.scratch.read("doom2.wad"), original)
+
+    def test_a_refused_paint_leaves_the_archive_byte_identical(self):
+        original = self.use()
+        # The map of an archive with other sprites (Freedoom 1 has the same
+        # ones as Freedoom 2, so its map would fit).
+        other = Scratch()
+        self.addCleanup(other.close)
+        self.assertEqual(mapper(other, "demo-wad", "doom.wad").returncode, 0)
+        self.assertEqual(mapper(other, "make").returncode, 0)
+        cases = [
+            ("a map of another archive", lambda: shutil.copyfile(other.file("play.dat"),
+                                                                  self.scratch.file("play.dat")),
+             1, b"play.dat does not fit doom2.wad"),
+            ("no map", lambda: self.scratch.exists("play.dat") and
+             __import__("os").remove(self.scratch.file("play.dat")), 1, b"no play.dat here"),
+            ("a colour that is none", None, 2, b"'mauve' is no colour"),
+            ("a coverage that is none", None, 2, b"--coverage takes A"),
+        ]
+        for label, prepare, status, message in cases:
+            with self.subTest(label):
+                if prepare:
+                    prepare()
+                args = {"a colour that is none": ["mauve"],
+                        "a coverage that is none": ["red", "--coverage", "X"]}.get(label, ["red"])
+                result = mapper(self.scratch, "paint", *args)
+                self.assertEqual(result.returncode, status, result.stderr)
+                self.assertIn(message, result.stderr)
+                self.assertIn(b"nothing written", result.stderr)
+                self.assertSameBytes(self.scratch.read("doom2.wad"), original)
+        self.assertFalse(self.scratch.exists("play.dat"), "a missing map was created")
+
+    @support.skip_if_emulated("Wine's LockFileEx is a POSIX record lock, which the test's "
+                              "flock does not meet")
+    def test_a_held_lock_refuses_the_paint(self):
+        original = self.use()
+        with open(self.scratch.file("doom2.wad"), "rb") as held:
+            fcntl.flock(held, fcntl.LOCK_EX)
+            result = mapper(self.scratch, "paint", "red")
+            fcntl.flock(held, fcntl.LOCK_UN)
+        self.assertEqual(result.returncode, 1, result.stderr)
+        self.assertIn(b"is open for writing elsewhere", result.stderr)
+        self.assertIn(b"nothing written", result.stderr)
+        self.assertSameBytes(self.scratch.read("doom2.wad"), original)
+        self.assertEqual(mapper(self.scratch, "paint", "red").returncode, 0)
+
+    def test_the_preview_of_a_paint_is_what_paint_writes(self):
+        original = self.use()
+        for words in ("red", "blue white"):
+            with self.subTest(words):
+                pwad = mapper(self.scratch, "pwad", "-o", "marine.wad", "--force", "--paint",
+                              words, "--coverage", "A")
+                self.assertEqual(pwad.returncode, 0, pwad.stderr)
+                self.assertIn(b"-file marine.wad", pwad.stdout)
+                self.assertIn(b"-merge marine.wad", pwad.stdout)
+                self.assertIn(b"deutex -merge marine.wad", pwad.stdout)
+                self.assertTrue(self.scratch.read("doom2.wad") == original, "pwad wrote")
+                painted = mapper(self.scratch, "paint", *words.split(), "--coverage", "A")
+                self.assertEqual(painted.returncode, 0, painted.stderr)
+                after = mapper(self.scratch, "pwad", "-o", "after.wad", "--force")
+                self.assertEqual(after.returncode, 0, after.stderr)
+                self.assertSameBytes(self.scratch.read("after.wad"),
+                                     self.scratch.read("marine.wad"))
+                self.assertEqual(run(self.scratch, ["R"]).returncode, 0)
+
+
+# --- explain --------------------------------------------------------------
+
+TRAPS = [
+    ("S 176", b"do not begin with a number", b"type '176 S'"),
+    ("red", b"the first letter is R", b"huevox2-map paint red"),
+    ("Reset 12", b"the first letter is R", b"'R' alone"),
+    ("C 176 200", b"keeps colours 3 and 0", b"type 'C A 176 200'"),
+    ("CAMO 1 2", b"keeps colours 3 and 0", b"type 'C A 1 2'"),
+    ("112 all", b"only the single letter A or P chooses", b"type '112 A'"),
+    ("C SPA 1 2", b"the letters A, P and S", b"type 'C S 1 2'"),
+    ("C  A 10 20", b"reads colour 0 and colour 1020", b"type 'C A 10 20'"),
+    ("300", b"outside 0-255", b"Illegal function call"),
+    ("C S 176 999", b"outside 0-255", b"from 0 to 255"),
+    ("40000", b"\"Overflow\"", b"from 0 to 255"),
+    ("--hlep", b"no options but --help", b"'huevox2 --help'"),
+]
+
+
+class Explain(Folder):
+    def explain(self, words):
+        result = mapper(self.scratch, "explain", "--", words)
+        self.assertEqual(result.returncode, 0, result.stderr)
+        return result.stdout
+
+    def test_every_trap_is_warned_of_with_what_to_type(self):
+        for words, trap, instead in TRAPS:
+            with self.subTest(words):
+                out = self.explain(words)
+                self.assertIn(f"huevox2 '{words}' reads:".encode(), out)
+                warnings = b"\n".join(l for l in out.splitlines() if l.startswith(b"Warning: "))
+                self.assertIn(trap, warnings)
+                self.assertIn(instead, warnings)
+        for words in ("R", "176 S", "C S 176 200", "c p 12 200", "12 A", "?", ""):
+            with self.subTest(words):
+                self.assertNotIn(b"Warning", self.explain(words))
+
+    def test_show_and_pwad_say_the_reading_in_one_line(self):
+        self.use()
+        shown = mapper(self.scratch, "show", "--as", "S 176", "-o", "s.png")
+        self.assertEqual(shown.returncode, 0, shown.stderr)
+        self.assertIn(b"huevox2 reads 'S 176' as one colour: the pixels of base colours 112-127 "
+                      b"(the suit) in colour 0\n", shown.stdout)
+        self.assertIn(b"warning: the words do not begin with a number", shown.stderr)
+        written = mapper(self.scratch, "pwad", "-o", "m.wad", "--as", "red")
+        self.assertEqual(written.returncode, 0, written.stderr)
+        self.assertIn(b"huevox2 reads 'red' as a reset", written.stdout)
+        self.assertIn(b"huevox2-map paint red", written.stderr)
+
+    def test_the_reading_is_what_a_run_of_huevox2_does(self):
+        original = self.use()
+        map_bytes = self.scratch.read("play.dat")
+        coverages = {"every pixel that the map names": "A",
+                     "the pixels of base colours 112-127 (the suit)": "S",
+                     "every pixel but those of base colours 110-130 (partial)": "P"}
+        cases = ["176 S", "S 176", "112 all", "40 A", "12 P", "C 176 200", "C S 176 200",
+                 "c p 12 200", "C SPA 1 2", "CAMO", "C A 2.5 7", "red", "300", "C S 1 999"]
+        for words in cases:
+            with self.subTest(words):
+                # Start from a recoloured archive, so that a reset shows.
+                self.assertEqual(run(self.scratch, ["100", "A"]).returncode, 0)
+                before = self.scratch.read("doom2.wad")
+                reading = self.explain(words).splitlines()[1].decode().strip()
+                preview = mapper(self.scratch, "pwad", "-o", "preview.wad", "--force", "--as",
+                                 words)
+                self.assertIn(b"huevox2 reads '" + words.encode() + b"' as " + reading.encode(),
+                              preview.stdout)
+                result = run(self.scratch, words.split())
+                out = result.stdout + result.stderr
+                if "outside 0-255" in self.explain(words).decode():
+                    self.assertEqual(result.returncode, 2, out)
+                    self.assertIn(b"Illegal function call", out)
+                    self.assertEqual(preview.returncode, 1, preview.stderr)
+                    self.assertIn(b"Illegal function call", preview.stderr)
+                    self.assertSameBytes(self.scratch.read("doom2.wad"), before)
+                    continue
+                self.assertEqual(result.returncode, 0, out)
+                # The preview is the run, pixel for pixel.
+                self.assertEqual(preview.returncode, 0, preview.stderr)
+                after = mapper(self.scratch, "pwad", "-o", "after.wad", "--force")
+                self.assertEqual(after.returncode, 0, after.stderr)
+                self.assertSameBytes(self.scratch.read("after.wad"),
+                                     self.scratch.read("preview.wad"))
+                if reading.startswith("a reset"):
+                    self.assertSameBytes(self.scratch.read("doom2.wad"), original)
+                    continue
+                single = re.fullmatch(r"one colour: (.*) in colour (\d+)", reading)
+                camo = re.fullmatch(r"camouflage: (.*) in colour (\d+)(?: \([\d.]+ rounded\))? "
+                                    r"and colour (\d+).* by turns, .*", reading)
+                self.assertTrue(single or camo, reading)
+                found = single or camo
+                coverage = coverages[found[1]]
+                colours = [int(found[2])] * 2 if single else [int(found[3]), int(found[2])]
+                tables = [lambda b, c=c: c if support.takes_new_color(coverage, b) else b
+                          for c in colours]
+                self.assertSameBytes(self.scratch.read("doom2.wad"),
+                                     self.expected(original, map_bytes, tables))
+
+
+if __name__ == "__main__":
+    unittest.main()
