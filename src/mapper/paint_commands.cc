@@ -15,7 +15,8 @@
 #include "recolour/coverage.h"
 #include "recolour/pass.h"
 #include "run_reading.h"
-#include "services/files.h"
+#include "services/numbered_files.h"
+#include "services/whole_files.h"
 #include "services/run_end.h"
 
 namespace huevox::mapper {

@@ -6,7 +6,7 @@
 #include <numbers>
 #include <set>
 
-#include "services/files.h"
+#include "services/whole_files.h"
 
 namespace huevox::mapper {
 namespace {
