@@ -16,8 +16,8 @@
 #include "recolour/pass.h"
 #include "run_reading.h"
 #include "services/numbered_files.h"
-#include "services/whole_files.h"
 #include "services/run_end.h"
+#include "services/whole_files.h"
 
 namespace huevox::mapper {
 namespace {
