@@ -8,10 +8,10 @@
 //     the least a camouflage pass has to do: both files mapped, one table
 //     look-up and one store per record, then the same msync and fsync as
 //     the program. The benchmark's yardstick.
-//   huevox2-bench bare ARCHIVE MAP DELTA COVERAGE PRIMARY SECONDARY
-//     a bare loop below even that: both files mapped, no probe (the shift
-//     DELTA is given), no check, the same look-up and store per record,
-//     one fsync.
+//   huevox2-bench plan COVERAGE PRIMARY SECONDARY FILE
+//     writes to FILE the program's recolouring plan for that camouflage
+//     run: the byte of each base index at turn 0, then at turn 1 (512
+//     bytes), which the plain C loop of bare.c stores.
 //   huevox2-bench time COMMAND [ARGUMENT...]
 //     runs COMMAND with standard input from /dev/null and output to
 //     /dev/null and prints its wall time in seconds, its peak memory in KiB
@@ -180,14 +180,10 @@ int limitLoop(const char* archiveName, const char* mapName, const huevox::Recolo
   return 0;
 }
 
-int bareLoop(const char* archiveName, const char* mapName, std::int64_t delta,
-             const huevox::RecolourPlan& plan) {
-  Mapped archive = mapFile(archiveName, true);
-  const Mapped map = mapFile(mapName, false);
-  if (!storeRecords(plan, archive, map, delta)) return 1;
-  if (const platform::FileStatus synced = platform::syncToDisk(archive.file); !synced.ok()) {
-    die("fsync", synced);
-  }
+int writePlan(const huevox::RecolourPlan& plan, const char* name) {
+  std::vector<unsigned char> bytes;
+  for (const auto& turn : plan.bytes) bytes.insert(bytes.end(), turn.begin(), turn.end());
+  writeFile(name, bytes);
   return 0;
 }
 
@@ -224,15 +220,14 @@ int main(int argc, char** argv) {
     return limitLoop(argv[2], argv[3],
                      recolouring(argv[4][0], std::atof(argv[5]), std::atof(argv[6])));
   }
-  if (argc == 8 && std::strcmp(argv[1], "bare") == 0) {
-    return bareLoop(argv[2], argv[3], std::atoll(argv[4]),
-                    recolouring(argv[5][0], std::atof(argv[6]), std::atof(argv[7])));
+  if (argc == 6 && std::strcmp(argv[1], "plan") == 0) {
+    return writePlan(recolouring(argv[2][0], std::atof(argv[3]), std::atof(argv[4])), argv[5]);
   }
   if (argc >= 3 && std::strcmp(argv[1], "time") == 0) return timeCommand(argv + 2);
   std::fprintf(stderr,
                "usage: huevox2-bench maps ARCHIVE SMALL LARGE COUNT\n"
                "       huevox2-bench limit ARCHIVE MAP A|P|S PRIMARY SECONDARY\n"
-               "       huevox2-bench bare ARCHIVE MAP DELTA A|P|S PRIMARY SECONDARY\n"
+               "       huevox2-bench plan A|P|S PRIMARY SECONDARY FILE\n"
                "       huevox2-bench time COMMAND [ARGUMENT...]\n");
   return 2;
 }

@@ -4,7 +4,7 @@
 // inside its lump; the pixel set must be exactly the bytes of the posts and
 // their padding; the check's verdict must be the one a plain walk over the
 // records gives; and a map that passes the check targets only pixel bytes
-// inside the file.
+// inside the file, each noted with the byte that the plan gives its record.
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
@@ -137,9 +137,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::size_t count = records.size() / kRecordSize;
   const auto nextBlock = huevox::testing::twoBlocks(records, data[0] % (count + 1));
 
+  const RecolourPlan plan = planFromSettings(settings);
   WriteCheck checked;
-  auto end = endOf(
-      [&] { checked = checkBeforeWriting(planFromSettings(settings), delta, pixels, nextBlock); });
+  auto end = endOf([&] { checked = checkBeforeWriting(plan, delta, pixels, nextBlock); });
   const Verdict expected =
       modelCheck(settings, primaryHalves, secondaryHalves, delta, model, records);
   FUZZ_CHECK((end ? end->code : 0) == expected.failure, "program %04X, model %04X",
@@ -153,12 +153,19 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                (unsigned long long)expected.misfit->record);
     return 0;
   }
-  // Passed: every write would land on a pixel byte inside the file.
+  // Passed: every write would land on a pixel byte inside the file, and
+  // the walk noted for each byte the plan's byte of the last record to
+  // target it, at that record's turn.
+  StoredBytes stored(static_cast<std::size_t>(pixels.bits().span), kNotStored);
+  std::size_t turn = 0;
   for (std::size_t i = 0; i < count; ++i) {
     const PixelMapRecord r = decodeRecord(records.data() + i * kRecordSize);
     if (r.position <= 0) continue;
     const std::int64_t at = r.position + delta - 1;
     FUZZ_CHECK(at >= 0 && at < fileSize && model.count(at) && r.storedColor != 0);
+    stored[static_cast<std::size_t>(at - pixels.first())] = plan.bytes[turn][r.storedColor - 1u];
+    turn ^= 1;
   }
+  FUZZ_CHECK(checked.stored == stored);
   return 0;
 }

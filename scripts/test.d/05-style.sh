@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
-# Formatting and whitespace: clang-format's verdict on every C++ file, and
+# Formatting and whitespace: clang-format's verdict on every C and C++ file, and
 # no trailing blanks or carriage returns in any text file. Two checks.
 set -euo pipefail
 source "${BASH_SOURCE%/*}/report.bash"
-mapfile -t sources < <(git ls-files '*.cc' '*.h')
+mapfile -t sources < <(git ls-files '*.cc' '*.h' '*.c')
 status=0
 if ! command -v clang-format >/dev/null; then
   report_skip "clang-format is not installed"

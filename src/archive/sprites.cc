@@ -9,7 +9,7 @@
 
 #include <algorithm>
 #include <limits>
-#include <set>
+#include <string_view>
 
 namespace huevox {
 namespace {
@@ -21,6 +21,42 @@ std::uint32_t read16(const unsigned char* p) {
 std::uint32_t read32(const unsigned char* p) {
   return p[0] | static_cast<std::uint32_t>(p[1]) << 8 | static_cast<std::uint32_t>(p[2]) << 16 |
          static_cast<std::uint32_t>(p[3]) << 24;
+}
+
+constexpr std::size_t kEntrySize = 16;
+
+// The name of the directory entry at `entry`, its NUL padding removed.
+std::string_view entryName(const unsigned char* entry) {
+  const char* name = reinterpret_cast<const char*>(entry + 8);
+  return {name, static_cast<std::size_t>(std::find(name, name + 8, '\0') - name)};
+}
+
+WadLump entryAt(const unsigned char* entry) {
+  WadLump lump;
+  lump.offset = static_cast<std::int32_t>(read32(entry));
+  lump.size = static_cast<std::int32_t>(read32(entry + 4));
+  lump.name = entryName(entry);
+  return lump;
+}
+
+// The lumps of `lumps` read at once when they lie close together (as a
+// game's sprites do), so that a lump costs no read of its own; empty when
+// they are scattered or the read fails.
+std::vector<unsigned char> readTogether(const std::vector<WadLump>& lumps,
+                                        const ReadBytes& readBytes, std::int64_t& start) {
+  std::vector<unsigned char> bytes;
+  if (lumps.empty()) return bytes;
+  std::int64_t end = 0, total = 0;
+  start = lumps.front().offset;
+  for (const WadLump& lump : lumps) {
+    start = std::min(start, lump.offset);
+    end = std::max(end, lump.offset + lump.size);
+    total += lump.size;
+  }
+  constexpr std::int64_t kSlack = 64 * 1024;
+  if (end - start > 2 * total + kSlack) return bytes;
+  if (!readBytes(start, static_cast<std::size_t>(end - start), bytes)) bytes.clear();
+  return bytes;
 }
 
 }  // namespace
@@ -36,18 +72,12 @@ std::vector<WadLump> readDirectory(std::span<const unsigned char> file) {
       std::min<std::uint64_t>(static_cast<std::uint64_t>(count), available);
   lumps.reserve(entries);
   for (std::uint64_t i = 0; i < entries; ++i) {
-    const unsigned char* e = file.data() + start + i * 16;
-    WadLump lump;
-    lump.offset = static_cast<std::int32_t>(read32(e));
-    lump.size = static_cast<std::int32_t>(read32(e + 4));
-    const char* name = reinterpret_cast<const char*>(e + 8);
-    lump.name.assign(name, std::find(name, name + 8, '\0'));
-    lumps.push_back(std::move(lump));
+    lumps.push_back(entryAt(file.data() + start + i * kEntrySize));
   }
   return lumps;
 }
 
-bool isPlayerSpriteName(const std::string& name) {
+bool isPlayerSpriteName(std::string_view name) {
   return name.compare(0, 4, "PLAY") == 0 && name.size() >= 4 && name != "PLAYPAL";
 }
 
@@ -71,11 +101,12 @@ bool readPicture(std::span<const unsigned char> lump, std::int64_t offset, Playe
   // Hostile lumps can point many columns into one long chain of posts; a
   // real picture visits each post once, so a bound on the work costs nothing.
   std::size_t budget = size + static_cast<std::size_t>(width);
-  std::set<std::uint32_t> seenColumns;
+  std::vector<bool> columnStarts(size);
   for (int column = 0; column < width; ++column) {
     std::uint32_t at = read32(lump.data() + 8 + 4 * column);
     if (at < table || at >= size) return false;
-    if (!seenColumns.insert(at).second) continue;  // shares an earlier column's bytes
+    if (columnStarts[at]) continue;  // shares an earlier column's bytes
+    columnStarts[at] = true;
     int previousTop = -1;
     for (;;) {
       if (budget-- == 0) return false;
@@ -106,24 +137,35 @@ std::vector<PlayerSprite> findPlayerSprites(std::int64_t fileSize, const ReadByt
   const auto count = static_cast<std::int32_t>(read32(bytes.data() + 4));
   const auto start = static_cast<std::int32_t>(read32(bytes.data() + 8));
   if (count <= 0 || start < 0 || start >= fileSize) return sprites;
-  const std::int64_t entries = std::min<std::int64_t>(count, (fileSize - start) / 16);
+  const std::int64_t entries =
+      std::min<std::int64_t>(count, (fileSize - start) / static_cast<std::int64_t>(kEntrySize));
   std::vector<unsigned char> directory;
-  if (!readBytes(start, static_cast<std::size_t>(entries * 16), directory)) return sprites;
-  // A directory of entries read as a file of their own: header, then entries.
-  std::vector<unsigned char> file(12 + directory.size());
-  const std::uint32_t n = static_cast<std::uint32_t>(entries);
-  for (int i = 0; i < 4; ++i) {
-    file[4 + i] = static_cast<unsigned char>(n >> (8 * i));
-    file[8 + i] = static_cast<unsigned char>(12u >> (8 * i));
+  if (!readBytes(start, static_cast<std::size_t>(entries) * kEntrySize, directory)) {
+    return sprites;
   }
-  std::copy(directory.begin(), directory.end(), file.begin() + 12);
-  for (const WadLump& lump : readDirectory(file)) {
-    if (!isPlayerSpriteName(lump.name)) continue;
+  // Only the entries of player sprites are taken out of the directory.
+  std::vector<WadLump> lumps;
+  for (std::size_t at = 0; at + kEntrySize <= directory.size(); at += kEntrySize) {
+    if (!isPlayerSpriteName(entryName(directory.data() + at))) continue;
+    WadLump lump = entryAt(directory.data() + at);
     if (lump.offset < 0 || lump.size <= 0 || lump.offset + lump.size > fileSize) continue;
-    if (!readBytes(lump.offset, static_cast<std::size_t>(lump.size), bytes)) continue;
+    lumps.push_back(std::move(lump));
+  }
+  std::int64_t together = 0;
+  const std::vector<unsigned char> region = readTogether(lumps, readBytes, together);
+  for (const WadLump& lump : lumps) {
+    std::span<const unsigned char> data;
+    if (!region.empty()) {
+      data = std::span(region).subspan(static_cast<std::size_t>(lump.offset - together),
+                                       static_cast<std::size_t>(lump.size));
+    } else if (readBytes(lump.offset, static_cast<std::size_t>(lump.size), bytes)) {
+      data = bytes;
+    } else {
+      continue;
+    }
     PlayerSprite sprite;
     sprite.name = lump.name;
-    if (!readPicture(bytes, lump.offset, sprite)) continue;
+    if (!readPicture(data, lump.offset, sprite)) continue;
     for (const PlayerSprite& earlier : sprites) {
       if (earlier.offset == sprite.offset && earlier.size == sprite.size) sprite.sharesData = true;
     }

@@ -7,6 +7,7 @@
 #include <functional>
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace huevox {
@@ -45,7 +46,7 @@ struct PlayerSprite {
 
 // True when `name` is a player sprite's lump name: it begins with "PLAY" and
 // is not the palette "PLAYPAL".
-bool isPlayerSpriteName(const std::string& name);
+bool isPlayerSpriteName(std::string_view name);
 
 // Reads `lump` (the lump's bytes, found at `offset` in the file) as a
 // picture: header, column offsets inside the lump past the offset table,

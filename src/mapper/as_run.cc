@@ -1,5 +1,6 @@
 #include "as_run.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 
@@ -76,13 +77,9 @@ bool recolourAsRun(const RecolourPlan& plan, std::span<const unsigned char> map,
     return false;
   }
 
-  CamouflageTurns turns;
-  for (std::size_t i = 0; i < count; ++i) {
-    const PixelMapRecord record = decodeRecord(records.data() + i * kRecordSize);
-    if (record.position <= 0) continue;
-    const auto at = static_cast<std::size_t>(record.position + delta - 1);
-    archive[at] = plan.bytes[static_cast<std::size_t>(turns.take())][record.storedColor - 1u];
-  }
+  const auto first = static_cast<std::size_t>(
+      std::min<std::int64_t>(pixels.first(), static_cast<std::int64_t>(archive.size())));
+  applyStored(checked.stored, std::span(archive).subspan(first));
   return true;
 }
 

@@ -1,12 +1,13 @@
 // The recolouring pass.
 //
-// It runs in two sweeps over the map. The first writes nothing: it meets
-// every failure that writing would meet, in the same order and with the same
-// message, and it refuses a map whose records do not all land on player
-// sprite pixels of this archive (a map made for another edition would
-// otherwise write into other lumps or the directory). The second writes,
-// through a shared mapping of the archive, so each byte is in the file the
-// moment it is stored; the bytes are made durable before "Done!".
+// It walks the map once. The walk meets every failure that writing would
+// meet, in the same order and with the same message, and it refuses a map
+// whose records do not all land on player sprite pixels of this archive (a
+// map made for another edition would otherwise write into other lumps or
+// the directory). On the way it notes the byte that each record stores;
+// only when the whole map has passed do those bytes go into the archive,
+// through a shared mapping of the sprites' pages, and they are made
+// durable before "Done!".
 #include "recolour/pass.h"
 
 #include <algorithm>
@@ -17,6 +18,7 @@
 #include <limits>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "archive/sprites.h"
 #include "recolour/pixel_map.h"
@@ -31,30 +33,10 @@ namespace {
 constexpr int kArchiveNumber = 1;
 constexpr int kPassesPerDot = 1025;
 
-// The first record from `i` on in a block that is not plainly a pixel of a
-// player sprite (or `count`): a record with a positive position whose colour
-// is stored as 0 or whose target lies outside the set. Records that name no
-// pixel pass.
-std::size_t firstSuspect(const unsigned char* bytes, std::size_t i, std::size_t count,
-                         std::int64_t delta, const SpritePixelSet& pixels) {
-  const SpritePixelSet::Bits bits = pixels.bits();
-  const std::int64_t shift = delta - 1 - pixels.first();
-  // 1 for a record that passes, 0 for one that needs a closer look.
-  const auto plain = [&](std::size_t at) -> unsigned {
-    const PixelMapRecord record = decodeRecord(bytes + at * kRecordSize);
-    return record.position <= 0 || (record.storedColor != 0 &&
-                                    bits.has(static_cast<std::uint64_t>(record.position + shift)));
-  };
-  // Four records at a time with one branch; the record itself is found below.
-  while (i + 4 <= count && (plain(i) & plain(i + 1) & plain(i + 2) & plain(i + 3)) != 0) i += 4;
-  for (; i < count; ++i) {
-    if (plain(i) == 0) return i;
-  }
-  return count;
-}
-
-// A scan of one block for the next record that needs a closer look, run
-// under the bus-error guard; the record is copied out for that look.
+// A scan of one block, run under the bus-error guard: it stores the bytes
+// of the records that plainly are pixels of a player sprite and stops at
+// the next record that needs a closer look, which it copies out for that
+// look.
 struct BlockScan {
   const unsigned char* bytes = nullptr;
   std::size_t from = 0;
@@ -62,9 +44,51 @@ struct BlockScan {
   bool anyPixel = false;  // stop at every record that names a pixel
   std::int64_t delta = 0;
   const SpritePixelSet* pixels = nullptr;
-  std::size_t found = 0;  // `count` when none
+  const RecolourPlan* plan = nullptr;
+  std::uint16_t* stored = nullptr;  // StoredBytes, from pixels->first() on
+  int turn = 0;                     // of the next record that names a pixel
+  std::size_t found = 0;            // `count` when none
   unsigned char record[kRecordSize] = {};
 };
+
+// Stores the records from `i` on up to the first one that is not plainly a
+// pixel of a player sprite (a record with a positive position whose colour
+// is stored as 0 or whose target lies outside the set), and returns where
+// it stopped (`count` when none). Records that name no pixel pass and take
+// no turn.
+std::size_t storeUntilSuspect(BlockScan& scan, std::size_t i) {
+  // Locals keep the loop's state in registers.
+  const SpritePixelSet::Bits bits = scan.pixels->bits();
+  const std::int64_t shift = scan.delta - 1 - scan.pixels->first();
+  const std::array<std::array<unsigned char, 256>, 2> planned = scan.plan->bytes;
+  std::uint16_t* const stored = scan.stored;
+  const unsigned char* const bytes = scan.bytes;
+  const std::size_t count = scan.count;
+  unsigned turn = static_cast<unsigned>(scan.turn);
+  // 1 for a record that passes, 0 for one that needs a closer look.
+  const auto plain = [&](std::size_t at) -> unsigned {
+    const PixelMapRecord record = decodeRecord(bytes + at * kRecordSize);
+    return record.position <= 0 || (record.storedColor != 0 &&
+                                    bits.has(static_cast<std::uint64_t>(record.position + shift)));
+  };
+  const auto store = [&](std::size_t at) {
+    const PixelMapRecord record = decodeRecord(bytes + at * kRecordSize);
+    if (record.position <= 0) return;
+    stored[record.position + shift] = planned[turn][record.storedColor - 1u];
+    turn ^= 1u;
+  };
+  // Four records at a time with one branch; the record itself is found below.
+  while (i + 4 <= count && (plain(i) & plain(i + 1) & plain(i + 2) & plain(i + 3)) != 0) {
+    store(i);
+    store(i + 1);
+    store(i + 2);
+    store(i + 3);
+    i += 4;
+  }
+  for (; i < count && plain(i) != 0; ++i) store(i);
+  scan.turn = static_cast<int>(turn);
+  return i;
+}
 
 void scanBlock(void* context) {
   auto& scan = *static_cast<BlockScan*>(context);
@@ -72,60 +96,23 @@ void scanBlock(void* context) {
   if (scan.anyPixel) {
     while (i < scan.count && decodeRecord(scan.bytes + i * kRecordSize).position <= 0) ++i;
   } else {
-    i = firstSuspect(scan.bytes, i, scan.count, scan.delta, *scan.pixels);
+    i = storeUntilSuspect(scan, i);
   }
   scan.found = i;
   if (i < scan.count) std::memcpy(scan.record, scan.bytes + i * kRecordSize, kRecordSize);
 }
 
-struct WriteSweep {
-  // Set up before the sweep.
-  const RecolourPlan* plan = nullptr;
-  std::int64_t delta = 0;
-  // The archive's bytes from pixels->first() on, mapped.
-  unsigned char* sprites = nullptr;
-  const SpritePixelSet* pixels = nullptr;
-  bool changedUnderUs = false;  // a record that the check did not see
-  // State across blocks.
-  CamouflageTurns turns;
-  int readsSinceDot = 0;
-  // The block at hand, and the dots it earned.
-  const unsigned char* bytes = nullptr;
-  std::size_t count = 0;
-  std::size_t dots = 0;
+// The stores of a walk put into the mapped archive; touches nothing but
+// the mapping and the stores, so that a bus error can abandon it safely.
+struct WriteBack {
+  const StoredBytes* stored = nullptr;
+  unsigned char* archive = nullptr;
+  std::size_t size = 0;
 };
 
-// Stores one block's bytes into the mapped archive; touches nothing but the
-// mapping, so that a bus error can abandon it safely.
-void writeBlock(void* context) {
-  auto& sweep = *static_cast<WriteSweep*>(context);
-  // The stores go through an unsigned char pointer, which may alias
-  // anything; locals keep the loop's state out of memory.
-  unsigned char* const sprites = sweep.sprites;
-  const SpritePixelSet::Bits bits = sweep.pixels->bits();
-  const std::array<std::array<unsigned char, 256>, 2> planned = sweep.plan->bytes;
-  const std::int64_t shift = sweep.delta - 1 - sweep.pixels->first();
-  const unsigned char* const bytes = sweep.bytes;
-  const std::size_t count = sweep.count;
-  CamouflageTurns turns = sweep.turns;
-
-  // Every pass of the loop counts towards the dots, pixel or not.
-  const std::size_t passes = static_cast<std::size_t>(sweep.readsSinceDot) + count;
-  sweep.dots = passes / kPassesPerDot;
-  sweep.readsSinceDot = static_cast<int>(passes % kPassesPerDot);
-
-  for (std::size_t i = 0; i < count; ++i) {
-    const PixelMapRecord record = decodeRecord(bytes + i * kRecordSize);
-    if (record.position <= 0) continue;
-    const auto bit = static_cast<std::uint64_t>(record.position + shift);
-    if (record.storedColor == 0 || !bits.has(bit)) {
-      // Only if the map changed since the check: stop before a wrong write.
-      sweep.changedUnderUs = true;
-      return;
-    }
-    sprites[bit] = planned[static_cast<std::size_t>(turns.take())][record.storedColor - 1u];
-  }
-  sweep.turns = turns;
+void writeBack(void* context) {
+  const auto& back = *static_cast<const WriteBack*>(context);
+  applyStored(*back.stored, {back.archive, back.size});
 }
 
 // The refusal of a map that does not fit. Without a misfit the archive no
@@ -147,20 +134,20 @@ void writeBlock(void* context) {
 
 }  // namespace
 
-// The first sweep: it writes nothing.
 WriteCheck checkBeforeWriting(const RecolourPlan& plan, std::int64_t delta,
                               const SpritePixelSet& pixels,
                               const std::function<PixelMapStream::Block()>& nextBlock) {
   WriteCheck result;
-  std::uint64_t recordNumber = 0;
+  result.stored.assign(static_cast<std::size_t>(pixels.bits().span), kNotStored);
   // Pixel records met so far, up to the number of turns: a turn's colour
   // can fail only at the first record that takes the turn.
   constexpr std::uint64_t kTurns = std::tuple_size_v<decltype(plan.failure)>;
   std::uint64_t pixelRecords = 0;
-  CamouflageTurns turns;
   BlockScan scan;
   scan.delta = delta;
   scan.pixels = &pixels;
+  scan.plan = &plan;
+  scan.stored = result.stored.data();
   for (auto block = nextBlock(); block.count != 0; block = nextBlock()) {
     scan.bytes = block.bytes;
     scan.count = block.count;
@@ -176,21 +163,40 @@ WriteCheck checkBeforeWriting(const RecolourPlan& plan, std::int64_t delta,
         fatalError(errors::kOverflow);
       }
       if (record.storedColor == 0) charFromCode(-1);
+      const auto turn = static_cast<std::size_t>(scan.turn);
       if (pixelRecords < kTurns) {
-        if (const ErrorCode failure = plan.failure[static_cast<std::size_t>(turns.take())]) {
-          fatalError(failure);
-        }
+        if (const ErrorCode failure = plan.failure[turn]) fatalError(failure);
         ++pixelRecords;
       }
       if (target < 1) fatalError(errors::kBadRecordNumber);
       if (!pixels.contains(target - 1)) {
-        result.misfit = MapMisfit{recordNumber + scan.found + 1, target};
+        result.misfit = MapMisfit{result.records + scan.found + 1, target};
         return result;
       }
+      result.stored[static_cast<std::size_t>(target - 1 - pixels.first())] =
+          plan.bytes[turn][record.storedColor - 1u];
+      scan.turn ^= 1;
     }
-    recordNumber += block.count;
+    result.records += block.count;
   }
   return result;
+}
+
+void applyStored(const StoredBytes& stored, std::span<unsigned char> bytes) {
+  const std::size_t size = std::min(stored.size(), bytes.size());
+  // In chunks, with no branch per byte: a chunk that no record stores into
+  // is left alone, so a page that no record writes stays clean; in the
+  // others a byte that no record stores into gets its own value back.
+  constexpr std::size_t kChunk = 64;
+  for (std::size_t at = 0; at < size; at += kChunk) {
+    const std::size_t end = std::min(size, at + kChunk);
+    bool any = false;
+    for (std::size_t i = at; i < end; ++i) any |= stored[i] != kNotStored;
+    if (!any) continue;
+    for (std::size_t i = at; i < end; ++i) {
+      bytes[i] = stored[i] == kNotStored ? bytes[i] : static_cast<unsigned char>(stored[i]);
+    }
+  }
 }
 
 void applyPixelMap(const RunSettings& settings, const SpriteAnchor& anchor) {
@@ -221,36 +227,25 @@ void applyPlan(const RecolourPlan& plan, const SpriteAnchor& anchor) {
   auto sprites = findPlayerSprites(size, readArchive);
   const SpritePixelSet pixels(sprites);
 
-  PixelMapStream checkStream(kPixelMapNumber);
+  PixelMapStream stream(kPixelMapNumber);
   const WriteCheck checked =
-      checkBeforeWriting(plan, delta, pixels, [&] { return checkStream.nextBlock(); });
+      checkBeforeWriting(plan, delta, pixels, [&] { return stream.nextBlock(); });
   if (checked.misfit) reportMisfit(checked.misfit, anchor.archive);
 
-  // Every record fits and converts: write.
-  WriteSweep sweep;
-  sweep.delta = delta;
-  sweep.pixels = &pixels;
-  sweep.plan = &plan;
-
-  // Only the pages that hold sprite pixels are mapped, and later synced:
-  // every byte a record may write lies in the set's span, inside the file.
+  // Every record fits and converts: write. Only the pages that hold sprite
+  // pixels are mapped, and later synced: every byte a record may write lies
+  // in the set's span, inside the file.
   const std::uint64_t span = pixels.bits().span;
   const std::int64_t first = std::min(pixels.first(), size);
   FileView view;
-  mapForWriting(kArchiveNumber, first,
-                static_cast<std::size_t>(
-                    std::min<std::uint64_t>(span, static_cast<std::uint64_t>(size - first))),
-                view);
-  sweep.sprites = view.data();
-  PixelMapStream stream(kPixelMapNumber);
-  for (auto block = stream.nextBlock(); block.count != 0; block = stream.nextBlock()) {
-    sweep.bytes = block.bytes;
-    sweep.count = block.count;
-    sweep.dots = 0;
-    runGuarded(writeBlock, &sweep);
-    if (sweep.changedUnderUs) fatalError(errors::kPathFileAccessError);
-    printInlineRepeated(".", sweep.dots);
-  }
+  WriteBack back;
+  back.stored = &checked.stored;
+  back.size = static_cast<std::size_t>(
+      std::min<std::uint64_t>(span, static_cast<std::uint64_t>(size - first)));
+  mapForWriting(kArchiveNumber, first, back.size, view);
+  back.archive = view.data();
+  runGuarded(writeBack, &back);
+  printInlineRepeated(".", static_cast<std::size_t>(checked.records / kPassesPerDot));
   syncView(view);
   closeView(view);
   syncFile(kArchiveNumber);

@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <functional>
 #include <optional>
+#include <span>
+#include <vector>
 
 #include "archive/probe.h"
 #include "archive/sprites.h"
@@ -27,16 +29,29 @@ struct MapMisfit {
   std::int64_t target = 0;   // 1-based position in the archive
 };
 
+// The bytes that a walk of the map stores, over the pixel set's span (from
+// its first() on): for each byte, the one that the last record to target it
+// gives it, or kNotStored where no record does.
+using StoredBytes = std::vector<std::uint16_t>;
+inline constexpr std::uint16_t kNotStored = 0xFFFF;
+
 struct WriteCheck {
   std::optional<MapMisfit> misfit;
+  std::uint64_t records = 0;  // handed out, up to the misfit's block
+  StoredBytes stored;         // complete only when the whole map passed
 };
 
-// The check before the first write, over the map's records as `nextBlock`
-// hands them out (an empty block ends them): finds the first record that
-// lands outside `pixels`, if any; ends the run, as writing by `plan` would,
-// for the first record that cannot be written.
+// The walk of the map before the first write, over its records as
+// `nextBlock` hands them out (an empty block ends them): notes the byte that
+// `plan` gives each record that names a pixel; finds the first record that
+// lands outside `pixels`, if any; ends the run, as writing would, for the
+// first record that cannot be written.
 WriteCheck checkBeforeWriting(const RecolourPlan& plan, std::int64_t delta,
                               const SpritePixelSet& pixels,
                               const std::function<PixelMapStream::Block()>& nextBlock);
+
+// Puts the bytes of a walk that passed into `bytes`, the file's bytes from
+// the pixel set's first() on (as many as there are).
+void applyStored(const StoredBytes& stored, std::span<unsigned char> bytes);
 
 }  // namespace huevox

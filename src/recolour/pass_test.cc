@@ -144,5 +144,37 @@ TEST(PassCheck, TableOfMaps) {
   }
 }
 
+TEST(PassCheck, NotesTheByteOfEachRecordAtItsTurn) {
+  PlayerSprite sprite;
+  sprite.posts.push_back(SpritePost{0, 0, 100, 4});
+  const SpritePixelSet pixels({sprite});
+  RunSettings settings;
+  settings.coverage = Coverage::Suit;
+  settings.camouflage = true;
+  settings.primaryColor = 10;
+  settings.secondaryColor = 20;
+  // Turns go to the records that name a pixel, whatever they get; the last
+  // record to target a byte decides it.
+  const std::vector<unsigned char> bytes =
+      encode({{101, 113}, {0, 1}, {102, 113}, {103, 5}, {-4, 9}, {101, 113}, {104, 114}});
+  StoredBytes expected(static_cast<std::size_t>(pixels.bits().span), kNotStored);
+  expected[1] = 10;  // offset 100: turn 0 (secondary), then turn 1 (primary)
+  expected[2] = 10;
+  expected[3] = 4;  // base 4 keeps itself under Suit
+  expected[4] = 20;
+  for (std::size_t split = 0; split <= 7; ++split) {
+    SCOPED_TRACE(split);
+    const WriteCheck checked =
+        checkBeforeWriting(planFromSettings(settings), 0, pixels, testing::twoBlocks(bytes, split));
+    ASSERT_FALSE(checked.misfit.has_value());
+    EXPECT_EQ(checked.records, 7u);
+    EXPECT_EQ(checked.stored, expected);
+  }
+  std::vector<unsigned char> file(110, 7);
+  applyStored(expected, std::span(file).subspan(99));
+  EXPECT_EQ(std::vector<unsigned char>(file.begin() + 99, file.begin() + 105),
+            (std::vector<unsigned char>{7, 10, 10, 4, 20, 7}));
+}
+
 }  // namespace
 }  // namespace huevox

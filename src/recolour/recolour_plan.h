@@ -41,15 +41,4 @@ RecolourPlan planFromSettings(const RunSettings& settings);
 // Whether base index `base` gets the new colour (true) or its own (false).
 bool takesNewColor(const RunSettings& settings, int base);
 
-// The alternation of turns over the records that name a pixel.
-struct CamouflageTurns {
-  int next = 0;
-  // The turn of this record; moves on to the next.
-  int take() {
-    const int turn = next;
-    next ^= 1;
-    return turn;
-  }
-};
-
 }  // namespace huevox

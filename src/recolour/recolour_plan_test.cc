@@ -146,12 +146,5 @@ TEST(PlanBytes, AColourWithoutAByteFailsItsTurnOnly) {
   }
 }
 
-TEST(PlanTurns, AlternateFromTurnZero) {
-  CamouflageTurns turns;
-  EXPECT_EQ(turns.take(), 0);
-  EXPECT_EQ(turns.take(), 1);
-  EXPECT_EQ(turns.take(), 0);
-}
-
 }  // namespace
 }  // namespace huevox
