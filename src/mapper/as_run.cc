@@ -136,7 +136,9 @@ std::optional<int> leaveAsRun(const Options& options, Archive& archive) {
   }
   if (!options.as && !options.paint) {
     if (!options.map) return std::nullopt;
-    complain("--map names the map for --as, and no --as is given; nothing drawn or written");
+    complain(
+        "--map names the map for --as or --paint, and neither is given; nothing drawn or "
+        "written");
     return kFailed;
   }
   RecolourPlan plan;

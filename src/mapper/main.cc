@@ -29,7 +29,7 @@ constexpr OptionRow kOptions[] = {
     {'T', nullptr, "--table", nullptr,
      "print the base colour to new colour table and\nwrite nothing (paint)", nullptr,
      &Options::table},
-    {'m', nullptr, "--map", "MAP", "the map for --as, instead of play.dat (show, pwad)",
+    {'m', nullptr, "--map", "MAP", "the map for --as or --paint, instead of\nplay.dat (show, pwad)",
      &Options::map},
     {'f', "-f", "--force", nullptr,
      "replace a file that exists (make, palette,\nshow, pwad, demo-wad)", nullptr, &Options::force},
@@ -61,7 +61,8 @@ constexpr CommandRow kCommands[] = {
      "whether it names every player sprite pixel\n",
      runCheck},
     {"palette", "otfpc", 0, 1, "",
-     "[ARCHIVE] [-o FILE.png | --terminal] [--paint 'COLOURS' [--coverage A|P|S]]",
+     "[ARCHIVE] [-o FILE.png | --terminal]\n"
+     "          [--paint 'COLOURS' [--coverage A|P|S]]",
      "draw the 256 colours with their numbers (palette.png), marking the\n"
      "suit and the colours that Partial keeps; with --paint, framing the\n"
      "colours that paint gives\n",
@@ -76,9 +77,11 @@ constexpr CommandRow kCommands[] = {
      "and firing (in-game.png); with --paint, as paint would leave them\n",
      runShow},
     {"pwad", "ofampc", 0, 1, "",
-     "-o FILE.wad [--as 'WORDS' | --paint 'COLOURS' [--coverage A|P|S]] [ARCHIVE]",
+     "-o FILE.wad [--as 'WORDS' | --paint 'COLOURS' [--coverage A|P|S]]\n"
+     "          [ARCHIVE]",
      "write the player sprites (S_START, PLAY*, S_END) to a patch archive\n"
-     "that a source port loads with -file, leaving ARCHIVE untouched\n",
+     "that a source port loads with -file (chocolate-doom: -merge), leaving\n"
+     "ARCHIVE untouched; with --paint, as paint would leave them\n",
      runPwad},
     {"paint", "cT", 1, 2, "a colour", "COLOUR [COLOUR2] [--coverage A|P|S] [--table]",
      "recolour the player sprites of the archive here in place, as huevox2\n"
@@ -108,8 +111,8 @@ constexpr Tables kTables = {
     "left out (in /usr/share/games/doom, or in $HUEVOX2_FREEDOOM_DIR).\n"
     "\n"
     "WORDS are what huevox2 takes after its name ('C S 176 200', '112 A', 'R'),\n"
-    "read by the same rules. The map for --as is --map, else play.dat, else\n"
-    "the map that make would write for ARCHIVE.\n"
+    "read by the same rules. The map for --as and --paint is --map, else\n"
+    "play.dat, else the map that make would write for ARCHIVE.\n"
     "\n"
     "COLOURS are one COLOUR or two ('red', 'red blue'); a COLOUR is #RRGGBB,\n"
     "a palette index (its colour), or red, orange, yellow, green, cyan, blue,\n"

@@ -160,6 +160,15 @@ TEST(PaintOnTheDoomPalette, PlayerColoursAreTheEnginesTranslations) {
   }
 }
 
+TEST(PaintOnTheDoomPalette, TheSuitsOwnLightestColourGivesTheSuitBack) {
+  const std::optional<Palette> palette = freedoomPalette();
+  if (!palette) GTEST_SKIP() << "needs /usr/share/games/doom/freedoom2.wad (Debian's freedoom)";
+  std::string error;
+  const PaintTable table =
+      paintTable(*readPaintColour("112", *palette, error), Coverage::Suit, *palette);
+  for (int base = 0; base < 256; ++base) EXPECT_EQ(table[static_cast<std::size_t>(base)], base);
+}
+
 TEST(PaintOnTheDoomPalette, SuitShadesKeepTheirOrderAndTakeTheChosenHue) {
   const std::optional<Palette> palette = freedoomPalette();
   if (!palette) GTEST_SKIP() << "needs /usr/share/games/doom/freedoom2.wad (Debian's freedoom)";

@@ -231,14 +231,26 @@ class Explain(Folder):
                 self.assertEqual(run(self.scratch, ["100", "A"]).returncode, 0)
                 before = self.scratch.read("doom2.wad")
                 reading = self.explain(words).splitlines()[1].decode().strip()
+                preview = mapper(self.scratch, "pwad", "-o", "preview.wad", "--force", "--as",
+                                 words)
+                self.assertIn(b"huevox2 reads '" + words.encode() + b"' as " + reading.encode(),
+                              preview.stdout)
                 result = run(self.scratch, words.split())
                 out = result.stdout + result.stderr
                 if "outside 0-255" in self.explain(words).decode():
                     self.assertEqual(result.returncode, 2, out)
                     self.assertIn(b"Illegal function call", out)
+                    self.assertEqual(preview.returncode, 1, preview.stderr)
+                    self.assertIn(b"Illegal function call", preview.stderr)
                     self.assertSameBytes(self.scratch.read("doom2.wad"), before)
                     continue
                 self.assertEqual(result.returncode, 0, out)
+                # The preview is the run, pixel for pixel.
+                self.assertEqual(preview.returncode, 0, preview.stderr)
+                after = mapper(self.scratch, "pwad", "-o", "after.wad", "--force")
+                self.assertEqual(after.returncode, 0, after.stderr)
+                self.assertSameBytes(self.scratch.read("after.wad"),
+                                     self.scratch.read("preview.wad"))
                 if reading.startswith("a reset"):
                     self.assertSameBytes(self.scratch.read("doom2.wad"), original)
                     continue
