@@ -28,7 +28,7 @@
 #include <string>
 #include <vector>
 
-#include "archive/probe.h"
+#include "archive/anchor.h"
 #include "archive/sprites.h"
 #include "platform/file_handles.h"
 #include "platform/file_mappings.h"
@@ -73,12 +73,12 @@ Mapped mapFile(const char* name, bool writable) {
 }
 
 std::int64_t deltaOf(const Mapped& archive) {
-  for (const huevox::WadLump& lump : huevox::readDirectory({archive.data, archive.size})) {
-    if (lump.name == "PLAYA1")
-      return lump.offset - static_cast<std::int64_t>(huevox::kReferenceAnchor);
+  const auto anchor = huevox::findAnchorOffset(huevox::readDirectory({archive.data, archive.size}));
+  if (!anchor) {
+    std::fprintf(stderr, "no PLAYA1\n");
+    std::exit(1);
   }
-  std::fprintf(stderr, "no PLAYA1\n");
-  std::exit(1);
+  return huevox::anchorDelta(*anchor);
 }
 
 void putRecord(std::vector<unsigned char>& out, std::int64_t position, int storedColor) {

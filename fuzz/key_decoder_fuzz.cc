@@ -4,7 +4,8 @@
 // the decoder never asks for more; and a key is decided by its own bytes: it
 // decodes the same when they arrive alone, and every shorter start of it asks
 // for more, so bytes that trickle in one by one give the same keys as bytes
-// that arrive at once.
+// that arrive at once. The first byte's lowest bit chooses a terminal of
+// single bytes or a UTF-8 one.
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -14,6 +15,7 @@
 
 using huevox::platform::DecodedKey;
 using huevox::platform::decodeKey;
+using huevox::platform::KeyBytes;
 
 namespace {
 
@@ -21,8 +23,14 @@ bool sameKey(const DecodedKey& a, const DecodedKey& b) {
   return a.status == b.status && a.consumed == b.consumed && a.text == b.text;
 }
 
+KeyBytes g_encoding = KeyBytes::Single;
+
+DecodedKey decode(std::string_view bytes, bool final) {
+  return decodeKey(bytes, final, g_encoding);
+}
+
 void checkKey(std::string_view bytes, bool final) {
-  const DecodedKey key = decodeKey(bytes, final);
+  const DecodedKey key = decode(bytes, final);
   if (key.status == DecodedKey::NeedMore) {
     FUZZ_CHECK(!final, "asked for more with no more to come");
     return;
@@ -32,10 +40,10 @@ void checkKey(std::string_view bytes, bool final) {
   FUZZ_CHECK(key.text.size() <= 1 || (key.text.size() == 2 && key.text[0] == '\0'),
              "key text of %zu bytes", key.text.size());
   const std::string_view own = bytes.substr(0, key.consumed);
-  FUZZ_CHECK(sameKey(decodeKey(own, true), key), "the key's own bytes decode otherwise");
+  FUZZ_CHECK(sameKey(decode(own, true), key), "the key's own bytes decode otherwise");
   if (!final) {
     for (std::size_t k = 1; k < key.consumed; ++k) {
-      FUZZ_CHECK(decodeKey(own.substr(0, k), false).status == DecodedKey::NeedMore,
+      FUZZ_CHECK(decode(own.substr(0, k), false).status == DecodedKey::NeedMore,
                  "a start of %zu bytes of a %zu-byte key was taken as a key", k, key.consumed);
     }
   }
@@ -45,6 +53,7 @@ void checkKey(std::string_view bytes, bool final) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string_view bytes(reinterpret_cast<const char*>(data), size);
+  g_encoding = size > 0 && (data[0] & 1) != 0 ? KeyBytes::Utf8 : KeyBytes::Single;
   // Walk the input key by key, as the console does when all of it is there
   // and nothing more comes.
   std::size_t at = 0;
@@ -53,7 +62,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string_view rest = bytes.substr(at);
     checkKey(rest, false);
     checkKey(rest, true);
-    const DecodedKey key = decodeKey(rest, true);
+    const DecodedKey key = decode(rest, true);
     at += key.consumed;
     FUZZ_CHECK(++keys <= bytes.size(), "more keys than bytes");
   }

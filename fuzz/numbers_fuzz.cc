@@ -203,8 +203,6 @@ Outcome modelSingle(double x) {
 void checkRealRules(double x, std::string_view input) {
   expectSame(observe([&] { return roundToInt16(x); }), modelRound(x, -32768.0L, 32767.0L),
              "roundToInt16", input);
-  expectSame(observe([&] { return roundToInt32(x); }), modelRound(x, -2147483648.0L, 2147483647.0L),
-             "roundToInt32", input);
   expectSame(observe([&] { return floorToWhole(x); }), modelFloor(x), "floorToWhole", input);
   expectSame(observe([&] { return toSingle(x); }), modelSingle(x), "toSingle", input);
   // The questionnaire's path: round down, then to a 16-bit integer.
@@ -241,17 +239,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     } else {
       FUZZ_CHECK(end && end->code == errors::kIllegalFunctionCall, "code %d", code);
     }
-  }
-  std::int16_t first = -1;
-  auto end = endOf([&] { first = codeOfChar(text); });
-  if (text.empty()) {
-    FUZZ_CHECK(end && end->code == errors::kIllegalFunctionCall);
-  } else {
-    FUZZ_CHECK(!end && first == static_cast<unsigned char>(text[0]));
-  }
-  for (std::int32_t n : {static_cast<std::int32_t>(size), -static_cast<std::int32_t>(size),
-                         std::numeric_limits<std::int32_t>::min()}) {
-    FUZZ_CHECK(int32ToReal(n) == static_cast<double>(static_cast<long long>(n)));
   }
   return 0;
 }

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <vector>
 
+#include "archive/little_endian.h"
 #include "services/console.h"
 #include "services/numbered_files.h"
 #include "services/run_end.h"
@@ -15,29 +16,31 @@ namespace {
 
 constexpr int kArchiveNumber = 1;
 
-std::int32_t littleEndian32(const unsigned char* bytes) {
-  return static_cast<std::int32_t>(
-      static_cast<std::uint32_t>(bytes[0]) | static_cast<std::uint32_t>(bytes[1]) << 8 |
-      static_cast<std::uint32_t>(bytes[2]) << 16 | static_cast<std::uint32_t>(bytes[3]) << 24);
+std::int32_t signed32(const unsigned char* bytes) {
+  return static_cast<std::int32_t>(littleEndian32(bytes));
 }
 
 constexpr std::size_t kEntrySize = 16;
 
-bool namesAnchor(const unsigned char* entry) {
-  return std::memcmp(entry + 8, "PLAYA1", 6) == 0;
+bool entryNamesAnchor(const unsigned char* entry) {
+  return namesAnchor({reinterpret_cast<const char*>(entry + 8), 8});
 }
 
 double deltaOf(const unsigned char* entry) {
-  return static_cast<double>(littleEndian32(entry)) + -kReferenceAnchor;
+  return static_cast<double>(anchorDelta(signed32(entry)));
+}
+
+const ArchiveNames& namesOf(ArchiveKind kind) {
+  return kind == ArchiveKind::DoomWad ? kArchives[0] : kArchives[1];
 }
 
 void scanArchive(ArchiveKind kind, SpriteAnchor& anchor) {
   openForReading(kArchiveNumber, archiveFileName(kind));
   unsigned char field[4];
   readAt(kArchiveNumber, 5, field, 4);
-  const std::int32_t lumpCount = littleEndian32(field);
+  const std::int32_t lumpCount = signed32(field);
   readNext(kArchiveNumber, field, 4);
-  const std::int32_t directoryOffset = littleEndian32(field);
+  const std::int32_t directoryOffset = signed32(field);
   // The 1-based position is formed by a 32-bit addition, so an offset of
   // 2147483647 wraps to a negative position and is refused.
   setPosition(kArchiveNumber,
@@ -47,7 +50,7 @@ void scanArchive(ArchiveKind kind, SpriteAnchor& anchor) {
   for (std::int32_t entry = 1; entry <= lumpCount; ++entry) {
     unsigned char record[16];
     readNext(kArchiveNumber, record, 16);
-    if (namesAnchor(record)) {
+    if (entryNamesAnchor(record)) {
       anchor.delta = deltaOf(record);
       found = true;
       break;
@@ -71,11 +74,18 @@ void scanArchive(ArchiveKind kind, SpriteAnchor& anchor) {
 }  // namespace
 
 const char* archiveFileName(ArchiveKind kind) {
-  return kind == ArchiveKind::DoomWad ? "doom.wad" : "doom2.wad";
+  return namesOf(kind).opened;
 }
 
 const char* archiveDisplayName(ArchiveKind kind) {
-  return kind == ArchiveKind::DoomWad ? "Doom.Wad" : "Doom2.Wad";
+  return namesOf(kind).shown;
+}
+
+ArchiveKind findArchive() {
+  for (const ArchiveNames& names : kArchives) {
+    if (fileExists(names.tested)) return names.kind;
+  }
+  return ArchiveKind::NoArchive;
 }
 
 bool fileExists(std::string_view name) {
@@ -94,9 +104,8 @@ std::optional<double> findAnchorDelta(std::int64_t fileSize, const ReadBytes& re
     if (!readBytes(0, static_cast<std::size_t>(headerSize), bytes)) return std::nullopt;
     std::copy(bytes.begin(), bytes.end(), header);
   }
-  const std::int32_t lumpCount = littleEndian32(header + 4);
-  const auto position =
-      static_cast<std::int32_t>(static_cast<std::uint32_t>(littleEndian32(header + 8)) + 1u);
+  const std::int32_t lumpCount = signed32(header + 4);
+  const auto position = static_cast<std::int32_t>(littleEndian32(header + 8) + 1u);
   if (position < 1) return std::nullopt;  // the probe refuses such a directory
   // The walk stops at the first entry that starts at or past the end.
   const std::int64_t start = position - 1;
@@ -111,7 +120,7 @@ std::optional<double> findAnchorDelta(std::int64_t fileSize, const ReadBytes& re
     if (!readBytes(from, static_cast<std::size_t>(size), bytes)) return std::nullopt;
     bytes.resize(static_cast<std::size_t>(count) * kEntrySize, 0);
     for (std::size_t at = 0; at < bytes.size(); at += kEntrySize) {
-      if (namesAnchor(bytes.data() + at)) return deltaOf(bytes.data() + at);
+      if (entryNamesAnchor(bytes.data() + at)) return deltaOf(bytes.data() + at);
     }
   }
   return std::nullopt;
@@ -119,11 +128,8 @@ std::optional<double> findAnchorDelta(std::int64_t fileSize, const ReadBytes& re
 
 SpriteAnchor probeArchive() {
   SpriteAnchor anchor;
-  if (fileExists("doom.wad")) {
-    anchor.archive = ArchiveKind::DoomWad;
-  } else if (fileExists("Doom2.wad")) {
-    anchor.archive = ArchiveKind::Doom2Wad;
-  } else {
+  anchor.archive = findArchive();
+  if (anchor.archive == ArchiveKind::NoArchive) {
     printLine("Cannot find Doom.Wad or Doom2.Wad");
     printLine("");
     endRun(ExitStatus::NotPatched);

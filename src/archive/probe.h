@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 
+#include "archive/anchor.h"
 #include "archive/sprites.h"
 
 namespace huevox {
@@ -14,18 +15,31 @@ namespace huevox {
 // Which archive the probe found (also the name the pass opens).
 enum class ArchiveKind : std::int16_t { NoArchive = 0, DoomWad = 1, Doom2Wad = 2 };
 
-// The data position of "PLAYA1" in the archive that pixel maps are
-// recorded against.
-inline constexpr double kReferenceAnchor = 5699524.0;
-
 struct SpriteAnchor {
   ArchiveKind archive = ArchiveKind::NoArchive;
   double delta = 0.0;  // data position of "PLAYA1" minus kReferenceAnchor
 };
 
-// The file names of an archive: opened, and shown in messages.
+// The archives that huevox2 looks for, in the order it looks: the name it
+// tests for, the name it opens and the name it shows.
+struct ArchiveNames {
+  ArchiveKind kind;
+  const char* tested;
+  const char* opened;
+  const char* shown;
+};
+inline constexpr ArchiveNames kArchives[] = {
+    {ArchiveKind::DoomWad, "doom.wad", "doom.wad", "Doom.Wad"},
+    {ArchiveKind::Doom2Wad, "Doom2.wad", "doom2.wad", "Doom2.Wad"},
+};
+
+// The file names of an archive: opened, and shown in messages. Any kind but
+// DoomWad is the second archive's.
 const char* archiveFileName(ArchiveKind kind);     // "doom.wad", "doom2.wad"
 const char* archiveDisplayName(ArchiveKind kind);  // "Doom.Wad", "Doom2.Wad"
+
+// The first of kArchives that is here; NoArchive when none is.
+ArchiveKind findArchive();
 
 // True when the file can be opened for reading (the letter case of the name
 // does not matter); nothing else happens.

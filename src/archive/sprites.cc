@@ -11,17 +11,10 @@
 #include <limits>
 #include <string_view>
 
+#include "archive/little_endian.h"
+
 namespace huevox {
 namespace {
-
-std::uint32_t read16(const unsigned char* p) {
-  return p[0] | static_cast<std::uint32_t>(p[1]) << 8;
-}
-
-std::uint32_t read32(const unsigned char* p) {
-  return p[0] | static_cast<std::uint32_t>(p[1]) << 8 | static_cast<std::uint32_t>(p[2]) << 16 |
-         static_cast<std::uint32_t>(p[3]) << 24;
-}
 
 constexpr std::size_t kEntrySize = 16;
 
@@ -33,8 +26,8 @@ std::string_view entryName(const unsigned char* entry) {
 
 WadLump entryAt(const unsigned char* entry) {
   WadLump lump;
-  lump.offset = static_cast<std::int32_t>(read32(entry));
-  lump.size = static_cast<std::int32_t>(read32(entry + 4));
+  lump.offset = static_cast<std::int32_t>(littleEndian32(entry));
+  lump.size = static_cast<std::int32_t>(littleEndian32(entry + 4));
   lump.name = entryName(entry);
   return lump;
 }
@@ -64,8 +57,8 @@ std::vector<unsigned char> readTogether(const std::vector<WadLump>& lumps,
 std::vector<WadLump> readDirectory(std::span<const unsigned char> file) {
   std::vector<WadLump> lumps;
   if (file.size() < 12) return lumps;
-  const auto count = static_cast<std::int32_t>(read32(file.data() + 4));
-  const auto start = static_cast<std::int32_t>(read32(file.data() + 8));
+  const auto count = static_cast<std::int32_t>(littleEndian32(file.data() + 4));
+  const auto start = static_cast<std::int32_t>(littleEndian32(file.data() + 8));
   if (count <= 0 || start < 0) return lumps;
   const std::uint64_t available = (file.size() - std::min<std::uint64_t>(file.size(), start)) / 16;
   const std::uint64_t entries =
@@ -84,16 +77,16 @@ bool isPlayerSpriteName(std::string_view name) {
 bool readPicture(std::span<const unsigned char> lump, std::int64_t offset, PlayerSprite& sprite) {
   const std::size_t size = lump.size();
   if (size < 8) return false;
-  const int width = static_cast<int>(read16(lump.data()));
-  const int height = static_cast<int>(read16(lump.data() + 2));
+  const int width = static_cast<int>(littleEndian16(lump.data()));
+  const int height = static_cast<int>(littleEndian16(lump.data() + 2));
   if (width < 1 || height < 1) return false;
   const std::size_t table = 8 + 4 * static_cast<std::size_t>(width);
   if (table > size) return false;
 
   sprite.width = width;
   sprite.height = height;
-  sprite.leftOffset = static_cast<std::int16_t>(read16(lump.data() + 4));
-  sprite.topOffset = static_cast<std::int16_t>(read16(lump.data() + 6));
+  sprite.leftOffset = static_cast<std::int16_t>(littleEndian16(lump.data() + 4));
+  sprite.topOffset = static_cast<std::int16_t>(littleEndian16(lump.data() + 6));
   sprite.offset = offset;
   sprite.size = static_cast<std::int64_t>(size);
   sprite.posts.clear();
@@ -103,7 +96,7 @@ bool readPicture(std::span<const unsigned char> lump, std::int64_t offset, Playe
   std::size_t budget = size + static_cast<std::size_t>(width);
   std::vector<bool> columnStarts(size);
   for (int column = 0; column < width; ++column) {
-    std::uint32_t at = read32(lump.data() + 8 + 4 * column);
+    std::uint32_t at = littleEndian32(lump.data() + 8 + 4 * column);
     if (at < table || at >= size) return false;
     if (columnStarts[at]) continue;  // shares an earlier column's bytes
     columnStarts[at] = true;
@@ -134,8 +127,8 @@ std::vector<PlayerSprite> findPlayerSprites(std::int64_t fileSize, const ReadByt
   std::vector<PlayerSprite> sprites;
   std::vector<unsigned char> bytes;
   if (fileSize < 12 || !readBytes(0, 12, bytes)) return sprites;
-  const auto count = static_cast<std::int32_t>(read32(bytes.data() + 4));
-  const auto start = static_cast<std::int32_t>(read32(bytes.data() + 8));
+  const auto count = static_cast<std::int32_t>(littleEndian32(bytes.data() + 4));
+  const auto start = static_cast<std::int32_t>(littleEndian32(bytes.data() + 8));
   if (count <= 0 || start < 0 || start >= fileSize) return sprites;
   const std::int64_t entries =
       std::min<std::int64_t>(count, (fileSize - start) / static_cast<std::int64_t>(kEntrySize));

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "archive/probe.h"
 #include "command_support.h"
 #include "commands.h"
 #include "in_game.h"
@@ -130,8 +131,8 @@ int runInit(const Options& options) {
     return kFailed;
   }
   const std::vector<WadLump> lumps = readDirectory(archive.bytes);
-  const char* target = hasLump(lumps, "MAP01")  ? "doom2.wad"
-                       : hasLump(lumps, "E1M1") ? "doom.wad"
+  const char* target = hasLump(lumps, "MAP01")  ? archiveFileName(ArchiveKind::Doom2Wad)
+                       : hasLump(lumps, "E1M1") ? archiveFileName(ArchiveKind::DoomWad)
                                                 : nullptr;
   if (target == nullptr) {
     complain(source + " has neither MAP01 nor E1M1, so it is no game archive that huevox2 knows");
@@ -153,12 +154,13 @@ int runInit(const Options& options) {
   // here must be the one init would put here, or huevox2 could patch the
   // wrong one with this map.
   bool archiveHere = false;
-  for (const char* name : {"doom.wad", "doom2.wad"}) {
+  for (const ArchiveNames& names : kArchives) {
+    const std::string name = names.opened;
     const std::string present = resolveUserName(name);
     if (!canOpenForReading(present)) continue;
     std::vector<unsigned char> bytes;
-    const bool same = std::string(name) == target && readWholeFile(present, bytes, error) &&
-                      bytes == archive.bytes;
+    const bool same =
+        name == target && readWholeFile(present, bytes, error) && bytes == archive.bytes;
     if (!same) {
       complain(present + " is already here and is not a copy of " + source +
                "; nothing written (huevox2-map make maps the archive that is here)");

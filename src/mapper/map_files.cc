@@ -8,9 +8,9 @@
 namespace huevox::mapper {
 
 std::optional<std::string> defaultArchiveName() {
-  if (fileExists("doom.wad")) return resolveFileName("doom.wad");
-  if (fileExists("Doom2.wad")) return resolveFileName("doom2.wad");
-  return std::nullopt;
+  const ArchiveKind kind = findArchive();
+  if (kind == ArchiveKind::NoArchive) return std::nullopt;
+  return resolveFileName(archiveFileName(kind));
 }
 
 std::string defaultMapName() {

@@ -1,9 +1,10 @@
 // The matching is done in OKLab (Björn Ottosson, 2020). Its lightness
 // follows what the eye sees far better than an average of red, green and
-// blue, and far better than CIELAB's for saturated blues and purples, which
-// the Doom palette has plenty of; its axes keep a hue when only the
-// lightness changes; and it takes two small matrices and a cube root, with
-// no white point to choose. Since OKLab is linear in the cube roots of
+// blue; unlike CIELAB it keeps the hue of a saturated blue as the blue
+// grows darker (CIELAB's dark blues drift towards purple), and the Doom
+// palette's blue ramp is one a paint must find; a Euclidean distance in it
+// is a fair measure of a small difference; and it takes two small matrices
+// and a cube root, with no white point to choose. Since OKLab is linear in the cube roots of
 // linear light, a colour under dimmer light is the same colour's OKLab
 // point scaled towards black: a shade of the base that is s times as light
 // as the suit's lightest shade asks for the chosen colour scaled by s.

@@ -9,20 +9,9 @@
 #include <unordered_set>
 #include <vector>
 
-#include "archive/probe.h"
+#include "archive/anchor.h"
 
 namespace huevox::mapper {
-
-std::optional<std::int64_t> findAnchorOffset(const std::vector<WadLump>& lumps) {
-  for (const WadLump& lump : lumps) {
-    if (lump.name.compare(0, 6, "PLAYA1") == 0) return lump.offset;
-  }
-  return std::nullopt;
-}
-
-std::int64_t anchorDelta(std::int64_t anchorOffset) {
-  return anchorOffset - static_cast<std::int64_t>(kReferenceAnchor);
-}
 
 MadeMap makePixelMap(std::span<const unsigned char> file, const std::vector<PlayerSprite>& sprites,
                      const MapProgress& progress) {

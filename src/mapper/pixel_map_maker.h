@@ -11,17 +11,11 @@
 #include <string>
 #include <vector>
 
+#include "archive/anchor.h"
 #include "archive/sprites.h"
 #include "recolour/coverage.h"
 
 namespace huevox::mapper {
-
-// The data offset of the first directory entry that huevox2's probe takes
-// for "PLAYA1" (its first six bytes), if any.
-std::optional<std::int64_t> findAnchorOffset(const std::vector<WadLump>& lumps);
-
-// huevox2's shift for an archive whose "PLAYA1" data lies at `anchorOffset`.
-std::int64_t anchorDelta(std::int64_t anchorOffset);
 
 struct MapSummary {
   std::int64_t anchorOffset = 0;

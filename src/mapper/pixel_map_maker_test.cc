@@ -117,17 +117,5 @@ TEST(PixelMapMaker, RefusesAPositionThatARecordCannotHold) {
   EXPECT_TRUE(made.bytes.empty());
 }
 
-TEST(PixelMapMaker, TheAnchorIsTheFirstEntryThatHuevox2Takes) {
-  TestWad wad;
-  wad.add("PLAYB1", encodePicture(picture("PLAYB1", 1, 1, {4}), 0, 0));
-  const auto anchor = wad.add("PLAYA1XY", {0});
-  wad.add("PLAYA1", encodePicture(picture("PLAYA1", 1, 1, {4}), 0, 0));
-  const std::vector<unsigned char> file = wad.build();
-  EXPECT_EQ(findAnchorOffset(readDirectory(file)), anchor);
-  TestWad lower;
-  lower.add("playa1", {0});
-  EXPECT_EQ(findAnchorOffset(readDirectory(lower.build())), std::nullopt);
-}
-
 }  // namespace
 }  // namespace huevox::mapper

@@ -1,5 +1,7 @@
-// The file layer's own answers: the error kind of each failure, as the
-// services above decide their messages from it alone, and the transfers.
+// The POSIX file layer's own cases (file_handles_test.cc has the contract
+// of every system): the kinds of the refusals that only POSIX names have
+// (a FIFO, a loop of links), permission bits, the system's texts, and
+// names that differ only in letter case.
 #include "platform/file_handles.h"
 
 #include <gtest/gtest.h>
@@ -27,20 +29,13 @@ struct Refusal {
   FileError kind;
 };
 
-TEST(FileHandles, EachRefusedOpenHasItsKind) {
+TEST(PosixFileHandles, EachRefusedOpenHasItsKind) {
   ScopedTempDir dir;
-  writeFile("plain", Bytes{1, 2, 3});
-  std::filesystem::create_directory("folder");
   ASSERT_EQ(::mkfifo("fifo", 0644), 0);
   std::filesystem::create_symlink("loop", "loop");
   const Refusal refusals[] = {
-      {"missing file", "missing", false, FileError::NotFound},
-      {"missing file, for writing", "missing", true, FileError::NotFound},
-      {"missing folder", "nowhere/file", false, FileError::NotFound},
-      {"a file as a folder", "plain/file", false, FileError::NotADirectory},
-      {"a folder", "folder", false, FileError::IsADirectory},
-      {"a folder, for writing", "folder", true, FileError::IsADirectory},
       {"a FIFO (no wait for a writer)", "fifo", false, FileError::NoDevice},
+      {"a FIFO, for writing (no wait for a reader)", "fifo", true, FileError::NoDevice},
       {"a name too long", std::string(300, 'n'), false, FileError::NameTooLong},
       {"a loop of links", "loop", false, FileError::LinkLoop},
   };
@@ -50,10 +45,9 @@ TEST(FileHandles, EachRefusedOpenHasItsKind) {
     EXPECT_FALSE(opened.handle.valid());
     EXPECT_EQ(opened.status.kind, refusal.kind);
   }
-  EXPECT_FALSE(std::filesystem::exists("missing")) << "an open creates nothing";
 }
 
-TEST(FileHandles, ReadOnlyFileForWritingIsAccessDenied) {
+TEST(PosixFileHandles, ReadOnlyFileForWritingIsAccessDenied) {
   ScopedTempDir dir;
   writeFile("locked", Bytes{1});
   ASSERT_EQ(::chmod("locked", 0444), 0);
@@ -61,55 +55,7 @@ TEST(FileHandles, ReadOnlyFileForWritingIsAccessDenied) {
   EXPECT_EQ(openExisting("locked", true).status.kind, FileError::AccessDenied);
 }
 
-TEST(FileHandles, SecondLockIsLockedUntilTheFirstIsClosed) {
-  ScopedTempDir dir;
-  writeFile("archive", Bytes{1, 2, 3});
-  const OpenResult first = openExisting("archive", true);
-  const OpenResult second = openExisting("archive", true);
-  ASSERT_TRUE(first.status.ok());
-  ASSERT_TRUE(second.status.ok());
-  EXPECT_TRUE(lockExclusive(first.handle).ok());
-  EXPECT_EQ(lockExclusive(second.handle).kind, FileError::Locked);
-  EXPECT_TRUE(closeHandle(first.handle).ok());
-  EXPECT_TRUE(lockExclusive(second.handle).ok());
-  EXPECT_TRUE(closeHandle(second.handle).ok());
-}
-
-TEST(FileHandles, TransfersArePositionedAndShortOnlyAtTheEnd) {
-  ScopedTempDir dir;
-  writeFile("ten", Bytes{0, 1, 2, 3, 4, 5, 6, 7, 8, 9});
-  const OpenResult opened = openExisting("ten", true);
-  ASSERT_TRUE(opened.status.ok());
-  std::int64_t size = 0;
-  EXPECT_TRUE(sizeOf(opened.handle, &size).ok());
-  EXPECT_EQ(size, 10);
-  unsigned char bytes[4] = {};
-  TransferResult got = readAtOffset(opened.handle, bytes, 4, 8);
-  EXPECT_TRUE(got.status.ok());
-  EXPECT_EQ(got.count, 2u);
-  EXPECT_EQ(bytes[0], 8);
-  EXPECT_EQ(readAtOffset(opened.handle, bytes, 4, 100).count, 0u);
-  const unsigned char written[2] = {0xEE, 0xFF};
-  EXPECT_EQ(writeAtOffset(opened.handle, written, 2, 3).count, 2u);
-  EXPECT_TRUE(syncToDisk(opened.handle).ok());
-  EXPECT_TRUE(closeHandle(opened.handle).ok());
-  EXPECT_EQ(readFile("ten"), (Bytes{0, 1, 2, 0xEE, 0xFF, 5, 6, 7, 8, 9}));
-}
-
-TEST(FileHandles, WriteThroughAReadOnlyHandleIsRefused) {
-  ScopedTempDir dir;
-  writeFile("ten", Bytes(10, 7));
-  const OpenResult opened = openExisting("ten", false);
-  ASSERT_TRUE(opened.status.ok());
-  const unsigned char byte = 1;
-  const TransferResult wrote = writeAtOffset(opened.handle, &byte, 1, 0);
-  EXPECT_FALSE(wrote.status.ok());
-  EXPECT_EQ(wrote.count, 0u);
-  closeHandle(opened.handle);
-  EXPECT_EQ(readFile("ten"), Bytes(10, 7));
-}
-
-TEST(FileHandles, ErrorTextIsTheSystemsOwnAndAKindAloneHasOne) {
+TEST(PosixFileHandles, ErrorTextIsTheSystemsOwnAndAKindAloneHasOne) {
   ScopedTempDir dir;
   const FileStatus missing = openExisting("missing", false).status;
   EXPECT_EQ(fileErrorText(missing), "No such file or directory");
@@ -117,13 +63,10 @@ TEST(FileHandles, ErrorTextIsTheSystemsOwnAndAKindAloneHasOne) {
   EXPECT_EQ(fileErrorText(FileStatus{FileError::Exists, 0}), "File exists");
 }
 
-TEST(FileHandles, LetterCaseLookupFindsTheOneEntry) {
+TEST(PosixFileHandles, LetterCaseLookupGivesTheEntrysOwnName) {
   ScopedTempDir dir;
   writeFile("PLAY.DAT", Bytes{1});
   EXPECT_EQ(resolveName("play.dat"), "PLAY.DAT");
-  EXPECT_EQ(resolveName("other.dat"), "other.dat");
-  EXPECT_EQ(resolveName("./play.dat"), "./play.dat") << "names with a folder are taken as given";
-  EXPECT_TRUE(entryExists("PLAY.DAT"));
   std::filesystem::create_symlink("nowhere", "dangling");
   EXPECT_TRUE(entryExists("dangling")) << "a link counts whether or not it leads anywhere";
   EXPECT_FALSE(entryExists("play.dat"));

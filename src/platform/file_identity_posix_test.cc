@@ -1,5 +1,7 @@
-// Which file a name leads to: one file under several names, the folder of a
-// file as it is written, and folders inside folders as they resolve.
+// The POSIX side's own cases of which file a name leads to
+// (file_identity_test.cc has the contract of every system): links, pipes
+// and devices, a current directory that was removed, the folder of a file
+// in POSIX names, and links that lead into or out of a folder.
 #include "platform/file_identity.h"
 
 #include <gtest/gtest.h>
@@ -17,11 +19,9 @@ namespace {
 using huevox::testing::ScopedTempDir;
 using huevox::testing::writeFile;
 
-TEST(FileIdentity, SameFileIsOneFileUnderAnyOfItsNames) {
+TEST(PosixFileIdentity, LinksAndSpecialFilesAsOneFileOrNone) {
   ScopedTempDir dir;
   writeFile("a", std::string("same"));
-  writeFile("b", std::string("same"));
-  std::filesystem::create_directory("folder");
   std::filesystem::create_hard_link("a", "hard");
   std::filesystem::create_symlink("a", "soft");
   std::filesystem::create_symlink("missing", "dangling");
@@ -31,15 +31,9 @@ TEST(FileIdentity, SameFileIsOneFileUnderAnyOfItsNames) {
     const char* b;
     bool same;
   } cases[] = {
-      {"a", "a", true},
-      {"a", "./a", true},
-      {"a", "folder/../a", true},
       {"a", "hard", true},
       {"a", "soft", true},
-      {"folder", "folder/.", true},
-      {"a", "b", false},  // the same bytes, two files
-      {"a", "missing", false},
-      {"missing", "missing", false},
+      {"hard", "soft", true},
       {"dangling", "dangling", false},
       {"fifo", "fifo", false},  // a pipe is no file
       {"/dev/null", "/dev/null", false},
@@ -49,15 +43,13 @@ TEST(FileIdentity, SameFileIsOneFileUnderAnyOfItsNames) {
     EXPECT_EQ(sameFile(c.a, c.b), c.same);
     EXPECT_EQ(sameFile(c.b, c.a), c.same);
   }
-  EXPECT_TRUE(sameFile("a", dir.path() + "/a")) << "relative and absolute";
 }
 
-TEST(FileIdentity, CurrentDirectoryIsTheFolderWeAreInUntilItIsRemoved) {
+TEST(PosixFileIdentity, CurrentDirectoryIsTheSystemsNameUntilItIsRemoved) {
   ScopedTempDir dir;
   std::string here;
   ASSERT_TRUE(currentDirectory(&here).ok());
   EXPECT_EQ(here, std::filesystem::current_path().string());
-  EXPECT_TRUE(sameFile(here, dir.path()));
 
   std::filesystem::create_directory("gone");
   std::filesystem::current_path("gone");
@@ -68,7 +60,7 @@ TEST(FileIdentity, CurrentDirectoryIsTheFolderWeAreInUntilItIsRemoved) {
   EXPECT_EQ(fileErrorText(status), "No such file or directory");
 }
 
-TEST(FileIdentity, FolderOfFileIsTheAbsoluteNameLessItsLastPart) {
+TEST(PosixFileIdentity, FolderOfFileIsTheAbsoluteNameLessItsLastPart) {
   const struct {
     const char* file;
     const char* directory;
@@ -95,11 +87,10 @@ TEST(FileIdentity, FolderOfFileIsTheAbsoluteNameLessItsLastPart) {
   }
 }
 
-TEST(FileIdentity, FolderIsWithinItselfAndTheFoldersAboveItAsTheyResolve) {
+TEST(PosixFileIdentity, LinksLeadIntoAFolderOrOutOfIt) {
   ScopedTempDir dir;
   const std::string top = dir.path();
   std::filesystem::create_directories("root/inner/deeper");
-  std::filesystem::create_directory("rootlike");  // a longer name, beside it
   std::filesystem::create_directory("outside");
   std::filesystem::create_directory_symlink(top + "/root/inner", "outside/into");
   std::filesystem::create_directory_symlink(top + "/outside", "root/out");
@@ -108,20 +99,11 @@ TEST(FileIdentity, FolderIsWithinItselfAndTheFoldersAboveItAsTheyResolve) {
     std::string root;
     bool within;
   } cases[] = {
-      {"root", "root", true},
-      {top + "/root", "root", true},
-      {"root/inner", "root", true},
-      {"root/inner/deeper", "root", true},
-      {"root/inner/..", "root", true},
-      {"root", "root/inner", false},
-      {"rootlike", "root", false},
-      {"outside", "root", false},
       {"outside/into", "root", true},  // a link that leads inside
-      {"root/out", "root", false},     // a link that leads out
+      {"outside/into/..", "root", true},
+      {"root/out", "root", false},  // a link that leads out
       {"root", "/", true},
       {"/", "/", true},
-      {"missing", "root", false},
-      {"root", "missing", false},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.folder + " in " + c.root);

@@ -1,5 +1,6 @@
-// The Windows side of file identity and of running programs, on real files
-// and the system's own command interpreter.
+// The Windows side's own cases of which file a name leads to
+// (file_identity_test.cc has the contract of every system): drives, shares
+// and backslashes in the folder of a file, and names in any letter case.
 #include <windows.h>
 
 #include <gtest/gtest.h>
@@ -37,7 +38,7 @@ TEST(WindowsFileIdentity, TheFolderOfAFile) {
   }
 }
 
-TEST(WindowsFileIdentity, NamesOfOneFileAndFoldersInFolders) {
+TEST(WindowsFileIdentity, NamesInAnyLetterCaseAreOneFile) {
   const std::string root = for_tests::makeTemporaryFolder("huevox2-identity-");
   const std::string inner = root + "\\Sub\\Deeper";
   ASSERT_TRUE(::CreateDirectoryA((root + "\\Sub").c_str(), nullptr));
@@ -49,14 +50,11 @@ TEST(WindowsFileIdentity, NamesOfOneFileAndFoldersInFolders) {
   EXPECT_TRUE(sameFile(root + "\\DOOM2.WAD", root + "\\doom2.wad"));
   EXPECT_TRUE(sameFile(root + "\\DOOM2.WAD", root + "\\Sub\\..\\DOOM2.WAD"));
   EXPECT_FALSE(sameFile(root + "\\DOOM2.WAD", root + "\\other.wad"));
-  EXPECT_FALSE(sameFile(root + "\\DOOM2.WAD", root + "\\missing.wad"));
 
   EXPECT_TRUE(isWithinFolder(inner, root));
-  EXPECT_TRUE(isWithinFolder(root, root));
   EXPECT_TRUE(isWithinFolder(inner, root + "\\sub"));  // in any letter case
-  EXPECT_FALSE(isWithinFolder(root, inner));
+  EXPECT_TRUE(isWithinFolder(root + "\\SUB", root + "\\sub"));
   EXPECT_FALSE(isWithinFolder(root + "-longer", root));
-  EXPECT_FALSE(isWithinFolder(root + "\\missing", root));
 
   char before[MAX_PATH];
   ::GetCurrentDirectoryA(MAX_PATH, before);
@@ -69,44 +67,6 @@ TEST(WindowsFileIdentity, NamesOfOneFileAndFoldersInFolders) {
   ::RemoveDirectoryA((root + "-longer").c_str());
   EXPECT_TRUE(removeTree(root));
   EXPECT_EQ(::GetFileAttributesA(root.c_str()), INVALID_FILE_ATTRIBUTES);
-}
-
-TEST(WindowsPrograms, FindsRunsAndWaitsForAProgram) {
-  // Relative entries of the search path are never used.
-  const std::vector<std::string> directories = searchDirectories();
-  for (const std::string& directory : directories) {
-    EXPECT_TRUE(directory.size() >= 2 && (directory[1] == ':' || directory[0] == '\\'))
-        << directory;
-  }
-  char system[MAX_PATH];
-  ASSERT_GT(::GetSystemDirectoryA(system, MAX_PATH), 0u);
-  const std::optional<std::string> found = findExecutable("cmd", {system});
-  ASSERT_TRUE(found.has_value());
-  EXPECT_EQ(findExecutable("cmd", {"relative"}), std::nullopt);
-  EXPECT_EQ(findExecutable("sub\\cmd", {system}), std::nullopt);
-
-  std::string error;
-  const std::optional<std::string> folder = makeScratchDirectory("huevox2-run-", error);
-  ASSERT_TRUE(folder.has_value()) << error;
-  ProgramRun run;
-  run.program = *found;
-  run.arguments = {"/c", "echo in here& exit 3"};
-  run.environment = {"PATH=" + searchPathValue({})};
-  run.workingDirectory = *folder;
-  run.outputFile = *folder + "\\out.txt";
-  const ProgramEnd end = runProgram(run);
-  EXPECT_EQ(end.startError, "");
-  EXPECT_TRUE(end.exited);
-  EXPECT_EQ(end.exitStatus, 3);
-  std::ifstream out(run.outputFile);
-  std::string line;
-  std::getline(out, line);
-  EXPECT_EQ(line.substr(0, 7), "in here");
-  out.close();
-
-  run.program = *folder + "\\missing.exe";
-  EXPECT_NE(runProgram(run).startError, "");
-  EXPECT_TRUE(removeTree(*folder));
 }
 
 }  // namespace

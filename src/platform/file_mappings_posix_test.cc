@@ -1,6 +1,6 @@
-// Mappings at any offset: the bytes handed out are the file's from the
-// offset asked for, stores land there and nowhere else, and a file that
-// shrinks under a mapping is a device error, not a crash.
+// The POSIX mappings' own cases (file_mappings_test.cc has the contract of
+// every system): a pipe cannot be mapped, and a file that shrinks under a
+// mapping is a device error, not a crash.
 #include "platform/file_mappings.h"
 
 #include <gtest/gtest.h>
@@ -14,7 +14,6 @@
 namespace huevox::platform {
 namespace {
 
-using huevox::testing::readFile;
 using huevox::testing::ScopedTempDir;
 using huevox::testing::writeFile;
 using Bytes = std::vector<unsigned char>;
@@ -25,7 +24,7 @@ Bytes pattern(std::size_t size) {
   return bytes;
 }
 
-class FileMappings : public ::testing::Test {
+class PosixFileMappings : public ::testing::Test {
  protected:
   void SetUp() override {
     writeFile("archive", original_);
@@ -40,56 +39,7 @@ class FileMappings : public ::testing::Test {
   OpenResult opened_;
 };
 
-TEST_F(FileMappings, StoresAtAnyOffsetLandOnTheirOwnBytes) {
-  struct Span {
-    std::size_t offset, size;
-  };
-  const Span spans[] = {{0, 10},
-                        {1, 100},
-                        {page_ - 1, 2},
-                        {page_, page_},
-                        {page_ + 17, 3 * page_},
-                        {4 * page_ + 5, page_ + 118}};
-  Bytes expected = original_;
-  for (const Span& span : spans) {
-    SCOPED_TRACE(span.offset);
-    Mapping mapping;
-    ASSERT_TRUE(
-        mapShared(opened_.handle, static_cast<std::int64_t>(span.offset), span.size, true, &mapping)
-            .ok());
-    ASSERT_EQ(mapping.size, span.size);
-    EXPECT_EQ(Bytes(mapping.data, mapping.data + span.size),
-              Bytes(expected.begin() + static_cast<std::ptrdiff_t>(span.offset),
-                    expected.begin() + static_cast<std::ptrdiff_t>(span.offset + span.size)));
-    for (std::size_t i = 0; i < span.size; ++i) {
-      mapping.data[i] = static_cast<unsigned char>(~mapping.data[i]);
-      expected[span.offset + i] = static_cast<unsigned char>(~expected[span.offset + i]);
-    }
-    EXPECT_TRUE(syncMapping(mapping).ok());
-    unmap(mapping);
-    EXPECT_EQ(mapping.data, nullptr);
-    EXPECT_EQ(readFile("archive"), expected);
-  }
-}
-
-TEST_F(FileMappings, AnEmptySpanMapsNothingAndSyncs) {
-  Mapping mapping;
-  EXPECT_TRUE(mapShared(opened_.handle, 99, 0, true, &mapping).ok());
-  EXPECT_EQ(mapping.data, nullptr);
-  EXPECT_TRUE(syncMapping(mapping).ok());
-  unmap(mapping);
-}
-
-TEST_F(FileMappings, ReleasedPrefixReadsTheFileAgain) {
-  Mapping mapping;
-  ASSERT_TRUE(mapShared(opened_.handle, 100, original_.size() - 100, false, &mapping).ok());
-  releaseMappedPrefix(mapping, 3 * page_);
-  EXPECT_EQ(Bytes(mapping.data, mapping.data + mapping.size),
-            Bytes(original_.begin() + 100, original_.end()));
-  unmap(mapping);
-}
-
-TEST_F(FileMappings, APipeIsNotMappable) {
+TEST_F(PosixFileMappings, APipeIsNotMappable) {
   int ends[2];
   ASSERT_EQ(::pipe(ends), 0);
   Mapping mapping;
@@ -104,7 +54,7 @@ struct Touch {
   unsigned sum = 0;
 };
 
-TEST_F(FileMappings, FileThatShrankUnderTheMappingIsADeviceError) {
+TEST_F(PosixFileMappings, FileThatShrankUnderTheMappingIsADeviceError) {
   Mapping mapping;
   ASSERT_TRUE(mapShared(opened_.handle, 0, original_.size(), false, &mapping).ok());
   std::filesystem::resize_file("archive", 10);

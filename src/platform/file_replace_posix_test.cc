@@ -1,6 +1,6 @@
-// Replacing a file as a whole: a reader sees the old file or the whole new
-// one, an existing file is replaced only when asked, and a failure leaves
-// the name as it was and no temporary file behind.
+// The POSIX side's own cases of replacing a file as a whole
+// (file_replace_test.cc has the contract of every system): the new file's
+// mode, a dangling link of the name, and a reader that reads meanwhile.
 #include "platform/file_replace.h"
 
 #include <gtest/gtest.h>
@@ -20,7 +20,6 @@ namespace {
 
 using huevox::testing::readFile;
 using huevox::testing::ScopedTempDir;
-using huevox::testing::writeFile;
 using Bytes = std::vector<unsigned char>;
 
 FileStatus replace(const std::string& name, const Bytes& bytes, bool replaceExisting) {
@@ -33,7 +32,7 @@ int entries(const std::string& folder = ".") {
   return count;
 }
 
-TEST(FileReplace, NewFileTakesTheNameWithThePlainMode) {
+TEST(PosixFileReplace, NewFileTakesTheNameWithThePlainMode) {
   ScopedTempDir dir;
   const mode_t mask = ::umask(022);
   EXPECT_TRUE(replace("play.dat", Bytes{1, 2, 3}, false).ok());
@@ -45,32 +44,15 @@ TEST(FileReplace, NewFileTakesTheNameWithThePlainMode) {
   EXPECT_EQ(entries(), 1) << "no temporary file is left";
 }
 
-TEST(FileReplace, ExistingNameIsReplacedOnlyWhenAsked) {
+TEST(PosixFileReplace, ADanglingLinkOfTheNameIsAnExistingEntry) {
   ScopedTempDir dir;
-  writeFile("play.dat", Bytes{9});
   std::filesystem::create_symlink("nowhere", "dangling");
-  EXPECT_EQ(replace("play.dat", Bytes{1, 2}, false).kind, FileError::Exists);
   EXPECT_EQ(replace("dangling", Bytes{1, 2}, false).kind, FileError::Exists);
-  EXPECT_EQ(readFile("play.dat"), Bytes{9});
-  EXPECT_FALSE(std::filesystem::exists("nowhere"));
-  EXPECT_EQ(entries(), 2);
-  EXPECT_TRUE(replace("play.dat", Bytes{1, 2}, true).ok());
-  EXPECT_EQ(readFile("play.dat"), (Bytes{1, 2}));
-  EXPECT_EQ(entries(), 2);
+  EXPECT_FALSE(std::filesystem::exists("nowhere")) << "nothing was written where it leads";
+  EXPECT_EQ(entries(), 1);
 }
 
-TEST(FileReplace, FailureLeavesTheNameAndNoTemporaryFile) {
-  ScopedTempDir dir;
-  EXPECT_EQ(replace("nowhere/play.dat", Bytes{1}, true).kind, FileError::NotFound);
-  std::filesystem::create_directory("play.dat");
-  writeFile("play.dat/inside", Bytes{5});
-  EXPECT_FALSE(replace("play.dat", Bytes{1}, true).ok()) << "a folder of the name is not replaced";
-  EXPECT_TRUE(std::filesystem::is_directory("play.dat"));
-  EXPECT_EQ(readFile("play.dat/inside"), Bytes{5});
-  EXPECT_EQ(entries(), 1) << "no temporary file is left";
-}
-
-TEST(FileReplace, AReaderSeesTheOldFileOrTheWholeNewOne) {
+TEST(PosixFileReplace, AReaderSeesTheOldFileOrTheWholeNewOne) {
   ScopedTempDir dir;
   const Bytes a(1 << 20, 'a');
   const Bytes b(1 << 19, 'b');

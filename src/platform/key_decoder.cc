@@ -9,8 +9,11 @@
 //   ESC [ 1 ; m X, ESC [ n ; m ~      the same keys with Shift (m=2), Alt (3), Ctrl (5)
 //   ESC [ Z                           Shift-Tab
 //   ESC x                             Alt with the key x
+//   ESC ESC                           Alt with Escape (dropped); ESC ESC
+//                                     before a sequence: Alt with its key
 //   DEL (7Fh)                         Backspace
 //   NUL                               Ctrl-2 (Ctrl-Space)
+//   C2h..F4h and what follows         one character, on a UTF-8 terminal
 #include "platform/key_decoder.h"
 
 #include <vector>
@@ -172,6 +175,77 @@ DecodedKey decodeControlSequence(std::string_view bytes, bool final) {
   return final ? complete(1, std::string(1, kEscape)) : needMore();
 }
 
+// The characters of code page 437 from 80h to FFh.
+constexpr char32_t kCodePage437[128] = {
+    0x00C7, 0x00FC, 0x00E9, 0x00E2, 0x00E4, 0x00E0, 0x00E5, 0x00E7,  // 80h
+    0x00EA, 0x00EB, 0x00E8, 0x00EF, 0x00EE, 0x00EC, 0x00C4, 0x00C5,  // 88h
+    0x00C9, 0x00E6, 0x00C6, 0x00F4, 0x00F6, 0x00F2, 0x00FB, 0x00F9,  // 90h
+    0x00FF, 0x00D6, 0x00DC, 0x00A2, 0x00A3, 0x00A5, 0x20A7, 0x0192,  // 98h
+    0x00E1, 0x00ED, 0x00F3, 0x00FA, 0x00F1, 0x00D1, 0x00AA, 0x00BA,  // A0h
+    0x00BF, 0x2310, 0x00AC, 0x00BD, 0x00BC, 0x00A1, 0x00AB, 0x00BB,  // A8h
+    0x2591, 0x2592, 0x2593, 0x2502, 0x2524, 0x2561, 0x2562, 0x2556,  // B0h
+    0x2555, 0x2563, 0x2551, 0x2557, 0x255D, 0x255C, 0x255B, 0x2510,  // B8h
+    0x2514, 0x2534, 0x252C, 0x251C, 0x2500, 0x253C, 0x255E, 0x255F,  // C0h
+    0x255A, 0x2554, 0x2569, 0x2566, 0x2560, 0x2550, 0x256C, 0x2567,  // C8h
+    0x2568, 0x2564, 0x2565, 0x2559, 0x2558, 0x2552, 0x2553, 0x256B,  // D0h
+    0x256A, 0x2518, 0x250C, 0x2588, 0x2584, 0x258C, 0x2590, 0x2580,  // D8h
+    0x03B1, 0x00DF, 0x0393, 0x03C0, 0x03A3, 0x03C3, 0x00B5, 0x03C4,  // E0h
+    0x03A6, 0x0398, 0x03A9, 0x03B4, 0x221E, 0x03C6, 0x03B5, 0x2229,  // E8h
+    0x2261, 0x00B1, 0x2265, 0x2264, 0x2320, 0x2321, 0x00F7, 0x2248,  // F0h
+    0x00B0, 0x2219, 0x00B7, 0x221A, 0x207F, 0x00B2, 0x25A0, 0x00A0,  // F8h
+};
+
+char codePageByte(char32_t character) {
+  for (std::size_t i = 0; i < 128; ++i) {
+    if (kCodePage437[i] == character) return static_cast<char>(0x80 + i);
+  }
+  return '?';
+}
+
+// A UTF-8 character of two to four bytes at the start of `bytes`: Complete
+// with its key, NeedMore while it may still be completed, or nothing
+// consumed when its bytes are no valid character.
+DecodedKey decodeUtf8(std::string_view bytes, bool final) {
+  const unsigned char lead = static_cast<unsigned char>(bytes[0]);
+  std::size_t length = 0;
+  char32_t character = 0;
+  unsigned char low = 0x80;   // the second byte's range, which rules out
+  unsigned char high = 0xBF;  // overlong forms, surrogates and values past U+10FFFF
+  if (lead >= 0xC2 && lead <= 0xDF) {
+    length = 2;
+    character = lead & 0x1F;
+  } else if (lead >= 0xE0 && lead <= 0xEF) {
+    length = 3;
+    character = lead & 0x0F;
+    if (lead == 0xE0) low = 0xA0;
+    if (lead == 0xED) high = 0x9F;
+  } else if (lead >= 0xF0 && lead <= 0xF4) {
+    length = 4;
+    character = lead & 0x07;
+    if (lead == 0xF0) low = 0x90;
+    if (lead == 0xF4) high = 0x8F;
+  } else {
+    return dropped(0);
+  }
+  for (std::size_t i = 1; i < length; ++i) {
+    if (i == bytes.size()) return final ? dropped(0) : needMore();
+    const unsigned char next = static_cast<unsigned char>(bytes[i]);
+    if (next < (i == 1 ? low : 0x80) || next > (i == 1 ? high : 0xBF)) return dropped(0);
+    character = (character << 6) | (next & 0x3F);
+  }
+  return complete(length, std::string(1, codePageByte(character)));
+}
+
+// Function keys with Alt, from the plain key's scan code; nothing for
+// another key.
+std::string withAlt(const std::string& key) {
+  if (key.size() != 2 || key[0] != '\0') return {};
+  const unsigned char code = static_cast<unsigned char>(key[1]);
+  if (code >= scan::kF1 && code < scan::kF1 + 10) return extended(0x68 + (code - scan::kF1));
+  if (code == scan::kF11 || code == scan::kF12) return extended(0x8B + (code - scan::kF11));
+  return {};
+}
+
 }  // namespace
 
 // Scan codes of the letters and digits for Alt with a key.
@@ -188,10 +262,14 @@ unsigned char altScanCode(unsigned char c) {
   return 0;
 }
 
-DecodedKey decodeKey(std::string_view bytes, bool final) {
+DecodedKey decodeKey(std::string_view bytes, bool final, KeyBytes encoding) {
   const unsigned char first = static_cast<unsigned char>(bytes[0]);
   if (first == 0x7F) return complete(1, "\x08");
   if (first == 0) return complete(1, extended(0x03));
+  if (first >= 0x80 && encoding == KeyBytes::Utf8) {
+    DecodedKey character = decodeUtf8(bytes, final);
+    if (character.status == DecodedKey::NeedMore || character.consumed > 0) return character;
+  }
   if (first != kEscape) return complete(1, std::string(1, char(first)));
   if (bytes.size() == 1) {
     return final ? complete(1, std::string(1, kEscape)) : needMore();
@@ -205,7 +283,21 @@ DecodedKey decodeKey(std::string_view bytes, bool final) {
     std::string text = letterKey(bytes[2], kPlain);
     return text.empty() ? dropped(3) : complete(3, std::move(text));
   }
-  if (second == kEscape) return complete(1, std::string(1, kEscape));
+  if (second == kEscape) {
+    // Alt with Escape, or Alt with the key of a sequence that follows.
+    if (bytes.size() == 2) return final ? dropped(2) : needMore();
+    if (bytes[2] != '[' && bytes[2] != 'O') return dropped(2);
+    const DecodedKey key = decodeKey(bytes.substr(1), final, encoding);
+    if (key.status == DecodedKey::NeedMore) return key;
+    if (key.consumed == 1) return dropped(2);  // no sequence after all
+    return complete(1 + key.consumed, withAlt(key.text));
+  }
+  if (static_cast<unsigned char>(second) >= 0x80 && encoding == KeyBytes::Utf8) {
+    // Alt with a character of several bytes: no PC key.
+    const DecodedKey character = decodeUtf8(bytes.substr(1), final);
+    if (character.status == DecodedKey::NeedMore) return character;
+    if (character.consumed > 0) return dropped(1 + character.consumed);
+  }
   if (unsigned char code = altScanCode(static_cast<unsigned char>(second)); code != 0)
     return complete(2, extended(code));
   // Alt with a key that has no extended code (Backspace, Enter, punctuation).

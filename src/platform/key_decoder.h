@@ -18,10 +18,17 @@ struct DecodedKey {
   std::string text;
 };
 
+// How the terminal encodes the characters it sends: a byte each, or UTF-8
+// (its locale's character set).
+enum class KeyBytes { Single, Utf8 };
+
 // Decodes the first key of `bytes` (never empty). With `final` set no more
 // bytes will follow soon, so an unfinished sequence is taken as it stands
-// (a lone Escape is Escape).
-DecodedKey decodeKey(std::string_view bytes, bool final);
+// (a lone Escape is Escape). From a UTF-8 terminal a character of several
+// bytes is one key: its byte in the display's code page (437), or '?' for
+// a character the code page lacks; a byte that begins no valid character
+// is a key of its own, as from a terminal of single bytes.
+DecodedKey decodeKey(std::string_view bytes, bool final, KeyBytes encoding = KeyBytes::Single);
 
 // The scan code that Alt with the letter, digit, '-' or '=' `c` gives, in
 // either letter case; 0 for any other character.

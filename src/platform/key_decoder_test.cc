@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <string_view>
 
 namespace huevox::platform {
 namespace {
@@ -33,6 +34,7 @@ std::string shown(const std::string& bytes) {
 struct KeyCase {
   std::string bytes;
   std::string key;  // empty: dropped
+  KeyBytes encoding = KeyBytes::Single;
 };
 
 void PrintTo(const KeyCase& c, std::ostream* os) {
@@ -47,7 +49,7 @@ TEST_P(WholeKey, DecodesToThePcKey) {
   const KeyCase& c = GetParam();
   for (bool final : {false, true}) {
     for (const std::string& after : {std::string(), std::string("x"), std::string("\x1b[A")}) {
-      DecodedKey key = decodeKey(c.bytes + after, final);
+      DecodedKey key = decodeKey(c.bytes + after, final, c.encoding);
       ASSERT_EQ(key.status, DecodedKey::Complete) << "final " << final << " then " << shown(after);
       EXPECT_EQ(key.consumed, c.bytes.size()) << "final " << final << " then " << shown(after);
       EXPECT_EQ(key.text, c.key) << "final " << final << " then " << shown(after);
@@ -115,6 +117,25 @@ INSTANTIATE_TEST_SUITE_P(AltKeys, WholeKey,
                                            KeyCase{E + "-", ext(0x82)},
                                            KeyCase{E + "=", ext(0x83)}));
 
+// Alt with a function key, from a terminal that sends Alt as an Escape
+// before the key's own sequence.
+INSTANTIATE_TEST_SUITE_P(AltBeforeASequence, WholeKey,
+                         ::testing::Values(KeyCase{E + E + "OP", ext(0x68)},
+                                           KeyCase{E + E + "[21~", ext(0x71)},
+                                           KeyCase{E + E + "[24~", ext(0x8C)}));
+
+// From a UTF-8 terminal, a character of several bytes: its byte in code
+// page 437, or '?' where the code page lacks it.
+const auto U = KeyBytes::Utf8;
+INSTANTIATE_TEST_SUITE_P(
+    Utf8Characters, WholeKey,
+    ::testing::Values(KeyCase{"\xc3\xa9", "\x82", U},  // é
+                      KeyCase{"\xc3\x87", "\x80", U},  // Ç
+                      KeyCase{"\xc2\xa0", "\xff", U},  // no-break space
+                      KeyCase{"\xe2\x96\x91", "\xb0", U}, KeyCase{"\xe2\x82\xac", "?", U},  // €
+                      KeyCase{"\xc2\x80", "?", U}, KeyCase{"\xf0\x9f\x98\x80", "?", U},
+                      KeyCase{"\xf4\x8f\xbf\xbf", "?", U}, KeyCase{"y", "y", U}));
+
 // Keys of the enhanced keyboard and Alt combinations that have no PC key:
 // the whole sequence is taken and gives nothing.
 INSTANTIATE_TEST_SUITE_P(
@@ -123,7 +144,61 @@ INSTANTIATE_TEST_SUITE_P(
                       KeyCase{E + "[1;3D", ""}, KeyCase{E + "[2;5~", ""}, KeyCase{E + "[3;5~", ""},
                       KeyCase{E + "[1;6P", ""}, KeyCase{E + "[1;7A", ""}, KeyCase{E + "[99~", ""},
                       KeyCase{E + "[200~", ""}, KeyCase{E + "[?1;2c", ""}, KeyCase{E + "Ox", ""},
-                      KeyCase{E + "\r", ""}, KeyCase{E + "\x7f", ""}, KeyCase{E + ",", ""}));
+                      KeyCase{E + "\r", ""}, KeyCase{E + "\x7f", ""}, KeyCase{E + ",", ""},
+                      KeyCase{E + E + "[A", ""}, KeyCase{E + E + "[1;5C", ""},
+                      KeyCase{E + E + "Ox", ""}, KeyCase{E + "\xc3\xa9", "", U},
+                      KeyCase{E + "\xe2\x82\xac", "", U}));
+
+// Bytes that are one key each: every byte from a terminal of single bytes,
+// and bytes that begin no valid character from a UTF-8 one.
+struct ByteKeysCase {
+  const char* label;
+  std::string bytes;
+  KeyBytes encoding;
+};
+
+void PrintTo(const ByteKeysCase& c, std::ostream* os) {
+  *os << c.label;
+}
+
+class ByteKeys : public ::testing::TestWithParam<ByteKeysCase> {};
+
+TEST_P(ByteKeys, AreOneKeyEach) {
+  const ByteKeysCase& c = GetParam();
+  for (bool final : {false, true}) {
+    std::string_view rest = c.bytes;
+    while (!rest.empty()) {
+      const DecodedKey key = decodeKey(rest, final, c.encoding);
+      ASSERT_EQ(key.status, DecodedKey::Complete) << shown(std::string(rest));
+      EXPECT_EQ(key.consumed, 1u) << shown(std::string(rest));
+      EXPECT_EQ(key.text, std::string(1, rest[0])) << shown(std::string(rest));
+      rest.remove_prefix(1);
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    KeyDecoder, ByteKeys,
+    ::testing::Values(ByteKeysCase{"utf8_bytes_apart", "\xc3\xa9\xe2\x82\xac", KeyBytes::Single},
+                      ByteKeysCase{"lone_continuation", "\x80\xbf", U},
+                      ByteKeysCase{"overlong", "\xc0\x80\xc1\xbf\xe0\x80\x80", U},
+                      ByteKeysCase{"surrogate", "\xed\xa0\x80", U},
+                      ByteKeysCase{"past_the_last_character", "\xf4\x90\x80\x80\xf5\xff", U},
+                      ByteKeysCase{"cut_short_by_a_letter",
+                                   "\xc3"
+                                   "A\xe2\x82"
+                                   "B",
+                                   U}));
+
+TEST(KeyDecoder, CharacterCutShortWaitsThenIsItsFirstByte) {
+  for (const std::string& partial : {std::string("\xc3"), std::string("\xe2\x82")}) {
+    EXPECT_EQ(decodeKey(partial, false, U).status, DecodedKey::NeedMore) << shown(partial);
+    const DecodedKey ended = decodeKey(partial, true, U);
+    ASSERT_EQ(ended.status, DecodedKey::Complete) << shown(partial);
+    EXPECT_EQ(ended.consumed, 1u) << shown(partial);
+    EXPECT_EQ(ended.text, partial.substr(0, 1)) << shown(partial);
+  }
+}
 
 TEST(KeyDecoder, LoneEscapeIsEscapeOnlyWhenNothingFollows) {
   DecodedKey waiting = decodeKey("\x1b", false);
@@ -134,13 +209,20 @@ TEST(KeyDecoder, LoneEscapeIsEscapeOnlyWhenNothingFollows) {
   EXPECT_EQ(alone.text, "\x1b");
 }
 
-TEST(KeyDecoder, TwoEscapesAreTwoKeys) {
-  DecodedKey key = decodeKey("\x1b\x1b[A", false);
-  ASSERT_EQ(key.status, DecodedKey::Complete);
-  EXPECT_EQ(key.consumed, 1u);
-  EXPECT_EQ(key.text, "\x1b");
-  key = decodeKey("\x1b[A", false);
-  EXPECT_EQ(key.text, ext(0x48));
+// Two Escapes that arrive within the wait for a sequence are Alt with
+// Escape, which the PC drops; an Escape after the wait is a key of its own.
+TEST(KeyDecoder, TwoEscapesTogetherAreAltWithEscape) {
+  EXPECT_EQ(decodeKey(E + E, false).status, DecodedKey::NeedMore);
+  for (const std::string& after : {std::string(), std::string("x"), std::string(E)}) {
+    const DecodedKey key = decodeKey(E + E + after, true);
+    ASSERT_EQ(key.status, DecodedKey::Complete) << shown(after);
+    EXPECT_EQ(key.consumed, 2u) << shown(after);
+    EXPECT_EQ(key.text, "") << shown(after);
+  }
+  EXPECT_EQ(decodeKey(E + E + "[", false).status, DecodedKey::NeedMore);
+  const DecodedKey cut = decodeKey(E + E + "[", true);
+  EXPECT_EQ(cut.consumed, 2u) << "no sequence after all: Alt with Escape, then [";
+  EXPECT_EQ(cut.text, "");
 }
 
 TEST(KeyDecoder, PartialSequencesWaitForMore) {

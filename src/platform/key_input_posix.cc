@@ -1,10 +1,15 @@
 // Key input over POSIX poll and read: the terminal's bytes decoded into PC
 // keys, and the bytes of a redirected standard input.
+#include <langinfo.h>
+#include <locale.h>
 #include <poll.h>
 #include <termios.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdlib>
+#include <string>
+#include <string_view>
 
 #include "platform/key_decoder.h"
 #include "platform/key_input.h"
@@ -13,8 +18,8 @@
 namespace huevox::platform {
 namespace {
 
-// How long the rest of an escape sequence may take to arrive; a lone Escape
-// key is taken as Escape after it.
+// How long the rest of an escape sequence (or of a character of several
+// bytes) may take to arrive; a lone Escape key is taken as Escape after it.
 constexpr int kEscapeWaitMs = 50;
 
 struct RawInput {
@@ -75,9 +80,41 @@ RawInput readTerminalByte(int timeoutMs = -1) {
   return readByte(posix::terminalDescriptor(), false, timeoutMs);
 }
 
+// Whether a character set's name is UTF-8 ("UTF-8", "utf8", in any case).
+bool isUtf8Name(std::string_view name) {
+  std::string plain;
+  for (char c : name) {
+    if (c != '-' && c != '_') plain += (c >= 'A' && c <= 'Z') ? static_cast<char>(c + 32) : c;
+  }
+  return plain == "utf8";
+}
+
+// How the terminal encodes the characters it sends: as the user's locale
+// says, taken as setlocale(LC_CTYPE, "") takes it (LC_ALL, else LC_CTYPE,
+// else LANG), without changing the program's own locale. Where the locale
+// is not installed, the character set in its name ("en_GB.UTF-8@euro").
+KeyBytes terminalEncoding() {
+  if (locale_t locale = ::newlocale(LC_CTYPE_MASK, "", static_cast<locale_t>(0))) {
+    const bool utf8 = isUtf8Name(::nl_langinfo_l(CODESET, locale));
+    ::freelocale(locale);
+    return utf8 ? KeyBytes::Utf8 : KeyBytes::Single;
+  }
+  for (const char* variable : {"LC_ALL", "LC_CTYPE", "LANG"}) {
+    const char* value = std::getenv(variable);
+    if (value == nullptr || *value == '\0') continue;
+    std::string_view name(value);
+    const std::size_t dot = name.find('.');
+    if (dot == std::string_view::npos) return KeyBytes::Single;
+    name = name.substr(dot + 1);
+    return isUtf8Name(name.substr(0, name.find('@'))) ? KeyBytes::Utf8 : KeyBytes::Single;
+  }
+  return KeyBytes::Single;
+}
+
 }  // namespace
 
 KeyEvent readTerminalKey() {
+  static const KeyBytes encoding = terminalEncoding();
   std::string& bytes = posix::terminalState().keyBytes;
   if (bytes.empty()) {
     const RawInput input = readTerminalByte();
@@ -86,14 +123,14 @@ KeyEvent readTerminalKey() {
     if (input.kind != RawInput::Byte) return {KeyEvent::EndOfInput, {}};
     bytes.push_back(static_cast<char>(input.byte));
   }
-  DecodedKey key = decodeKey(bytes, false);
+  DecodedKey key = decodeKey(bytes, false, encoding);
   while (key.status == DecodedKey::NeedMore) {
     const RawInput more = readTerminalByte(kEscapeWaitMs);
     if (more.kind == RawInput::Byte) {
       bytes.push_back(static_cast<char>(more.byte));
-      key = decodeKey(bytes, false);
+      key = decodeKey(bytes, false, encoding);
     } else {
-      key = decodeKey(bytes, true);
+      key = decodeKey(bytes, true, encoding);
     }
   }
   bytes.erase(0, key.consumed);

@@ -64,18 +64,21 @@ bool startReader() {
 }
 
 // The character of a key in the display's code page (the OEM one, as the
-// PC's), 0 for none; false for a character that the code page lacks.
+// PC's), 0 for none, '?' for a character that the code page lacks (as a
+// terminal's key gives on other systems). False for the first half of a
+// character beyond U+FFFF, which comes in two events: its second half is
+// the key.
 bool displayCharacter(wchar_t unicode, unsigned char* character) {
   if (unicode < 0x80) {
     *character = static_cast<unsigned char>(unicode);
     return true;
   }
+  if (unicode >= 0xD800 && unicode <= 0xDBFF) return false;
   char narrow = 0;
   BOOL lost = FALSE;
   const int n = ::WideCharToMultiByte(::GetOEMCP(), WC_NO_BEST_FIT_CHARS, &unicode, 1, &narrow, 1,
                                       nullptr, &lost);
-  if (n != 1 || lost) return false;
-  *character = static_cast<unsigned char>(narrow);
+  *character = (n != 1 || lost) ? '?' : static_cast<unsigned char>(narrow);
   return true;
 }
 

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "archive/little_endian.h"
 #include "services/numbered_files.h"
 
 namespace huevox {
@@ -23,9 +24,7 @@ struct PixelMapRecord {
 
 inline PixelMapRecord decodeRecord(const unsigned char* bytes) {
   PixelMapRecord record;
-  record.position = static_cast<std::int32_t>(
-      static_cast<std::uint32_t>(bytes[0]) | static_cast<std::uint32_t>(bytes[1]) << 8 |
-      static_cast<std::uint32_t>(bytes[2]) << 16 | static_cast<std::uint32_t>(bytes[3]) << 24);
+  record.position = static_cast<std::int32_t>(littleEndian32(bytes));
   record.storedColor = bytes[4];
   return record;
 }

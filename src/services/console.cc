@@ -169,13 +169,13 @@ void writeOutputLineEnd() {
 }
 
 void beep() {
-  if (g_console.screenPresent) {
+  if (g_console.outputRedirected) {
+    writeRedirected("\a");
+  } else if (g_console.screenPresent) {
     screenBeep();
   } else if (g_console.teletype) {
     g_device->bell();
     g_device->flush();
-  } else if (g_console.outputRedirected && !g_console.inputRedirected) {
-    writeRedirected("\a");
   }
 }
 

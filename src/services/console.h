@@ -51,8 +51,8 @@ bool standardErrorIsConsole();
 // check (the prompt "? ", the fatal report).
 void writeOutput(std::string_view text);
 void writeOutputLineEnd();
-// The beep: on the screen, or into a redirected output that a person at the
-// keyboard watches.
+// The beep: the bell character written to the standard output, wherever it
+// goes; on the terminal, its bell.
 void beep();
 
 // Whether text goes out as plain bytes and line ends (a redirected output,

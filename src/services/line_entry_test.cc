@@ -597,8 +597,8 @@ TEST_F(TeletypeEntry, RedirectedOutputGetsTheLineEndOnTheTeletypeToo) {
   printInline("Q ");
   KeyScript keys(keysOf({"7", "\x07", "\r"}));
   EXPECT_EQ(enter(keys), "7");
-  EXPECT_EQ(output_, "Q ? \r\n");
-  EXPECT_EQ(echo_, "7\a\r\n") << "the echo on a line of its own, the beep on the teletype";
+  EXPECT_EQ(output_, "Q ? \a\r\n") << "the beep goes where the output goes";
+  EXPECT_EQ(echo_, "7\r\n") << "the echo on a line of its own";
 }
 
 }  // namespace

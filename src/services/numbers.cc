@@ -241,13 +241,6 @@ std::int16_t roundToInt16(double value, const std::source_location& where) {
   return static_cast<std::int16_t>(std::nearbyint(value));
 }
 
-std::int32_t roundToInt32(double value, const std::source_location& where) {
-  if (const ErrorCode error = roundingError(value, -2147483648.0, 2147483647.0)) {
-    fatalError(error, where);
-  }
-  return static_cast<std::int32_t>(std::nearbyint(value));
-}
-
 float toSingle(double value, const std::source_location& where) {
   // The largest single plus half its last place: from here on the nearest
   // single is infinity (the tie goes to the even neighbour, which is it).
@@ -258,10 +251,6 @@ float toSingle(double value, const std::source_location& where) {
   return static_cast<float>(value);
 }
 
-double int32ToReal(std::int32_t value) {
-  return static_cast<double>(value);
-}
-
 ErrorCode charCodeError(std::int16_t code) {
   return code < 0 || code > 255 ? errors::kIllegalFunctionCall : 0;
 }
@@ -269,11 +258,6 @@ ErrorCode charCodeError(std::int16_t code) {
 std::string charFromCode(std::int16_t code, const std::source_location& where) {
   if (const ErrorCode error = charCodeError(code)) fatalError(error, where);
   return std::string(1, static_cast<char>(code));
-}
-
-std::int16_t codeOfChar(std::string_view text, const std::source_location& where) {
-  if (text.empty()) fatalError(errors::kIllegalFunctionCall, where);
-  return static_cast<unsigned char>(text.front());
 }
 
 }  // namespace huevox

@@ -1,5 +1,5 @@
 // The number rules: text to number, rounding, single precision and the
-// conversions between byte codes and one-character texts. Every failure ends
+// conversion of a byte code to a one-character text. Every failure ends
 // the run through the fatal error report; `where` names the caller.
 #pragma once
 
@@ -17,10 +17,7 @@ double textToNumber(std::string_view text,
 double floorToWhole(double value);
 std::int16_t roundToInt16(double value,
                           const std::source_location& where = std::source_location::current());
-std::int32_t roundToInt32(double value,
-                          const std::source_location& where = std::source_location::current());
 float toSingle(double value, const std::source_location& where = std::source_location::current());
-double int32ToReal(std::int32_t value);
 std::string charFromCode(std::int16_t code,
                          const std::source_location& where = std::source_location::current());
 // The tests of roundToInt16 and charFromCode, for a caller that works out
@@ -28,7 +25,5 @@ std::string charFromCode(std::int16_t code,
 // ends the run with, 0 when it succeeds.
 ErrorCode int16RoundingError(double value);
 ErrorCode charCodeError(std::int16_t code);
-std::int16_t codeOfChar(std::string_view text,
-                        const std::source_location& where = std::source_location::current());
 
 }  // namespace huevox

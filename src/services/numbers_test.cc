@@ -184,27 +184,6 @@ TEST(RoundToInt16, RoundsToNearestTieToEvenWithinRange) {
   }
 }
 
-TEST(RoundToInt32, RoundsToNearestTieToEvenWithinRange) {
-  const RoundCase cases[] = {
-      {1.5, 2, false},
-      {-1.5, -2, false},
-      {40000.0, 40000, false},
-      {2147483647.4, 2147483647, false},
-      {-2147483648.5, std::numeric_limits<std::int32_t>::min(), false},
-      {2147483647.5, 0, true},
-      {-2147483649.0, 0, true},
-      {1e300, 0, true},
-  };
-  for (const RoundCase& c : cases) {
-    std::int32_t rounded = 0;
-    const ErrorCode code = fatalCodeOf([&] { rounded = roundToInt32(c.value); });
-    EXPECT_EQ(code, c.fails ? errors::kOverflow : 0) << c.value;
-    if (!c.fails) {
-      EXPECT_EQ(rounded, c.rounded) << c.value;
-    }
-  }
-}
-
 TEST(FloorToWhole, RoundsDown) {
   EXPECT_EQ(floorToWhole(-0.5), -1.0);
   EXPECT_EQ(floorToWhole(255.9), 255.0);
@@ -238,11 +217,6 @@ TEST(ToSingle, FailsBeyondTheLargestSingle) {
   EXPECT_EQ(fatalCodeOf([] { toSingle(textToNumber("1E39")); }), errors::kOverflow);
 }
 
-TEST(Int32ToReal, IsExactAtTheEnds) {
-  EXPECT_EQ(int32ToReal(std::numeric_limits<std::int32_t>::min()), -2147483648.0);
-  EXPECT_EQ(int32ToReal(std::numeric_limits<std::int32_t>::max()), 2147483647.0);
-}
-
 TEST(CharFromCode, GivesOneByteForZeroTo255) {
   EXPECT_EQ(charFromCode(0), std::string(1, '\0'));
   EXPECT_EQ(charFromCode(65), "A");
@@ -252,13 +226,6 @@ TEST(CharFromCode, GivesOneByteForZeroTo255) {
               errors::kIllegalFunctionCall)
         << code;
   }
-}
-
-TEST(CodeOfChar, GivesTheFirstByteUnsigned) {
-  EXPECT_EQ(codeOfChar(std::string_view("\0x", 2)), 0);
-  EXPECT_EQ(codeOfChar("AB"), 65);
-  EXPECT_EQ(codeOfChar("\xFF"), 255);
-  EXPECT_EQ(fatalCodeOf([] { codeOfChar(""); }), errors::kIllegalFunctionCall);
 }
 
 }  // namespace

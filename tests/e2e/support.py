@@ -289,6 +289,11 @@ class Terminal:
                          "#{cursor_flag} #{cursor_y} #{cursor_x}").stdout.split()
         return out[0] == "1", int(out[1]) + 1, int(out[2]) + 1
 
+    def bell_rung(self):
+        """Whether the terminal's bell has rung since the session began."""
+        return self._tmux("display-message", "-p", "-t", self.name,
+                          "#{window_bell_flag}").stdout.strip() == "1"
+
     def dead(self):
         out = self._tmux("display-message", "-p", "-t", self.name, "#{pane_dead}",
                          check=False).stdout.strip()

@@ -183,6 +183,16 @@ class PipedDialogue(compare.Case):
                     self.assertTrue(result.stdout.endswith(tail), result.stdout)
                 self.assertArchive(self.original)
 
+    def test_beeps_go_into_the_output(self):
+        # Ctrl-G, Ctrl-L and a 256th character each beep: the bell goes to
+        # standard output, after the "? " and before the entry's line end.
+        line = b"7\x07\x0c" + b" " * 254 + b"x"
+        result = self.answer(b"n\nn\n" + line + b"\na\n")
+        self.assertEqual(result.returncode, 0, result.stderr)
+        self.assertEqual(result.stdout, PROBE + crlf(RESET_Q, CAMO_Q) + COLOR_Q.encode()
+                         + b"? \a\a\a\r\n" + MENU_ANSWERED + FAREWELL)
+        self.assertArchive(patched(self.original, self.pixels, "A", color=7))
+
     def test_ctrl_c_byte_in_an_entry_breaks(self):
         result = self.answer(b"n\nn\n12\x03\n")
         self.assertEqual(result.returncode, 130)
@@ -325,6 +335,20 @@ class TypedDialogue(TypedCase):
         self.assertEqual(t.wait_exit(), 0)
         self.assertArchive(patched(self.original, self.pixels, "S", color=3))
 
+    @support.skip_if_emulated("the bell that the program writes to Wine's console never "
+                              "reaches the terminal")
+    def test_beep_on_the_terminal(self):
+        t = self.reach_colour_question()
+        self.assertFalse(t.bell_rung())
+        t.send("4", "C-g", "2")
+        t.wait_for(lambda s: s.split("\n")[6].rstrip() == COLOR_Q + "? 42", what="the typed 42")
+        t.wait_for(lambda s: t.bell_rung(), what="the bell")
+        t.send("Enter")
+        t.wait_text(MENU[2])
+        t.send("a")
+        self.assertEqual(t.wait_exit(), 0)
+        self.assertArchive(patched(self.original, self.pixels, "A", color=42))
+
     def hit_key_until_exit(self):
         """Presses a key until the program ends: the closing step drops keys
         that come during its short pause."""
@@ -371,16 +395,83 @@ class TypedDialogue(TypedCase):
         t = self.start(redirect=" > out.txt")
         t.send("n", "n")
         t.wait_for(lambda s: t.cursor()[0], what="the entry's cursor")
-        t.send("4", "2")
+        t.send("4", "C-g", "2")  # the beep goes into the output too
         t.wait_for(lambda s: s.split("\n")[0].rstrip() == "42", what="the typed 42")
         t.send("Enter")
         t.wait_for(lambda s: t.cursor() == (False, 2, 1), what="the screen's new line")
         t.send("a")
         self.assertEqual(t.wait_exit(), 0)
         out = self.scratch.read("out.txt")
-        self.assertEqual(out, PROBE + crlf(RESET_Q, CAMO_Q) + entry(COLOR_Q) + MENU_ANSWERED
-                         + FAREWELL)
+        self.assertEqual(out, PROBE + crlf(RESET_Q, CAMO_Q) + COLOR_Q.encode() + b"? \a\r\n"
+                         + MENU_ANSWERED + FAREWELL)
+        self.assertFalse(t.bell_rung())
         self.assertArchive(patched(self.original, self.pixels, "A", color=42))
+
+
+# The locale of a terminal that sends UTF-8, and of one that sends a byte a
+# character; LC_ALL overrides whatever the tests run with.
+UTF8 = {"LC_ALL": "C.UTF-8"}
+SINGLE_BYTES = {"LC_ALL": "C"}
+
+
+class TypedCharacters(TypedCase):
+    """A character of several bytes typed on a UTF-8 terminal is one key."""
+
+    def test_character_at_the_first_question_answers_only_it(self):
+        t = self.start(env=UTF8)
+        t.wait_text(RESET_Q.rstrip())
+        t.send("\u00e9", literal=True)
+        t.wait_text(CAMO_Q.rstrip())
+        t.send("n")
+        t.wait_text(COLOR_Q + "?")
+        t.send("7")
+        # Had the character been two keys, its second byte would have
+        # answered the camouflage question and the n gone into the entry.
+        t.wait_for(lambda s: s.split("\n")[6].rstrip() == COLOR_Q + "? 7",
+                   what="the colour question with only the 7 typed")
+        self.assertEqual(t.rows()[4:6], [RESET_Q.rstrip(), CAMO_Q.rstrip()])
+        t.send("Enter")
+        t.wait_text(MENU[2])
+        t.send("a")
+        self.assertEqual(t.wait_exit(), 0)
+        self.assertArchive(patched(self.original, self.pixels, "A", color=7))
+
+    def test_other_locales_take_a_key_a_byte(self):
+        t = self.start(env=SINGLE_BYTES)
+        t.wait_text(RESET_Q.rstrip())
+        t.send("\u00e9", literal=True)  # two bytes: two answers
+        t.wait_text(COLOR_Q + "?")
+        self.assertEqual(t.rows()[4:7], [RESET_Q.rstrip(), CAMO_Q.rstrip(), COLOR_Q + "?"])
+        t.send("7", "Enter")
+        t.wait_text(MENU[2])
+        t.send("a")
+        self.assertEqual(t.wait_exit(), 0)
+
+    def test_character_in_an_entry_is_one_cell(self):
+        t = self.reach_colour_question(env=UTF8)
+        prompt = COLOR_Q + "? "
+        t.send("1\u00e92", literal=True)
+        t.wait_for(lambda s: s.split("\n")[6].rstrip() == prompt + "1?2"
+                   and t.cursor() == (True, 7, len(prompt) + 4), what="one cell for the character")
+        t.send("Left", "BSpace")
+        t.wait_for(lambda s: s.split("\n")[6].rstrip() == prompt + "12"
+                   and t.cursor() == (True, 7, len(prompt) + 2), what="one Backspace removing it")
+        t.send("Enter")
+        t.wait_text(MENU[2])
+        t.send("s")
+        self.assertEqual(t.wait_exit(), 0)
+        self.assertArchive(patched(self.original, self.pixels, "S", color=12))
+
+    def test_character_at_the_menu_draws_it_again_once(self):
+        t = self.reach_colour_question(env=UTF8)
+        t.send("5", "Enter")
+        t.wait_text(MENU[2])
+        t.send("\u20ac", literal=True)  # three bytes, and no character of the code page
+        t.wait_for(lambda s: s.count(MENU[0]) == 2, what="the menu a second time")
+        t.send("p")
+        self.assertEqual(t.wait_exit(), 0)
+        self.assertEqual(t.history().count(MENU[0]), 2)
+        self.assertArchive(patched(self.original, self.pixels, "P", color=5))
 
 
 if __name__ == "__main__":
