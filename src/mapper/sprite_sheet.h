@@ -15,7 +15,6 @@
 
 namespace huevox::mapper {
 
-using Rgb = std::array<unsigned char, 3>;
 using Palette = std::array<Rgb, 256>;
 
 // The first palette of the first "PLAYPAL" lump, if the archive holds one of

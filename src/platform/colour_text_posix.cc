@@ -5,8 +5,7 @@
 
 namespace huevox::platform {
 
-void writeColourText(const ColourText& text) {
-  const std::string bytes = colourSequences(text);
+void writeColourSequences(std::string_view bytes) {
   std::fwrite(bytes.data(), 1, bytes.size(), stdout);
 }
 

@@ -67,7 +67,7 @@ void readConsoleColours(HANDLE console, WORD& attributes, ConsoleColours& colour
     ConsoleColours told;
     for (std::size_t i = 0; i < told.size(); ++i) {
       const COLORREF colour = extended.ColorTable[i];
-      told[i] = Rgb{GetRValue(colour), GetGValue(colour), GetBValue(colour)};
+      told[i] = ConsoleRgb{GetRValue(colour), GetGValue(colour), GetBValue(colour)};
     }
     colours = toldOrClassicColours(told);
     return;
@@ -109,24 +109,23 @@ bool parsesSequences(HANDLE console, DWORD mode) {
 
 }  // namespace
 
-void writeColourText(const ColourText& text) {
+void writeColourSequences(std::string_view bytes) {
   std::fflush(stdout);
   HANDLE output = ::GetStdHandle(STD_OUTPUT_HANDLE);
   DWORD mode = 0;
   if (!::GetConsoleMode(output, &mode)) {
-    const std::string bytes = colourSequences(text);
     std::fwrite(bytes.data(), 1, bytes.size(), stdout);
     return;
   }
   if (parsesSequences(output, mode)) {
-    writeConsole(output, colourSequences(text));
+    writeConsole(output, bytes);
     ::SetConsoleMode(output, mode);
     return;
   }
   WORD defaults = 0;
   ConsoleColours colours;
   readConsoleColours(output, defaults, colours);
-  for (const AttributeRun& run : attributeRuns(text, defaults, colours)) {
+  for (const AttributeRun& run : attributeRuns(bytes, defaults, colours)) {
     ::SetConsoleTextAttribute(output, run.attributes);
     writeConsole(output, run.text);
   }

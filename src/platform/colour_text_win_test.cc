@@ -131,12 +131,12 @@ TEST(WindowsColourText, TheConsoleShowsTheTextInItsColoursWithoutTheSequences) {
   const bool sequences = parsesSequences(console.handle());
   ASSERT_TRUE(::SetConsoleTextAttribute(console.handle(), defaults));
 
-  ColourText text;
-  text.lines.push_back({{" 176", Rgb{0, 0, 0}, Rgb{255, 0, 0}},
-                        {" ", std::nullopt, std::nullopt},
-                        {"\u2580", Rgb{0, 255, 0}, Rgb{0, 0, 255}}});
-  text.plainText = "legend";
-  writeColourText(text);
+  writeColourSequences(
+      "\x1b[38;2;0;0;0m\x1b[48;2;255;0;0m 176"
+      "\x1b[0m "
+      "\x1b[0m\x1b[38;2;0;255;0m\x1b[48;2;0;0;255m\u2580"
+      "\x1b[0m\n"
+      "legend");
 
   EXPECT_EQ(console.characters(0, 8), std::wstring(L" 176 \u2580  "));
   EXPECT_EQ(console.characters(1, 7), std::wstring(L"legend "));

@@ -1,5 +1,6 @@
 // The 16 colours of a console that shows no 24-bit colour, and coloured
-// text (colour_text.h) as runs of the console's character attributes.
+// text (the sequences of colour_text.h) as runs of the console's character
+// attributes.
 //
 // An attribute holds a foreground colour in its bits 0-3 and a background
 // colour in bits 4-7, each the index of one of the console's 16 colours:
@@ -11,14 +12,17 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
-
-#include "platform/colour_text.h"
 
 namespace huevox::platform {
 
+// Red, green and blue, 0 to 255 each: a colour of a sequence, or of the
+// console's table.
+using ConsoleRgb = std::array<unsigned char, 3>;
+
 // A console's colours in the order of their index.
-using ConsoleColours = std::array<Rgb, 16>;
+using ConsoleColours = std::array<ConsoleRgb, 16>;
 
 // The colours of the classic console, for one that does not tell its own.
 inline constexpr ConsoleColours kClassicConsoleColours = {{
@@ -47,7 +51,7 @@ ConsoleColours toldOrClassicColours(const ConsoleColours& told);
 
 // The index of the console colour nearest to `colour` (the least sum of the
 // squared differences of red, green and blue); of two as near, the lower.
-int nearestConsoleColour(const Rgb& colour, const ConsoleColours& colours);
+int nearestConsoleColour(const ConsoleRgb& colour, const ConsoleColours& colours);
 
 struct AttributeRun {
   std::uint16_t attributes = 0;
@@ -55,11 +59,13 @@ struct AttributeRun {
   bool operator==(const AttributeRun&) const = default;
 };
 
-// `text` as the console shows it: each run in the nearest console colours,
-// `defaults`' own where the run leaves a colour out; each line end ("\n")
-// and the plain text after the lines in `defaults`. Neighbours with the same
-// attributes are one run; no run is empty.
-std::vector<AttributeRun> attributeRuns(const ColourText& text, std::uint16_t defaults,
+// Coloured text (`bytes`, UTF-8 with the sequences of colour_text.h) as the
+// console shows it: the text after each sequence in the nearest console
+// colours that the sequences set so far, `defaults`' own at the start,
+// where a colour is not set and after ESC [ 0 m. Neighbours with the same
+// attributes are one run; no run is empty. A sequence of another form is
+// left out.
+std::vector<AttributeRun> attributeRuns(std::string_view bytes, std::uint16_t defaults,
                                         const ConsoleColours& colours);
 
 }  // namespace huevox::platform

@@ -1,5 +1,5 @@
-// Tests of the nearest console colours and of coloured text as runs of
-// console attributes.
+// Tests of the nearest console colours and of coloured text (its 24-bit
+// colour sequences) as runs of console attributes.
 #include "platform/console_colours.h"
 
 #include <gtest/gtest.h>
@@ -17,7 +17,7 @@ namespace {
 
 struct NearestCase {
   const char* label;
-  Rgb colour;
+  ConsoleRgb colour;
   int index;
 };
 
@@ -53,7 +53,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(NearestConsoleColour, AConsoleThatTellsOneColourSixteenTimesHasTheClassicOnes) {
   ConsoleColours told{};
   EXPECT_EQ(toldOrClassicColours(told), kClassicConsoleColours);
-  told.fill(Rgb{12, 12, 12});
+  told.fill(ConsoleRgb{12, 12, 12});
   EXPECT_EQ(toldOrClassicColours(told), kClassicConsoleColours);
   told[15] = {242, 242, 242};
   EXPECT_EQ(toldOrClassicColours(told), told);
@@ -70,33 +70,39 @@ TEST(NearestConsoleColour, ComesFromTheConsolesOwnTable) {
 TEST(AttributeRuns, SetEachRunsColoursAndGoBackToTheConsolesAtLineEnds) {
   // White on blue, with an underscore bit that every run keeps.
   const std::uint16_t defaults = 0x8000 | 0x0010 | 0x0007;
-  ColourText text;
-  text.lines.push_back({
-      {"A", Rgb{255, 0, 0}, Rgb{0, 0, 250}},
-      {"B", Rgb{250, 0, 0}, Rgb{0, 0, 255}},  // the same two console colours: one run
-      {" ", std::nullopt, std::nullopt},
-      {"\u2580", Rgb{0, 255, 0}, std::nullopt},
-      {"", Rgb{255, 255, 0}, std::nullopt},  // nothing to show: no run
-      {"x", std::nullopt, Rgb{128, 0, 0}},
-  });
-  text.lines.push_back({});
-  text.plainText = "legend\n";
+  const std::string bytes =
+      "\x1b[38;2;255;0;0m\x1b[48;2;0;0;250mA"
+      "\x1b[38;2;250;0;0m\x1b[48;2;0;0;255mB"  // the same two console colours: one run
+      "\x1b[0m "
+      "\x1b[0m\x1b[38;2;0;255;0m\u2580"
+      "\x1b[0m\x1b[38;2;255;255;0m"  // nothing to show: no run
+      "\x1b[0m\x1b[48;2;128;0;0mx"
+      "\x1b[0m\n"
+      "\x1b[0m\n"
+      "legend\n";
   const std::vector<AttributeRun> expected = {
       {0x8000 | 0x0090 | 0x000C, "AB"},     {defaults, " "},
       {0x8000 | 0x0010 | 0x000A, "\u2580"}, {0x8000 | 0x0040 | 0x0007, "x"},
       {defaults, "\n\nlegend\n"},
   };
-  EXPECT_EQ(attributeRuns(text, defaults, kClassicConsoleColours), expected);
+  EXPECT_EQ(attributeRuns(bytes, defaults, kClassicConsoleColours), expected);
 }
 
 TEST(AttributeRuns, ThePaletteChartsCellsKeepTheirText) {
   // Black on the bright red of 176, white on the blue of 200.
-  ColourText text;
-  text.lines.push_back(
-      {{" 176", Rgb{0, 0, 0}, Rgb{255, 0, 0}}, {" 200", Rgb{255, 255, 255}, Rgb{0, 0, 255}}});
+  const std::string bytes =
+      "\x1b[38;2;0;0;0m\x1b[48;2;255;0;0m 176"
+      "\x1b[38;2;255;255;255m\x1b[48;2;0;0;255m 200\x1b[0m\n";
   const std::vector<AttributeRun> expected = {{0x00C0, " 176"}, {0x009F, " 200"}, {0x0007, "\n"}};
-  EXPECT_EQ(attributeRuns(text, 0x0007, kClassicConsoleColours), expected);
-  EXPECT_TRUE(attributeRuns(ColourText{}, 0x0007, kClassicConsoleColours).empty());
+  EXPECT_EQ(attributeRuns(bytes, 0x0007, kClassicConsoleColours), expected);
+  EXPECT_TRUE(attributeRuns("", 0x0007, kClassicConsoleColours).empty());
+}
+
+TEST(AttributeRuns, SequencesOfOtherFormsAreLeftOutAndABrokenOneIsText) {
+  const std::vector<AttributeRun> expected = {{0x0007, "ab"}, {0x000C, "c\x1b[31"}};
+  EXPECT_EQ(attributeRuns("a\x1b[1mb\x1b[38;2;255;0;0m\x1b[38;5;9m\x1b[48;2;999;0;0mc\x1b[31",
+                          0x0007, kClassicConsoleColours),
+            expected);
 }
 
 }  // namespace

@@ -1,25 +1,42 @@
 // Pictures drawn in the terminal in colour (huevox2-map's palette and
-// sprites), and the progress line of long work on standard error. How the
-// colours reach the screen is the platform's matter (platform/colour_text.h):
-// 24-bit colour where the terminal takes it, the console's own colours
-// where not.
+// sprites), and the progress line of long work on standard error. The
+// pictures are given as runs of text in colours; they reach the screen as
+// 24-bit colour sequences, which the platform shows as the terminal or the
+// console can (platform/colour_text.h).
 #pragma once
 
+#include <array>
+#include <optional>
 #include <string>
 #include <string_view>
-
-#include "platform/colour_text.h"
+#include <vector>
 
 namespace huevox {
 
-using platform::ColourRun;
-using platform::ColourText;
+// Red, green and blue, 0 to 255 each.
+using Rgb = std::array<unsigned char, 3>;
+
+// Text (UTF-8) in one pair of colours; the terminal's own colour stands
+// where one is left out.
+struct ColourRun {
+  std::string text;
+  std::optional<Rgb> foreground;
+  std::optional<Rgb> background;
+};
+
+// Lines of runs, each ended in the terminal's own colours, then `plainText`
+// in them as it is (a legend with its own line end).
+struct ColourText {
+  std::vector<std::vector<ColourRun>> lines;
+  std::string plainText;
+};
 
 // Writes `text` to the standard output, after what stdout holds.
 void showColourText(const ColourText& text);
 
 // The bytes that a terminal with 24-bit colour, or a redirected output, is
-// given for `text`.
+// given for `text`. A run that has both colours sets both; any other run
+// first goes back to the terminal's own colours, then sets the one it has.
 std::string colourTextBytes(const ColourText& text);
 
 // Standard error, which must be the console (standardErrorIsConsole): the

@@ -1,9 +1,9 @@
 // Tests of the 24-bit colour sequences of coloured text.
-#include "platform/colour_text.h"
+#include "services/colour_text.h"
 
 #include <gtest/gtest.h>
 
-namespace huevox::platform {
+namespace huevox {
 namespace {
 
 TEST(ColourSequences, SetTheRunsColoursAndEndEachLineInTheTerminals) {
@@ -14,7 +14,7 @@ TEST(ColourSequences, SetTheRunsColoursAndEndEachLineInTheTerminals) {
                         {" ", std::nullopt, std::nullopt}});
   text.lines.push_back({});
   text.plainText = "legend\n";
-  EXPECT_EQ(colourSequences(text),
+  EXPECT_EQ(colourTextBytes(text),
             "\x1b[38;2;1;2;3m\x1b[48;2;40;50;60mab"
             "\x1b[0m\x1b[48;2;7;8;9mc"
             "\x1b[0m\x1b[38;2;255;0;0md"
@@ -22,8 +22,8 @@ TEST(ColourSequences, SetTheRunsColoursAndEndEachLineInTheTerminals) {
             "\x1b[0m\n"
             "\x1b[0m\n"
             "legend\n");
-  EXPECT_EQ(colourSequences(ColourText{}), "");
+  EXPECT_EQ(colourTextBytes(ColourText{}), "");
 }
 
 }  // namespace
-}  // namespace huevox::platform
+}  // namespace huevox
