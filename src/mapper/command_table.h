@@ -28,6 +28,7 @@ struct Options {
   bool acceptRecoloured = false;
   bool inGame = false;
   bool table = false;  // paint: print the table, write nothing
+  bool list = false;   // init --list: the archives init would take, in order
 };
 
 struct OptionRow {

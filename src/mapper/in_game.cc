@@ -270,6 +270,9 @@ int showInGame(const InGameRequest& request) {
     }
   }
 
+  // An interrupt, a terminate or a hang-up ends the work quietly where it
+  // is; the caller ends the program by it once the folder is gone.
+  if (endingSignalCame()) return kFailed;
   ProgramRequest run;
   run.program = *engine;
   run.arguments = {"-config", kConfigName, "-iwad", *archivePath};
@@ -289,6 +292,7 @@ int showInGame(const InGameRequest& request) {
   std::vector<unsigned char> log;
   std::string ignored;
   readWholeFile(run.outputFile, log, ignored);
+  if (endingSignalCame()) return kFailed;
   if (!ran) {
     complain(request.engine + " " + failure + "; nothing drawn");
     if (!log.empty()) std::fputs(visibleText(tailOf(log, 5)).c_str(), stderr);
@@ -315,6 +319,7 @@ int showInGame(const InGameRequest& request) {
     complain("cannot encode the picture: " + error);
     return kFailed;
   }
+  if (endingSignalCame()) return kFailed;  // nothing written after one
   const auto write = [&](const std::string& name, const std::vector<unsigned char>& bytes) {
     switch (writeFileAtomically(name, bytes, request.replace, error)) {
       case WholeWrite::Written:

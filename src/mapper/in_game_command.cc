@@ -8,6 +8,7 @@
 #include "commands.h"
 #include "in_game.h"
 #include "map_files.h"
+#include "services/programs.h"
 #include "sprite_pwad.h"
 
 namespace huevox::mapper {
@@ -41,7 +42,12 @@ int runShowInGame(const Options& options) {
     request.spritesNote = leftAsNote(options);
   }
   archive = {};  // the engine reads the archive itself
-  return showInGame(request);
+  // The engine's scratch folder is gone when showInGame returns, also when
+  // it returns early for an interrupt, a terminate or a hang-up.
+  holdEndingSignals();
+  const int status = showInGame(request);
+  endByEndingSignal();
+  return status;
 }
 
 }  // namespace huevox::mapper

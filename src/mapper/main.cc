@@ -45,14 +45,18 @@ constexpr OptionRow kOptions[] = {
      nullptr, &Options::inGame},
     {'F', nullptr, "--frames", "FILE",
      "also keep every frame, raw RGB24 640 x 480\n(show --in-game)", &Options::frames},
+    {'l', "-l", "--list", nullptr,
+     "list the game archives found, where, and which\ngame each is, in the order init takes "
+     "them\n(init)",
+     nullptr, &Options::list},
     {'h', "-h", "--help", nullptr, "show this help and exit"},
     {'V', nullptr, "--version", nullptr, "show the version and exit"},
 };
 
 constexpr CommandRow kCommands[] = {
-    {"init", "", 0, 1, "", "[ARCHIVE]",
-     "copy ARCHIVE (Freedoom 2, else 1) here as doom2.wad or doom.wad\n"
-     "and make its map, so that huevox2 can run here\n",
+    {"init", "l", 0, 1, "", "[ARCHIVE | --list]",
+     "copy ARCHIVE (the first game archive found) here as doom2.wad or\n"
+     "doom.wad and make its map, so that huevox2 can run here\n",
      runInit},
     {"make", "ofr", 0, 1, "", "[ARCHIVE] [-o FILE] [--force [--accept-recoloured]]",
      "write the pixel map of ARCHIVE to FILE (play.dat)\n", runMake},
@@ -107,8 +111,10 @@ constexpr Tables kTables = {
     "\n"
     "ARCHIVE is the one huevox2 would patch when left out: doom.wad, else\n"
     "doom2.wad, in the current directory, in any letter case; for init it is\n"
-    "the archive to copy, Debian's freedoom2.wad, else freedoom1.wad, when\n"
-    "left out (in /usr/share/games/doom, or in $HUEVOX2_FREEDOOM_DIR).\n"
+    "the archive to copy, when left out the first game archive found in\n"
+    "$HUEVOX2_FREEDOOM_DIR, $DOOMWADDIR, $DOOMWADPATH, $XDG_DATA_HOME/games/doom,\n"
+    "$XDG_DATA_DIRS/games/doom, Steam's libraries, GOG's games (Windows) and\n"
+    "/usr/share/games/doom, in this order (init --list shows them).\n"
     "\n"
     "WORDS are what huevox2 takes after its name ('C S 176 200', '112 A', 'R'),\n"
     "read by the same rules. The map for --as and --paint is --map, else\n"

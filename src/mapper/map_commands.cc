@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "archive/probe.h"
+#include "archive_search.h"
 #include "command_support.h"
 #include "commands.h"
 #include "in_game.h"
@@ -12,14 +13,13 @@
 #include "pixel_map_check.h"
 #include "pixel_map_maker.h"
 #include "recolour/pixel_map.h"
+#include "services/game_places.h"
 #include "services/numbered_files.h"
 #include "services/programs.h"
 #include "services/whole_files.h"
 
 namespace huevox::mapper {
 namespace {
-
-constexpr const char* kFreedoomDir = "/usr/share/games/doom";
 
 unsigned long long wide(std::uint64_t value) {
   return static_cast<unsigned long long>(value);
@@ -102,26 +102,67 @@ std::string recordedColoursLost(const Archive& archive, const std::string& mapNa
   return "";
 }
 
+// "$DOOMWADDIR (/a), Steam (/b), ...": where init looked, each place once.
+std::string placesText(const std::vector<SearchPlace>& places) {
+  std::string text;
+  for (const SearchPlace& place : places) {
+    text += text.empty() ? "" : ", ";
+    text += place.where == place.folder ? place.folder : place.where + " (" + place.folder + ")";
+  }
+  return text;
+}
+
+int listArchives(const std::vector<FoundArchive>& found, const std::vector<SearchPlace>& places) {
+  if (found.empty()) {
+    say("No game archive found. Looked in:\n");
+    for (const SearchPlace& place : places) {
+      say("  %s  (%s)\n", place.folder.c_str(), place.where.c_str());
+    }
+    return kRefused;
+  }
+  say("Game archives found, in the order init takes them:\n");
+  for (std::size_t i = 0; i < found.size(); ++i) {
+    say("%3zu. %s\n     %s, from %s\n", i + 1, found[i].path.c_str(), found[i].edition->name,
+        found[i].where.c_str());
+  }
+  say("init takes the first; 'huevox2-map init ARCHIVE' takes another.\n");
+  return kSuccess;
+}
+
+// Which of the archives found init takes, and how to take another.
+void printTaken(const std::vector<FoundArchive>& found) {
+  const FoundArchive& first = found.front();
+  if (found.size() == 1) {
+    say("Found %s (%s, from %s).\n", first.path.c_str(), first.edition->name, first.where.c_str());
+    return;
+  }
+  say("Found %zu game archives; taking the first, %s (%s, from %s).\n"
+      "'huevox2-map init --list' lists them; 'huevox2-map init ARCHIVE' takes another.\n",
+      found.size(), first.path.c_str(), first.edition->name, first.where.c_str());
+}
+
 }  // namespace
 
 int runInit(const Options& options) {
+  if (options.list && !options.operands.empty()) {
+    complainOfUsage("init --list lists what init finds; it takes no ARCHIVE");
+    return kFailed;
+  }
   std::string source;
   if (!options.operands.empty()) {
     source = options.operands[0];
   } else {
-    const char* dir = std::getenv("HUEVOX2_FREEDOOM_DIR");
-    const std::string folder = dir != nullptr && *dir != '\0' ? dir : kFreedoomDir;
-    for (const char* name : {"freedoom2.wad", "freedoom1.wad"}) {
-      if (canOpenForReading(folder + "/" + name)) {
-        source = folder + "/" + name;
-        break;
-      }
-    }
-    if (source.empty()) {
-      complain("no freedoom2.wad or freedoom1.wad in " + folder +
+    const std::vector<SearchPlace> places =
+        searchPlaces(processEnvironment, registeredStoreFolders());
+    const std::vector<FoundArchive> found = findArchives(places);
+    if (options.list) return listArchives(found, places);
+    if (found.empty()) {
+      complain("no game archive found in " + placesText(places) +
                " (install Debian's freedoom package, or name an archive)");
       return kRefused;
     }
+    source = found.front().path;
+    printTaken(found);
   }
   Archive archive;
   archive.name = source;

@@ -43,6 +43,7 @@ TEST(ConsoleKeys, GiveThePcKeysThatATerminalsBytesGive) {
       {press(0x09, '\t', Shift), ext(scan::kShiftTab), "\x1b[Z"},
       {press(0x1B, 0), "\x1b", "\x1b"},
       {press(0x1B, 0x1B), "\x1b", "\x1b"},
+      {press(0x1B, 0x1B, Alt), "", "\x1b\x1b"},
       {press(0x26, 0), ext(scan::kUp), "\x1b[A"},
       {press(0x28, 0, Shift), ext(scan::kDown), "\x1b[1;2B"},
       {press(0x25, 0, Ctrl), ext(scan::kCtrlLeft), "\x1b[1;5D"},

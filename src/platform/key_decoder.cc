@@ -241,8 +241,12 @@ DecodedKey decodeUtf8(std::string_view bytes, bool final) {
 std::string withAlt(const std::string& key) {
   if (key.size() != 2 || key[0] != '\0') return {};
   const unsigned char code = static_cast<unsigned char>(key[1]);
-  if (code >= scan::kF1 && code < scan::kF1 + 10) return extended(0x68 + (code - scan::kF1));
-  if (code == scan::kF11 || code == scan::kF12) return extended(0x8B + (code - scan::kF11));
+  if (code >= scan::kF1 && code < scan::kF1 + 10) {
+    return extended(static_cast<unsigned char>(0x68 + (code - scan::kF1)));
+  }
+  if (code == scan::kF11 || code == scan::kF12) {
+    return extended(static_cast<unsigned char>(0x8B + (code - scan::kF11)));
+  }
   return {};
 }
 

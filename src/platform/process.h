@@ -49,12 +49,29 @@ struct ProgramEnd {
 
 // Starts the program with standard input from the null device and waits for
 // it. While it runs, SIGINT and SIGQUIT are ignored here (the program gets
-// them as usual), as system(3) does.
+// them as usual), as system(3) does; but see holdEndingSignals.
 ProgramEnd runProgram(const ProgramRun& run);
 
+// From here on SIGINT, SIGTERM and SIGHUP (those not ignored at the start)
+// no longer end this process at once: the first is noted, and ends this
+// process when it calls endByHeldSignal, once it has cleaned up. While
+// runProgram waits, a SIGTERM or SIGHUP is also passed on to the program
+// (a SIGINT is still ignored there, as above). For work that leaves files
+// it must remove.
+void holdEndingSignals();
+
+// Whether one of the held signals came.
+bool heldSignalCame();
+
+// Ends this process by the held signal that came, as that signal would have
+// ended it; returns when none came.
+void endByHeldSignal();
+
 // A new directory, private to this user, in the temporary directory ($TMPDIR
-// when that is absolute, else /tmp) with a name that begins with `prefix`;
-// nothing (and `error` set) when it cannot be made.
+// when that is absolute, else /tmp), named `prefix`, this process's id, "-"
+// and a unique part; nothing (and `error` set) when it cannot be made. The
+// folders of that prefix that this user's processes left when they were
+// killed (their process is gone) are removed first.
 std::optional<std::string> makeScratchDirectory(const std::string& prefix, std::string& error);
 
 // Removes `directory` and everything under it, never following a symbolic

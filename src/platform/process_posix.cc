@@ -5,6 +5,7 @@
 // that starts and fails.
 #include "platform/process.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <ftw.h>
 #include <sys/stat.h>
@@ -48,7 +49,84 @@ int removeEntry(const char* path, const struct stat*, int, struct FTW*) {
   return 0;  // go on: remove as much as can be removed
 }
 
+// The held ending signals (holdEndingSignals): the first that came, and
+// the program that runProgram waits for, which the handler passes it on to.
+// Read and written by the handler, so of a type it may use.
+volatile sig_atomic_t g_heldSignal = 0;
+volatile sig_atomic_t g_waitedChild = 0;
+constexpr int kEndingSignals[] = {SIGINT, SIGTERM, SIGHUP};
+
+void noteEndingSignal(int signal) {
+  const int saved = errno;
+  if (g_heldSignal == 0) g_heldSignal = signal;
+  if (g_waitedChild > 0) ::kill(static_cast<pid_t>(g_waitedChild), signal);
+  errno = saved;
+}
+
+// Whether `entry` is a scratch folder name of `prefix` whose process is
+// gone; its process id then in `pid`.
+bool namesLeftFolder(const std::string& entry, const std::string& prefix) {
+  if (entry.compare(0, prefix.size(), prefix) != 0) return false;
+  const std::string rest = entry.substr(prefix.size());
+  const auto dash = rest.find('-');
+  if (dash == 0 || dash == std::string::npos || dash > 10 || rest.size() != dash + 7) return false;
+  long long pid = 0;
+  for (std::size_t i = 0; i < dash; ++i) {
+    if (rest[i] < '0' || rest[i] > '9') return false;
+    pid = pid * 10 + (rest[i] - '0');
+  }
+  if (pid <= 0 || pid > 0x7FFFFFFF || pid == ::getpid()) return false;
+  return ::kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH;
+}
+
+void removeLeftFolders(const std::string& parent, const std::string& prefix) {
+  DIR* dir = ::opendir(parent.c_str());
+  if (dir == nullptr) return;
+  std::vector<std::string> left;
+  while (const dirent* entry = ::readdir(dir)) {
+    if (!namesLeftFolder(entry->d_name, prefix)) continue;
+    struct stat st;
+    if (::fstatat(::dirfd(dir), entry->d_name, &st, AT_SYMLINK_NOFOLLOW) == 0 &&
+        S_ISDIR(st.st_mode) && st.st_uid == ::geteuid()) {
+      left.push_back(parent + "/" + entry->d_name);
+    }
+  }
+  ::closedir(dir);
+  for (const std::string& folder : left) removeTree(folder);
+}
+
 }  // namespace
+
+void holdEndingSignals() {
+  struct sigaction note {};
+  note.sa_handler = noteEndingSignal;
+  sigemptyset(&note.sa_mask);
+  for (int signal : kEndingSignals) sigaddset(&note.sa_mask, signal);
+  for (int signal : kEndingSignals) {
+    struct sigaction old {};
+    ::sigaction(signal, nullptr, &old);
+    if (old.sa_handler != SIG_IGN) ::sigaction(signal, &note, nullptr);
+  }
+}
+
+bool heldSignalCame() {
+  return g_heldSignal != 0;
+}
+
+void endByHeldSignal() {
+  const int signal = g_heldSignal;
+  if (signal == 0) return;
+  struct sigaction byDefault {};
+  byDefault.sa_handler = SIG_DFL;
+  sigemptyset(&byDefault.sa_mask);
+  ::sigaction(signal, &byDefault, nullptr);
+  sigset_t only;
+  sigemptyset(&only);
+  sigaddset(&only, signal);
+  ::sigprocmask(SIG_UNBLOCK, &only, nullptr);
+  ::raise(signal);
+  ::_exit(128 + signal);  // not reached
+}
 
 std::vector<std::string> searchDirectories() {
   const char* value = std::getenv("PATH");
@@ -127,9 +205,16 @@ ProgramEnd runProgram(const ProgramRun& run) {
   ::sigaction(SIGINT, &ignore, &oldInterrupt);
   ::sigaction(SIGQUIT, &ignore, &oldQuit);
   const auto restoreSignals = [&] {
+    g_waitedChild = 0;
     ::sigaction(SIGINT, &oldInterrupt, nullptr);
     ::sigaction(SIGQUIT, &oldQuit, nullptr);
   };
+  // The held signals wait while the program starts, so that none comes
+  // between the fork and the note of the program to pass it on to.
+  sigset_t ending, before;
+  sigemptyset(&ending);
+  for (int signal : kEndingSignals) sigaddset(&ending, signal);
+  ::sigprocmask(SIG_BLOCK, &ending, &before);
 
   const pid_t child = ::fork();
   if (child == 0) {
@@ -152,6 +237,10 @@ ProgramEnd runProgram(const ProgramRun& run) {
     failChild(report[1]);
   }
   const int forkError = child < 0 ? errno : 0;
+  if (child > 0) g_waitedChild = child;
+  ::sigprocmask(SIG_SETMASK, &before, nullptr);
+  // One that came before the program started is passed on now.
+  if (child > 0 && g_heldSignal != 0) ::kill(child, g_heldSignal);
   ::close(report[1]);
   closeQuietly(input);
   closeQuietly(output);
@@ -198,7 +287,8 @@ ProgramEnd runProgram(const ProgramRun& run) {
 std::optional<std::string> makeScratchDirectory(const std::string& prefix, std::string& error) {
   const char* tmpdir = std::getenv("TMPDIR");
   const std::string parent = tmpdir != nullptr && tmpdir[0] == '/' ? tmpdir : "/tmp";
-  std::string pattern = parent + "/" + prefix + "XXXXXX";
+  removeLeftFolders(parent, prefix);
+  std::string pattern = parent + "/" + prefix + std::to_string(::getpid()) + "-XXXXXX";
   if (::mkdtemp(pattern.data()) == nullptr) {  // made with mode 0700
     error = "cannot make a scratch folder in " + parent + ": " + std::strerror(errno);
     return std::nullopt;

@@ -3,6 +3,7 @@
 // of the program splits it, an environment block of our own, and waited for.
 #include <windows.h>
 
+#include <atomic>
 #include <cstring>
 #include <random>
 
@@ -200,6 +201,35 @@ ProgramEnd runProgram(const ProgramRun& run) {
   }
   ::SetConsoleCtrlHandler(nullptr, FALSE);
   return end;
+}
+
+namespace {
+
+// The console event that came while held (holdEndingSignals), or 0. Set by
+// the handler's own thread, so atomic.
+std::atomic<DWORD> g_heldEvent{0};
+
+BOOL WINAPI noteControl(DWORD event) {
+  DWORD none = 0;
+  g_heldEvent.compare_exchange_strong(none, event + 1);
+  return TRUE;
+}
+
+}  // namespace
+
+// Ctrl-C and Ctrl-Break are noted. While runProgram waits, this process
+// ignores them and the program gets them from the console itself, as it
+// did before.
+void holdEndingSignals() {
+  ::SetConsoleCtrlHandler(noteControl, TRUE);
+}
+
+bool heldSignalCame() {
+  return g_heldEvent.load() != 0;
+}
+
+void endByHeldSignal() {
+  if (heldSignalCame()) ::ExitProcess(130);  // the status of a break
 }
 
 std::optional<std::string> makeScratchDirectory(const std::string& prefix, std::string& error) {

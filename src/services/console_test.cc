@@ -1,6 +1,6 @@
 // Tests of the console's operations: the fit rule on the screen and on the
-// redirected output, the redirected output's line ends and column, and the
-// command tail. The screen model's own rules are in screen_test.cc.
+// redirected output, the redirected output's line ends and column, where
+// the beep goes, and the command tail. The screen model's own rules are in screen_test.cc.
 #include "services/console.h"
 
 #include <gtest/gtest.h>
@@ -21,6 +21,52 @@ class ScreenConsole : public ::testing::Test {
   CapturedConsole console_{false, true};
   const ConsoleState& state() const { return consoleState(); }
 };
+
+// The beep is the bell character on the standard output wherever that goes;
+// on a terminal, the terminal's bell.
+struct BeepCase {
+  const char* name;
+  bool inputRedirected;
+  bool outputRedirected;
+  bool withScreen;
+  bool teletype;
+  const char* output;  // what the standard output gets
+  const char* rung;    // what the terminal gets
+};
+
+void PrintTo(const BeepCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
+class Beep : public ::testing::TestWithParam<BeepCase> {};
+
+TEST_P(Beep, GoesWhereTheOutputGoes) {
+  const BeepCase& c = GetParam();
+  std::string output;
+  std::string terminal;
+  testing::ConsoleSetup setup;
+  setup.inputRedirected = c.inputRedirected;
+  setup.outputRedirected = c.outputRedirected;
+  setup.withScreen = c.withScreen;
+  setup.teletype = c.teletype;
+  setup.output = &output;
+  setup.echo = &terminal;
+  testing::startFakeConsole(setup);
+  beep();
+  testing::startFakeConsole({});
+  EXPECT_EQ(output, c.output);
+  EXPECT_EQ(terminal, c.rung);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Console, Beep,
+    ::testing::Values(
+        BeepCase{"both_redirected", true, true, false, false, "\a", ""},
+        BeepCase{"output_redirected_from_a_screen", false, true, true, false, "\a", ""},
+        BeepCase{"output_redirected_from_a_teletype", false, true, false, true, "\a", ""},
+        BeepCase{"on_a_screen", false, false, true, false, "", "\a"},
+        BeepCase{"on_a_screen_input_redirected", true, false, true, false, "", "\a"},
+        BeepCase{"on_a_teletype", false, false, false, true, "", "\a"}));
 
 TEST_F(ScreenConsole, InlineTextThatDoesNotFitStartsANewLine) {
   printInline(std::string(77, 'a'));

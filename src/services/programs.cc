@@ -33,6 +33,18 @@ bool ScratchFolder::create(const std::string& prefix, std::string& error) {
   return true;
 }
 
+void holdEndingSignals() {
+  platform::holdEndingSignals();
+}
+
+bool endingSignalCame() {
+  return platform::heldSignalCame();
+}
+
+void endByEndingSignal() {
+  platform::endByHeldSignal();
+}
+
 bool runProgram(const ProgramRequest& request, std::string& failure) {
   const platform::ProgramEnd end =
       platform::runProgram({request.program, request.arguments, request.environment,

@@ -43,6 +43,15 @@ class ScratchFolder {
   std::string path_;
 };
 
+// From here on an interrupt, a terminate or a hang-up no longer ends the
+// program at once: it is noted (a terminate or a hang-up is also passed on
+// to a program that runProgram waits for), and endByEndingSignal ends the
+// program by it once the work has cleaned up after itself (a scratch folder
+// removed).
+void holdEndingSignals();
+bool endingSignalCame();
+void endByEndingSignal();
+
 struct ProgramRequest {
   std::string program;  // as found by findProgram
   std::vector<std::string> arguments;

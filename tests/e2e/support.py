@@ -56,6 +56,25 @@ FREEDOOM_DIR = "/usr/share/games/doom"
 REFERENCE_ANCHOR = 5699524
 
 
+# The variables that name the places where huevox2-map init looks for game
+# archives, besides HUEVOX2_FREEDOOM_DIR.
+GAME_PLACE_VARIABLES = ("DOOMWADDIR", "DOOMWADPATH", "XDG_DATA_HOME", "XDG_DATA_DIRS")
+
+
+def game_places(root, **places):
+    """An environment in which every place where init looks for game
+    archives lies in the folder `root` (home and data folders, none of them
+    made), but for the variables given in `places`; an empty value is an
+    unset one. /usr/share/games/doom is looked in only while
+    HUEVOX2_FREEDOOM_DIR is unset, so give it to keep init away from there."""
+    env = {"HOME": os.path.join(root, "home"),
+           "XDG_DATA_HOME": os.path.join(root, "data-home"),
+           "XDG_DATA_DIRS": os.path.join(root, "data-dirs"),
+           "DOOMWADDIR": "", "DOOMWADPATH": ""}
+    env.update(places)
+    return env
+
+
 def freedoom(name):
     """Path of an installed Freedoom archive, or skip the test."""
     path = os.path.join(FREEDOOM_DIR, name)

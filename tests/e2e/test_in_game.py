@@ -305,6 +305,77 @@ class InGame(compare.Case):
         self.assertEqual(os.listdir(scratch.file("tmp")), [])
         self.assertFalse(scratch.exists("in-game.png"))
 
+    def start_waiting_engine(self, scratch, engine=b"exec sleep 30"):
+        """Starts show --in-game with a stand-in engine, first on PATH, that
+        waits; returns the process once the engine has started in its
+        scratch folder (under the scratch's tmp)."""
+        os.makedirs(scratch.file("bin"), exist_ok=True)
+        os.makedirs(scratch.file("tmp"), exist_ok=True)
+        scratch.write("bin/dsda-doom", b"#!/bin/sh\ntouch started\n" + engine + b"\n")
+        os.chmod(scratch.file("bin/dsda-doom"), 0o755)
+        level, _ = wad([("MAP01", b"")])
+        scratch.write("doom2.wad", level)
+        self.engine_env = dict(os.environ, PATH=scratch.file("bin") + ":/usr/bin:/bin",
+                               TMPDIR=scratch.file("tmp"))
+        process = subprocess.Popen([HUEVOX2_MAP, "show", "--in-game"], cwd=scratch.path,
+                                   env=self.engine_env, stdout=subprocess.PIPE,
+                                   stderr=subprocess.PIPE, start_new_session=True)
+        self.addCleanup(lambda: process.poll() is None and os.killpg(process.pid, signal.SIGKILL))
+
+        def started():
+            return any(os.path.exists(os.path.join(scratch.file("tmp"), folder, "started"))
+                       for folder in os.listdir(scratch.file("tmp")))
+        deadline = time.monotonic() + 10
+        while not started() and time.monotonic() < deadline:
+            time.sleep(0.02)
+        self.assertTrue(started(), "the engine was not started in a scratch folder")
+        return process
+
+    @support.skip_if_emulated("a POSIX signal")
+    def test_a_terminate_or_hang_up_ends_the_engine_and_leaves_nothing_behind(self):
+        for ending in (signal.SIGTERM, signal.SIGHUP):
+            with self.subTest(signal=ending.name):
+                scratch = self.scratch()
+                process = self.start_waiting_engine(scratch)
+                os.kill(process.pid, ending)  # to huevox2-map alone, as a kill(1) sends it
+                out, err = process.communicate(timeout=10)
+                self.assertEqual(process.returncode, -ending, err)  # ended by the signal
+                self.assertEqual((out, err), (b"", b""))
+                self.assertEqual(os.listdir(scratch.file("tmp")), [])
+                self.assertFalse(scratch.exists("in-game.png"))
+                # The engine had the signal passed on: its group is gone.
+                with self.assertRaises(ProcessLookupError):
+                    os.killpg(process.pid, 0)
+
+    @support.skip_if_emulated("a POSIX signal")
+    def test_a_later_run_removes_the_scratch_folder_of_a_killed_run_and_nothing_else(self):
+        scratch = self.scratch()
+        process = self.start_waiting_engine(scratch)
+        os.killpg(process.pid, signal.SIGKILL)
+        process.communicate(timeout=10)
+        tmp = scratch.file("tmp")
+        left = os.listdir(tmp)
+        self.assertEqual(len(left), 1, "a killed run cannot remove its folder")
+        self.assertTrue(left[0].startswith(f"huevox2-map-{process.pid}-"), left)
+        # Folders that are not ours to remove: of a living run, of another
+        # name, a file, and a link to a folder.
+        kept = [f"huevox2-map-{os.getpid()}-abcdef", "huevox2-map-abcdef", "huevox2-map-x-abcdef",
+                "other-999999999-abcdef", "huevox2-map-999999999-abcdef7"]
+        for name in kept:
+            os.mkdir(os.path.join(tmp, name))
+        with open(os.path.join(tmp, "huevox2-map-999999998-file00"), "w"):
+            pass
+        os.symlink(os.path.join(tmp, kept[0]), os.path.join(tmp, "huevox2-map-999999997-link00"))
+        kept += ["huevox2-map-999999998-file00", "huevox2-map-999999997-link00"]
+
+        scratch.write("bin/dsda-doom", b"#!/bin/sh\nexit 3\n")
+        again = subprocess.run([HUEVOX2_MAP, "show", "--in-game"], cwd=scratch.path,
+                               env=self.engine_env, stdout=subprocess.PIPE,
+                               stderr=subprocess.PIPE, timeout=10)
+        self.assertEqual(again.returncode, 2, again.stderr)
+        self.assertIn(b"exited with status 3", again.stderr)
+        self.assertEqual(sorted(os.listdir(tmp)), sorted(kept))
+
     def test_a_choice_that_huevox2_refuses_is_refused_before_the_engine_runs(self):
         scratch = self.scratch()
         shutil.copyfile(freedoom("freedoom2.wad"), scratch.file("doom2.wad"))

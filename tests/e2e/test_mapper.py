@@ -1,6 +1,7 @@
 """huevox2-map end to end: maps made for real and generated archives, the
 recolouring that they guide, the check, the pictures, and the demo command."""
 
+import fcntl
 import os
 import re
 import shutil
@@ -312,8 +313,9 @@ class Commands(compare.Case):
         again = mapper(self.scratch, "make", "-o", name)
         self.assertEqual(again.returncode, 1)
         self.assertIn(shown + b" exists", plain(again))
-        far = mapper(self.scratch, "init", env={"HUEVOX2_FREEDOOM_DIR": "/no\x1b]2;X\x07where"})
-        self.assertIn(b"in /no?]2;X?where", plain(far))
+        far = mapper(self.scratch, "init", env=support.game_places(
+            self.scratch.file("places"), HUEVOX2_FREEDOOM_DIR="/no\x1b]2;X\x07where"))
+        self.assertIn(b"in $HUEVOX2_FREEDOOM_DIR (/no?]2;X?where)", plain(far))
         self.scratch.write("doom.wad", sprite)
         listed = mapper(self.scratch, "show", "-o", "sheet.png")
         self.assertEqual(listed.returncode, 0, listed.stderr)
@@ -336,6 +338,47 @@ class Commands(compare.Case):
         self.assertIn("the map fits this archive", screen)
         self.assertNotEqual(term._tmux("display-message", "-p", "#{pane_title}").stdout.strip(),
                             "OWNED")
+
+    @support.skip_if_emulated("the temporary files of Windows are named and removed its own way")
+    def test_temporary_files_are_short_named_and_those_left_by_a_killed_writer_go(self):
+        self.scratch.write("doom.wad", figure_wad()[0])
+        longest = "m" * 251 + ".dat"  # the longest name a folder holds
+        made = mapper(self.scratch, "make", "-o", longest)
+        self.assertEqual(made.returncode, 0, made.stderr)
+        self.assertEqual(sorted(os.listdir(self.scratch.path)), sorted(["doom.wad", longest]))
+
+        # A writer killed while it writes leaves its temporary file, named by
+        # its process and locked while it lives; as such a writer would.
+        writer = ("import fcntl, os, sys, time; "
+                  "f = open(f'.huevox2-{os.getpid()}-{sys.argv[1]}', 'wb'); "
+                  "fcntl.flock(f, fcntl.LOCK_EX); f.write(b'part'); f.flush(); "
+                  "print(os.getpid(), flush=True); time.sleep(600)")
+
+        def left_by_killed_writer(unique):
+            process = subprocess.Popen(["python3", "-c", writer, unique], cwd=self.scratch.path,
+                                       stdout=subprocess.PIPE)
+            pid = int(process.stdout.readline())
+            process.kill()
+            process.wait()
+            process.stdout.close()
+            return f".huevox2-{pid}-{unique}"
+
+        left = left_by_killed_writer("aB3xYz")
+        living = f".huevox2-{os.getpid()}-livING"  # this process lives
+        held = left_by_killed_writer("heLD00")  # its lock is held by another
+        kept = [living, held, ".huevox2-1x-abcdef", ".huevox2--abcdef", ".play.dat.abcdef",
+                "huevox2-999999999-abcdef", f"{left}0", ".huevox2-999999999-abcdefg"]
+        for name in kept + [left]:
+            if not self.scratch.exists(name):
+                self.scratch.write(name, b"part")
+        os.mkdir(self.scratch.file(".huevox2-999999998-folder"))
+        kept.append(".huevox2-999999998-folder")
+        with open(self.scratch.file(held), "rb") as holder:
+            fcntl.flock(holder, fcntl.LOCK_EX)
+            again = mapper(self.scratch, "make", "-o", longest, "--force")
+        self.assertEqual(again.returncode, 0, again.stderr)
+        self.assertEqual(sorted(os.listdir(self.scratch.path)),
+                         sorted(["doom.wad", longest, *kept]))
 
     def test_check_tells_whether_a_map_fits(self):
         data, offsets = figure_wad()

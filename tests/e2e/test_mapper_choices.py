@@ -84,13 +84,14 @@ class Init(Folder):
                 scratch = Scratch()
                 self.addCleanup(scratch.close)
                 if default_dir:
-                    env = {"HUEVOX2_FREEDOOM_DIR": ""}  # the usual place
+                    # The usual place, with nothing in the places before it.
+                    env = support.game_places(scratch.file("places"), HUEVOX2_FREEDOOM_DIR="")
                 else:
                     # A folder holding only Freedoom 1: init falls back to it.
                     only = Scratch()
                     self.addCleanup(only.close)
                     shutil.copyfile(source, only.file(source_name))
-                    env = {"HUEVOX2_FREEDOOM_DIR": only.path}
+                    env = support.game_places(only.path, HUEVOX2_FREEDOOM_DIR=only.path)
                 with open(source, "rb") as f:
                     original = f.read()
 
@@ -136,23 +137,27 @@ class Init(Folder):
                 for name, data in files.items():
                     self.scratch.write(name, data)
                 before = self.listing()
-                result = mapper(self.scratch, "init", *args,
-                                env={"HUEVOX2_FREEDOOM_DIR": os.path.dirname(source)})
+                result = mapper(self.scratch, "init", *args, env=support.game_places(
+                    here.path, HUEVOX2_FREEDOOM_DIR=os.path.dirname(source)))
                 self.assertEqual(result.returncode, 1, result.stderr)
                 self.assertIn(message, result.stderr)
                 self.assertEqual(self.listing(), before)
 
         # Never under the folder the archive comes from.
         before = self.listing(here)
-        result = mapper(here, "init", env={"HUEVOX2_FREEDOOM_DIR": here.path})
+        result = mapper(here, "init",
+                        env=support.game_places(here.path, HUEVOX2_FREEDOOM_DIR=here.path))
         self.assertEqual(result.returncode, 1, result.stderr)
         self.assertIn(b"where the archive comes from", result.stderr)
         self.assertEqual(self.listing(here), before)
 
         empty = Scratch()
         self.addCleanup(empty.close)
-        result = mapper(self.scratch, "init", env={"HUEVOX2_FREEDOOM_DIR": empty.path})
+        result = mapper(self.scratch, "init",
+                        env=support.game_places(empty.path, HUEVOX2_FREEDOOM_DIR=empty.path))
         self.assertEqual(result.returncode, 1)
+        self.assertIn(b"no game archive found in $HUEVOX2_FREEDOOM_DIR (" + empty.path.encode(),
+                      result.stderr)
         self.assertIn(b"freedoom package", result.stderr)
 
     @support.skip_if_emulated("the test names folders by their POSIX paths, which a Windows "
@@ -162,7 +167,7 @@ class Init(Folder):
         here = Scratch()
         self.addCleanup(here.close)
         shutil.copyfile(source, here.file("freedoom2.wad"))
-        env = {"HUEVOX2_FREEDOOM_DIR": here.path}
+        env = support.game_places(here.path, HUEVOX2_FREEDOOM_DIR=here.path)
         os.makedirs(here.file("sub/deeper"))
         beside = Scratch()
         self.addCleanup(beside.close)
@@ -207,7 +212,8 @@ class Init(Folder):
     def test_an_existing_map_is_kept(self):
         source = freedoom("freedoom2.wad")
         self.scratch.write("play.dat", b"mine!")
-        result = mapper(self.scratch, "init", env={"HUEVOX2_FREEDOOM_DIR": os.path.dirname(source)})
+        result = mapper(self.scratch, "init", env=support.game_places(
+            self.scratch.file("places"), HUEVOX2_FREEDOOM_DIR=os.path.dirname(source)))
         self.assertEqual(result.returncode, 0, result.stderr)
         self.assertIn(b"play.dat is already here", result.stdout)
         self.assertEqual(self.scratch.read("play.dat"), b"mine!")

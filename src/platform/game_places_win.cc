@@ -1,0 +1,92 @@
+// Windows side of game_places.h: folders read with FindFirstFileW, and the
+// registry's values for Steam (SteamPath of the user, InstallPath of the
+// machine) and for each game GOG installed (the "path" of each key under
+// GOG.com\Games), in the 32-bit view where both stores write.
+#include <windows.h>
+
+#include "platform/file_names_win.h"
+#include "platform/game_places.h"
+
+namespace huevox::platform {
+namespace {
+
+// A string value of the registry, read in the 32-bit view; empty when there
+// is none.
+std::wstring registryText(HKEY root, const std::wstring& key, const wchar_t* value) {
+  HKEY opened;
+  if (::RegOpenKeyExW(root, key.c_str(), 0, KEY_QUERY_VALUE | KEY_WOW64_32KEY, &opened) !=
+      ERROR_SUCCESS) {
+    return {};
+  }
+  std::wstring text;
+  DWORD size = 0;
+  if (::RegGetValueW(opened, nullptr, value, RRF_RT_REG_SZ, nullptr, nullptr, &size) ==
+          ERROR_SUCCESS &&
+      size >= sizeof(wchar_t)) {
+    text.assign(size / sizeof(wchar_t), L'\0');
+    if (::RegGetValueW(opened, nullptr, value, RRF_RT_REG_SZ, nullptr, text.data(), &size) ==
+        ERROR_SUCCESS) {
+      text.resize(size / sizeof(wchar_t));
+    } else {
+      text.clear();
+    }
+  }
+  ::RegCloseKey(opened);
+  while (!text.empty() && text.back() == L'\0') text.pop_back();
+  return text;
+}
+
+void addFolder(std::vector<std::string>& folders, const std::wstring& folder) {
+  if (!folder.empty()) folders.push_back(windows::narrowName(folder));
+}
+
+}  // namespace
+
+std::vector<std::string> folderEntries(const std::string& folder) {
+  std::vector<std::string> names;
+  WIN32_FIND_DATAW found;
+  HANDLE search = ::FindFirstFileW(windows::wideName(folder + "\\*").c_str(), &found);
+  if (search == INVALID_HANDLE_VALUE) return names;
+  do {
+    const std::wstring name = found.cFileName;
+    if (name != L"." && name != L"..") names.push_back(windows::narrowName(name));
+  } while (::FindNextFileW(search, &found));
+  ::FindClose(search);
+  return names;
+}
+
+bool isFolder(const std::string& name) {
+  const DWORD attributes = ::GetFileAttributesW(windows::wideName(name).c_str());
+  return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+}
+
+char searchPathSeparator() {
+  return ';';
+}
+
+RegisteredGameFolders registeredGameFolders() {
+  RegisteredGameFolders folders;
+  addFolder(folders.steam,
+            registryText(HKEY_CURRENT_USER, L"Software\\Valve\\Steam", L"SteamPath"));
+  addFolder(folders.steam,
+            registryText(HKEY_LOCAL_MACHINE, L"SOFTWARE\\Valve\\Steam", L"InstallPath"));
+  HKEY games;
+  if (::RegOpenKeyExW(HKEY_LOCAL_MACHINE, L"SOFTWARE\\GOG.com\\Games", 0,
+                      KEY_READ | KEY_WOW64_32KEY, &games) != ERROR_SUCCESS) {
+    return folders;
+  }
+  for (DWORD index = 0;; ++index) {
+    wchar_t name[256];
+    DWORD length = sizeof name / sizeof name[0];
+    if (::RegEnumKeyExW(games, index, name, &length, nullptr, nullptr, nullptr, nullptr) !=
+        ERROR_SUCCESS) {
+      break;
+    }
+    const std::wstring key = std::wstring(L"SOFTWARE\\GOG.com\\Games\\") + name;
+    addFolder(folders.gog, registryText(HKEY_LOCAL_MACHINE, key, L"path"));
+  }
+  ::RegCloseKey(games);
+  return folders;
+}
+
+}  // namespace huevox::platform
