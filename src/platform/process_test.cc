@@ -61,9 +61,9 @@ TEST(Programs, AbsolutePathLeadsToTheFileOrSaysWhyNot) {
 
 TEST(Programs, AScratchFolderIsNewAndRemoveTreeTakesEverythingUnderIt) {
   std::string error;
-  const std::optional<std::string> first = makeScratchDirectory("huevox2-test-", error);
+  const std::optional<std::string> first = makeScratchDirectory("huevox2-contract-", error);
   ASSERT_TRUE(first.has_value()) << error;
-  const std::optional<std::string> second = makeScratchDirectory("huevox2-test-", error);
+  const std::optional<std::string> second = makeScratchDirectory("huevox2-contract-", error);
   ASSERT_TRUE(second.has_value()) << error;
   EXPECT_NE(*first, *second);
   EXPECT_TRUE(std::filesystem::path(*first).is_absolute()) << *first;
