@@ -6,7 +6,7 @@
 //     LARGE, COUNT records that visit the same pixels over and over.
 //   huevox2-bench limit ARCHIVE MAP COVERAGE PRIMARY SECONDARY
 //     the least a camouflage pass has to do: both files mapped, one table
-//     look-up and one store per record, then the same msync and fsync as
+//     look-up and one store per record, then the same syncs as
 //     the program. The benchmark's yardstick.
 //   huevox2-bench plan COVERAGE PRIMARY SECONDARY FILE
 //     writes to FILE the program's recolouring plan for that camouflage

@@ -20,11 +20,13 @@ struct Mapping {
 };
 
 // A shared mapping of bytes [offset, offset + size) of `file`, at any offset:
-// stores are visible to every reader of the file at once; syncMapping makes
-// them durable. NotMappable when the file cannot be mapped (a pipe or a
-// device). A size of 0 maps nothing and succeeds.
+// stores are visible to every reader of the file at once. NotMappable when
+// the file cannot be mapped (a pipe or a device). A size of 0 maps nothing
+// and succeeds.
 FileStatus mapShared(FileHandle file, std::int64_t offset, std::size_t size, bool writable,
                      Mapping* mapping);
+// Hands the stores into a mapping over to its file, so that syncToDisk of
+// the file then makes them durable with the rest of it.
 FileStatus syncMapping(const Mapping& mapping);
 // Lets go of the pages of bytes [0, end) of `data` in a read-only mapping
 // that is read front to back, so that what the process holds does not grow

@@ -50,8 +50,12 @@ FileStatus syncMapping(const Mapping& mapping) {
   FileStatus status;
   if (posix::injectedFault(&status)) return status;
   if (mapping.base == nullptr) return status;
-  return ::msync(mapping.base, mapping.length, MS_SYNC) == 0 ? status
-                                                             : posix::statusFromErrno(errno);
+  // The stores are in the file's pages already, which the kernel keeps as
+  // dirty and the file's fsync writes out: an MS_SYNC here would write and
+  // flush them once more, a device flush of its own (Linux's msync(2): MS_ASYNC
+  // is a no-op there, the kernel tracking the dirty pages itself).
+  return ::msync(mapping.base, mapping.length, MS_ASYNC) == 0 ? status
+                                                              : posix::statusFromErrno(errno);
 }
 
 void releaseMappedPrefix(const Mapping& mapping, std::size_t end) {

@@ -71,6 +71,8 @@ FileStatus syncMapping(const Mapping& mapping) {
   FileStatus status;
   if (windows::injectedFault(&status)) return status;
   if (mapping.base == nullptr) return status;
+  // Starts writing the view's dirty pages to the file; FlushFileBuffers of
+  // the file waits for them.
   return ::FlushViewOfFile(mapping.base, mapping.length) ? status : windows::lastStatus();
 }
 

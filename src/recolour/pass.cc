@@ -186,16 +186,21 @@ void applyStored(const StoredBytes& stored, std::span<unsigned char> bytes) {
   const std::size_t size = std::min(stored.size(), bytes.size());
   // In chunks, with no branch per byte: a chunk that no record stores into
   // is left alone, so a page that no record writes stays clean; in the
-  // others a byte that no record stores into gets its own value back.
+  // others a byte that no record stores into gets its own value back. The
+  // chunk is blended in a local copy, which nothing else can alias.
   constexpr std::size_t kChunk = 64;
   for (std::size_t at = 0; at < size; at += kChunk) {
-    const std::size_t end = std::min(size, at + kChunk);
-    bool any = false;
-    for (std::size_t i = at; i < end; ++i) any |= stored[i] != kNotStored;
-    if (!any) continue;
-    for (std::size_t i = at; i < end; ++i) {
-      bytes[i] = stored[i] == kNotStored ? bytes[i] : static_cast<unsigned char>(stored[i]);
+    const std::size_t count = std::min(size - at, kChunk);
+    const std::uint16_t* const from = stored.data() + at;
+    unsigned any = 0;
+    for (std::size_t i = 0; i < count; ++i) any |= from[i] != kNotStored ? 1u : 0u;
+    if (any == 0) continue;
+    unsigned char chunk[kChunk];
+    std::copy_n(bytes.data() + at, count, chunk);
+    for (std::size_t i = 0; i < count; ++i) {
+      chunk[i] = from[i] == kNotStored ? chunk[i] : static_cast<unsigned char>(from[i]);
     }
+    std::copy_n(chunk, count, bytes.data() + at);
   }
 }
 

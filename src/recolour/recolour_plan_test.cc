@@ -8,6 +8,7 @@
 #include <string>
 
 #include "recolour/coverage.h"
+#include "run_settings_cases.h"
 
 namespace huevox {
 namespace {
@@ -74,18 +75,11 @@ TEST(PlanDecision, EveryCoverageHasOneRowAndALetter) {
 }
 
 RunSettings camouflage(Coverage coverage, float primary, float secondary) {
-  RunSettings settings;
-  settings.coverage = coverage;
-  settings.camouflage = true;
-  settings.primaryColor = primary;
-  settings.secondaryColor = secondary;
-  return settings;
+  return testing::camouflageSettings(coverage, primary, secondary);
 }
 
 RunSettings single(Coverage coverage, std::int16_t color, bool reset = false) {
-  RunSettings settings;
-  settings.coverage = coverage;
-  settings.color = color;
+  RunSettings settings = testing::colourSettings(color, coverage);
   settings.reset = reset;
   return settings;
 }

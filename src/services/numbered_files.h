@@ -71,7 +71,8 @@ void mapForWriting(int number, std::int64_t offset, std::size_t size, FileView& 
 // nothing mapped, when the file is of a kind that cannot be mapped (a pipe
 // or a device), so that the caller reads it instead.
 bool mapForReading(int number, FileView& view, const Where& where = Where::current());
-// Makes the stores into a mapping durable.
+// Hands the stores into a mapping over to its file; syncFile of the file
+// then makes them durable.
 void syncView(const FileView& view, const Where& where = Where::current());
 // Lets go of bytes [0, end) of a read-only view that is read front to back,
 // so that what the process holds does not grow with the file.

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "case_names.h"
+#include "run_settings_cases.h"
 #include "services/console.h"
 #include "services/run_end.h"
 #include "test_support.h"
@@ -37,19 +38,11 @@ RunSettings resetForm() {
 }
 
 RunSettings camouflage(Coverage coverage, float primary, float secondary) {
-  RunSettings s;
-  s.camouflage = true;
-  s.coverage = coverage;
-  s.primaryColor = primary;
-  s.secondaryColor = secondary;
-  return s;
+  return testing::camouflageSettings(coverage, primary, secondary);
 }
 
 RunSettings colour(std::int16_t color, Coverage coverage) {
-  RunSettings s;
-  s.color = color;
-  s.coverage = coverage;
-  return s;
+  return testing::colourSettings(color, coverage);
 }
 
 struct TailCase {
