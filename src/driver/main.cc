@@ -1,11 +1,12 @@
 // huevox2: recolours the player's sprites inside a Doom archive, in place.
 #include <cstdio>
-#include <cstring>
 #include <new>
 #include <string>
+#include <vector>
 
 #include "driver/main_sequence.h"
 #include "services/console.h"
+#include "services/program_io.h"
 #include "services/run_end.h"
 #include "settings/command_line.h"
 
@@ -13,14 +14,14 @@ namespace {
 
 // --help, -h and --version, taken only when they stand alone: they answer at
 // once, without touching the screen or looking for an archive.
-bool answerUnixOption(int argc, char** argv) {
-  if (argc != 2) return false;
-  const char* option = argv[1];
-  if (std::strcmp(option, "--help") == 0 || std::strcmp(option, "-h") == 0) {
+bool answerUnixOption(const std::vector<std::string>& arguments) {
+  if (arguments.size() != 1) return false;
+  const std::string& option = arguments[0];
+  if (option == "--help" || option == "-h") {
     for (const std::string& line : huevox::parameterHelp()) std::printf("%s\n", line.c_str());
     return true;
   }
-  if (std::strcmp(option, "--version") == 0) {
+  if (option == "--version") {
     std::printf("huevox2 %s\n", HUEVOX2_VERSION);
     return true;
   }
@@ -30,8 +31,9 @@ bool answerUnixOption(int argc, char** argv) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (answerUnixOption(argc, argv)) return 0;
-  huevox::startConsole(argc, argv);
+  const std::vector<std::string> arguments = huevox::programArguments(argc, argv);
+  if (answerUnixOption(arguments)) return 0;
+  huevox::startConsole(arguments);
   try {
     huevox::runMainSequence();
   } catch (const huevox::RunEnded& end) {

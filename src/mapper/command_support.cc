@@ -6,6 +6,7 @@
 #include "map_files.h"
 #include "services/colour_text.h"
 #include "services/console.h"
+#include "services/program_io.h"
 #include "services/text.h"
 #include "services/whole_files.h"
 
@@ -74,16 +75,16 @@ void say(const char* format, ...) {
   std::string text(length > 0 ? static_cast<std::size_t>(length) : 0, '\0');
   if (length > 0) std::vsnprintf(text.data(), text.size() + 1, format, again);
   va_end(again);
-  std::fputs(visibleText(text).c_str(), stdout);
+  writeOut(visibleText(text));
 }
 
 void complain(const std::string& message) {
-  std::fprintf(stderr, "huevox2-map: %s\n", visibleText(message).c_str());
+  writeError("huevox2-map: " + visibleText(message) + "\n");
 }
 
 void complainOfUsage(const std::string& message) {
   complain(message);
-  std::fputs(kTryHelpLine, stderr);
+  writeError(kTryHelpLine);
 }
 
 std::string countOf(std::size_t count, const std::string& thing) {
@@ -95,6 +96,11 @@ std::optional<int> loadArchive(const Options& options, Archive& archive) {
     archive.name = resolveUserName(options.operands[0]);
   } else if (auto found = defaultArchiveName()) {
     archive.name = *found;
+  } else if (auto held = heldArchiveName()) {
+    complain(*held +
+             " is open in another program, which lets no one else read it; close it "
+             "there and try again");
+    return kFailed;
   } else {
     complain("no doom.wad or doom2.wad in the current directory (name an archive)");
     return kRefused;

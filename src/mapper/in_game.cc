@@ -19,6 +19,7 @@
 #include "map_files.h"
 #include "png_writer.h"
 #include "services/numbered_files.h"
+#include "services/program_io.h"
 #include "services/programs.h"
 #include "services/whole_files.h"
 
@@ -247,8 +248,8 @@ int showInGame(const InGameRequest& request) {
   }
   const auto engine = findProgram(request.engine, request.engineAlsoIn);
   if (!engine) {
-    complain("--in-game needs the engine " + request.engine +
-             ", which is not installed (Debian package dsda-doom); nothing drawn");
+    complain("--in-game needs the engine " + request.engine + ", which is not installed (" +
+             systemWords().engineSource + "); nothing drawn");
     return kRefused;
   }
   ScratchFolder scratch;
@@ -295,14 +296,14 @@ int showInGame(const InGameRequest& request) {
   if (endingSignalCame()) return kFailed;
   if (!ran) {
     complain(request.engine + " " + failure + "; nothing drawn");
-    if (!log.empty()) std::fputs(visibleText(tailOf(log, 5)).c_str(), stderr);
+    if (!log.empty()) writeError(visibleText(tailOf(log, 5)));
     return kFailed;
   }
 
   std::vector<unsigned char> frames;
   if (!readWholeFile(scratch.file(kFramesName), frames, error)) {
     complain(request.engine + " wrote no frames (" + error + "); nothing drawn");
-    if (!log.empty()) std::fputs(visibleText(tailOf(log, 5)).c_str(), stderr);
+    if (!log.empty()) writeError(visibleText(tailOf(log, 5)));
     return kFailed;
   }
   const int tics = inGameDemoTics();

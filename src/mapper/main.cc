@@ -9,6 +9,7 @@
 #include "command_support.h"
 #include "command_table.h"
 #include "commands.h"
+#include "services/program_io.h"
 #include "services/whole_files.h"
 
 namespace huevox::mapper {
@@ -102,35 +103,44 @@ constexpr CommandRow kCommands[] = {
      "write a small archive of our own with a figure in a green suit\n", runDemoWad},
 };
 
-constexpr Tables kTables = {
-    kCommands,
-    kOptions,
-    "Prepares a folder for huevox2, makes and checks its pixel maps (play.dat),\n"
-    "and shows the palette and the player sprites, as they are or as a run\n"
-    "would leave them.\n",
-    "\n"
-    "ARCHIVE is the one huevox2 would patch when left out: doom.wad, else\n"
-    "doom2.wad, in the current directory, in any letter case; for init it is\n"
-    "the archive to copy, when left out the first game archive found in\n"
-    "$HUEVOX2_FREEDOOM_DIR, $DOOMWADDIR, $DOOMWADPATH, $XDG_DATA_HOME/games/doom,\n"
-    "$XDG_DATA_DIRS/games/doom, Steam's libraries, GOG's games (Windows) and\n"
-    "/usr/share/games/doom, in this order (init --list shows them).\n"
-    "\n"
-    "WORDS are what huevox2 takes after its name ('C S 176 200', '112 A', 'R'),\n"
-    "read by the same rules. The map for --as and --paint is --map, else\n"
-    "play.dat, else the map that make would write for ARCHIVE.\n"
-    "\n"
-    "COLOURS are one COLOUR or two ('red', 'red blue'); a COLOUR is #RRGGBB,\n"
-    "a palette index (its colour), or red, orange, yellow, green, cyan, blue,\n"
-    "purple, pink, brown, white, gray, black, or player2, player3, player4\n"
-    "(the engine's own suits of those players: indigo, brown, red).\n",
-};
+// The lines after the options, in this system's words.
+const std::string& epilogue() {
+  const char q = systemWords().quote;
+  static const std::string text =
+      std::string(
+          "\n"
+          "ARCHIVE is the one huevox2 would patch when left out: doom.wad, else\n"
+          "doom2.wad, in the current directory, in any letter case; for init it is\n"
+          "the archive to copy, ") +
+      systemWords().freedoomSource +
+      "\n"
+      "WORDS are what huevox2 takes after its name (" +
+      q + "C S 176 200" + q + ", " + q + "112 A" + q + ", " + q + "R" + q +
+      "),\n"
+      "read by the same rules. The map for --as and --paint is --map, else\n"
+      "play.dat, else the map that make would write for ARCHIVE.\n"
+      "\n"
+      "COLOURS are one COLOUR or two (" +
+      q + "red" + q + ", " + q + "red blue" + q +
+      "); a COLOUR is #RRGGBB,\n"
+      "a palette index (its colour), or red, orange, yellow, green, cyan, blue,\n"
+      "purple, pink, brown, white, gray, black, or player2, player3, player4\n"
+      "(the engine's own suits of those players: indigo, brown, red).\n";
+  return text;
+}
 
 int run(int argc, char** argv) {
-  Parsed parsed =
-      parseArguments(std::vector<std::string>(argv + 1, argv + argc), kTables, HUEVOX2_VERSION);
-  std::fputs(visibleText(parsed.out).c_str(), stdout);
-  std::fputs(visibleText(parsed.error).c_str(), stderr);
+  const Tables tables = {
+      kCommands,
+      kOptions,
+      "Prepares a folder for huevox2, makes and checks its pixel maps (play.dat),\n"
+      "and shows the palette and the player sprites, as they are or as a run\n"
+      "would leave them.\n",
+      epilogue().c_str(),
+  };
+  Parsed parsed = parseArguments(programArguments(argc, argv), tables, HUEVOX2_VERSION);
+  writeOut(visibleText(parsed.out));
+  writeError(visibleText(parsed.error));
   if (parsed.status) return *parsed.status;
   return parsed.command->run(parsed.options);
 }

@@ -15,6 +15,7 @@
 #include "recolour/pixel_map.h"
 #include "services/game_places.h"
 #include "services/numbered_files.h"
+#include "services/program_io.h"
 #include "services/programs.h"
 #include "services/whole_files.h"
 
@@ -46,21 +47,23 @@ std::string engineCommand() {
   return *found;
 }
 
+// The examples quoted as this system's shell quotes.
 void printNextSteps(const std::string& archive) {
+  const char q = systemWords().quote;
   constexpr std::size_t kColumn = 39;
   const std::string play = engineCommand() + " -iwad " + archive;
   say("Next:\n"
       "  huevox2-map palette                  the colour numbers (palette.png)\n"
-      "  huevox2-map show --as 'C S 176 200'  how a choice would look (sprites.png)\n"
+      "  huevox2-map show --as %cC S 176 200%c  how a choice would look (sprites.png)\n"
       "  huevox2 C S 176 200                  recolour %s in place (huevox2 R undoes it)\n"
       "  huevox2-map show --in-game           the marine as the engine draws it (in-game.png)\n"
       "  %s%splay it\n"
-      "  huevox2-map pwad -o marine.wad --as 'C S 176 200'\n"
+      "  huevox2-map pwad -o marine.wad --as %cC S 176 200%c\n"
       "                                       or leave %s alone: a PWAD for -file\n",
-      archive.c_str(), play.c_str(),
+      q, q, archive.c_str(), play.c_str(),
       play.size() + 3 <= kColumn ? std::string(kColumn - 2 - play.size(), ' ').c_str()
                                  : (std::string("\n") + std::string(kColumn, ' ')).c_str(),
-      archive.c_str());
+      q, q, archive.c_str());
 }
 
 // The words of a refusal to replace the map in `mapName`, which may be the
@@ -157,8 +160,8 @@ int runInit(const Options& options) {
     const std::vector<FoundArchive> found = findArchives(places);
     if (options.list) return listArchives(found, places);
     if (found.empty()) {
-      complain("no game archive found in " + placesText(places) +
-               " (install Debian's freedoom package, or name an archive)");
+      complain("no game archive found in " + placesText(places) + " (" +
+               systemWords().freedoomInstall + ", or name an archive)");
       return kRefused;
     }
     source = found.front().path;

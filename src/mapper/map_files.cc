@@ -13,6 +13,13 @@ std::optional<std::string> defaultArchiveName() {
   return resolveFileName(archiveFileName(kind));
 }
 
+std::optional<std::string> heldArchiveName() {
+  for (const char* name : {"doom.wad", "doom2.wad"}) {
+    if (heldByAnotherProgram(name)) return resolveFileName(name);
+  }
+  return std::nullopt;
+}
+
 std::string defaultMapName() {
   return resolveFileName(kPixelMapName);
 }

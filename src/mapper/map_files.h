@@ -11,6 +11,10 @@ namespace huevox::mapper {
 // letter case of the names not mattering. Empty when there is neither.
 std::optional<std::string> defaultArchiveName();
 
+// When there is neither: the one of those names that is there but held by
+// another program, which lets no one read it.
+std::optional<std::string> heldArchiveName();
+
 // The map huevox2 would read here: "play.dat", found ignoring case.
 std::string defaultMapName();
 

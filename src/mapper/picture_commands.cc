@@ -13,6 +13,7 @@
 #include "paint.h"
 #include "palette_chart.h"
 #include "png_writer.h"
+#include "services/program_io.h"
 #include "services/text.h"
 #include "services/whole_files.h"
 #include "sprite_pwad.h"

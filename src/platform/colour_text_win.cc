@@ -21,39 +21,10 @@
 
 #include "platform/colour_text.h"
 #include "platform/console_colours.h"
+#include "platform/terminal_win.h"
 
 namespace huevox::platform {
 namespace {
-
-std::wstring wide(std::string_view utf8) {
-  if (utf8.empty()) return {};
-  const int size = static_cast<int>(utf8.size());
-  const int length = ::MultiByteToWideChar(CP_UTF8, 0, utf8.data(), size, nullptr, 0);
-  if (length <= 0) return {};
-  std::wstring text(static_cast<std::size_t>(length), L'\0');
-  ::MultiByteToWideChar(CP_UTF8, 0, utf8.data(), size, text.data(), length);
-  return text;
-}
-
-// WriteConsoleW in pieces of a size every console host takes, never between
-// the two halves of a surrogate pair.
-void writeConsole(HANDLE console, std::string_view utf8) {
-  constexpr std::size_t kPiece = 4096;
-  const std::wstring text = wide(utf8);
-  std::size_t at = 0;
-  while (at < text.size()) {
-    std::size_t count = std::min(kPiece, text.size() - at);
-    if (at + count < text.size() && count > 1 && IS_HIGH_SURROGATE(text[at + count - 1])) {
-      --count;
-    }
-    DWORD written = 0;
-    if (!::WriteConsoleW(console, text.data() + at, static_cast<DWORD>(count), &written, nullptr) ||
-        written == 0) {
-      return;
-    }
-    at += written;
-  }
-}
 
 // The console's attributes now and its 16 colours (the classic ones where
 // it does not tell them).
@@ -88,7 +59,7 @@ bool parsesSequences(HANDLE console, DWORD mode) {
   CONSOLE_SCREEN_BUFFER_INFO before;
   CONSOLE_SCREEN_BUFFER_INFO after;
   if (::GetConsoleScreenBufferInfo(console, &before)) {
-    writeConsole(console, "\x1b[0m");
+    windows::writeConsole(console, "\x1b[0m");
     if (::GetConsoleScreenBufferInfo(console, &after)) {
       const COORD from = before.dwCursorPosition;
       const COORD to = after.dwCursorPosition;
@@ -118,7 +89,7 @@ void writeColourSequences(std::string_view bytes) {
     return;
   }
   if (parsesSequences(output, mode)) {
-    writeConsole(output, bytes);
+    windows::writeConsole(output, bytes);
     ::SetConsoleMode(output, mode);
     return;
   }
@@ -127,7 +98,7 @@ void writeColourSequences(std::string_view bytes) {
   readConsoleColours(output, defaults, colours);
   for (const AttributeRun& run : attributeRuns(bytes, defaults, colours)) {
     ::SetConsoleTextAttribute(output, run.attributes);
-    writeConsole(output, run.text);
+    windows::writeConsole(output, run.text);
   }
   ::SetConsoleTextAttribute(output, defaults);
 }

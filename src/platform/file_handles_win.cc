@@ -16,23 +16,45 @@ namespace huevox::platform {
 
 namespace windows {
 
-std::wstring wideName(std::string_view name) {
-  if (name.empty()) return {};
-  const int length =
-      ::MultiByteToWideChar(CP_ACP, 0, name.data(), static_cast<int>(name.size()), nullptr, 0);
+std::wstring wideText(std::string_view text) {
+  if (text.empty()) return {};
+  const int size = static_cast<int>(text.size());
+  const int length = ::MultiByteToWideChar(CP_UTF8, 0, text.data(), size, nullptr, 0);
   std::wstring wide(static_cast<std::size_t>(length), L'\0');
-  ::MultiByteToWideChar(CP_ACP, 0, name.data(), static_cast<int>(name.size()), wide.data(), length);
+  ::MultiByteToWideChar(CP_UTF8, 0, text.data(), size, wide.data(), length);
   return wide;
 }
 
 std::string narrowName(std::wstring_view name) {
   if (name.empty()) return {};
-  const int length = ::WideCharToMultiByte(CP_ACP, 0, name.data(), static_cast<int>(name.size()),
-                                           nullptr, 0, nullptr, nullptr);
+  const int size = static_cast<int>(name.size());
+  const int length =
+      ::WideCharToMultiByte(CP_UTF8, 0, name.data(), size, nullptr, 0, nullptr, nullptr);
   std::string narrow(static_cast<std::size_t>(length), '\0');
-  ::WideCharToMultiByte(CP_ACP, 0, name.data(), static_cast<int>(name.size()), narrow.data(),
-                        length, nullptr, nullptr);
+  ::WideCharToMultiByte(CP_UTF8, 0, name.data(), size, narrow.data(), length, nullptr, nullptr);
   return narrow;
+}
+
+std::wstring longForm(std::wstring name) {
+  // A folder's name must leave room for a file's (12 characters) below
+  // MAX_PATH; a name already in the long form is left as it is.
+  constexpr std::size_t kShortLimit = MAX_PATH - 12;
+  if (name.size() < kShortLimit || name.rfind(L"\\\\?\\", 0) == 0) return name;
+  // The long form takes no "." or "..", no "/" and no relative name: the
+  // full name first.
+  const DWORD length = ::GetFullPathNameW(name.c_str(), 0, nullptr, nullptr);
+  if (length == 0) return name;
+  std::wstring full(length, L'\0');
+  const DWORD written = ::GetFullPathNameW(name.c_str(), length, full.data(), nullptr);
+  if (written == 0 || written >= length) return name;
+  full.resize(written);
+  if (full.rfind(L"\\\\.\\", 0) == 0) return full;  // a device's name
+  if (full.rfind(L"\\\\", 0) == 0) return L"\\\\?\\UNC\\" + full.substr(2);
+  return L"\\\\?\\" + full;
+}
+
+std::wstring wideName(std::string_view name) {
+  return longForm(wideText(name));
 }
 
 namespace {

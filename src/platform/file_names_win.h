@@ -7,10 +7,16 @@
 
 namespace huevox::platform::windows {
 
-// A name as the program holds it (the bytes of the ANSI code page, as the
-// command line gives them) in UTF-16, and back.
-std::wstring wideName(std::string_view name);
+// Text as the programs hold it (UTF-8) in UTF-16, and back.
+std::wstring wideText(std::string_view text);
 std::string narrowName(std::wstring_view name);
+
+// A name for the system's wide calls: in UTF-16, and in the long form
+// ("\\?\C:\...", "\\?\UNC\server\...") when it is too long for the
+// short one, which systems before Windows 10 (or with long names turned
+// off) limit to MAX_PATH characters.
+std::wstring wideName(std::string_view name);
+std::wstring longForm(std::wstring name);
 
 inline bool isSeparator(char c) {
   return c == '\\' || c == '/';

@@ -1,6 +1,10 @@
 // Windows whole-file replacement behind file_replace.h: a new temporary
 // file in the target's folder, FlushFileBuffers, then MoveFileExW, which
 // replaces the name in one step or, asked not to, fails when it is taken.
+// A file that another program holds open without sharing its deletion (a
+// virus scanner, the search indexer, a viewer) refuses the move for as long
+// as it is held, which is mostly a moment: the move is tried a few times
+// over about a second before the refusal counts.
 #include <windows.h>
 
 #include <algorithm>
@@ -40,7 +44,8 @@ HANDLE createTemporary(const std::wstring& name, std::wstring* temporary, DWORD*
   const unsigned long long seed =
       (static_cast<unsigned long long>(::GetCurrentProcessId()) << 32) ^ ::GetTickCount64();
   for (unsigned attempt = 0; attempt < 100; ++attempt) {
-    *temporary = stem + std::to_wstring((seed + attempt) % 1000000007ull) + L".tmp";
+    *temporary =
+        windows::longForm(stem + std::to_wstring((seed + attempt) % 1000000007ull) + L".tmp");
     HANDLE file = ::CreateFileW(temporary->c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr,
                                 CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (file != INVALID_HANDLE_VALUE) return file;
@@ -48,6 +53,24 @@ HANDLE createTemporary(const std::wstring& name, std::wstring* temporary, DWORD*
     if (*error != ERROR_FILE_EXISTS && *error != ERROR_ALREADY_EXISTS) break;
   }
   return INVALID_HANDLE_VALUE;
+}
+
+// The refusals of a name that another program holds for a moment.
+bool heldByAnother(DWORD error) {
+  return error == ERROR_SHARING_VIOLATION || error == ERROR_ACCESS_DENIED ||
+         error == ERROR_LOCK_VIOLATION;
+}
+
+constexpr int kMoveAttempts = 11;
+constexpr DWORD kMovePauseMilliseconds = 100;
+
+DWORD moveOver(const std::wstring& from, const std::wstring& to, DWORD flags) {
+  for (int attempt = 1;; ++attempt) {
+    if (::MoveFileExW(from.c_str(), to.c_str(), flags)) return ERROR_SUCCESS;
+    const DWORD error = ::GetLastError();
+    if (!heldByAnother(error) || attempt == kMoveAttempts) return error;
+    ::Sleep(kMovePauseMilliseconds);
+  }
 }
 
 DWORD replace(const std::wstring& name, const unsigned char* bytes, std::size_t size,
@@ -67,7 +90,7 @@ DWORD replace(const std::wstring& name, const unsigned char* bytes, std::size_t 
     // taken meanwhile; MOVEFILE_WRITE_THROUGH returns once the move is on
     // the disk.
     const DWORD flags = MOVEFILE_WRITE_THROUGH | (replaceExisting ? MOVEFILE_REPLACE_EXISTING : 0);
-    if (!::MoveFileExW(temporary.c_str(), name.c_str(), flags)) error = ::GetLastError();
+    error = moveOver(temporary, name, flags);
   }
   if (error != ERROR_SUCCESS) ::DeleteFileW(temporary.c_str());
   return error;

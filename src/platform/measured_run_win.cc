@@ -32,7 +32,7 @@ MeasuredRun runMeasured(const std::vector<std::string>& command) {
   std::wstring commandLine;
   for (const std::string& word : command) {
     commandLine +=
-        (commandLine.empty() ? L"" : L" ") + windows::quotedArgument(windows::wideName(word));
+        (commandLine.empty() ? L"" : L" ") + windows::quotedArgument(windows::wideText(word));
   }
   SECURITY_ATTRIBUTES inherit{sizeof inherit, nullptr, TRUE};
   HANDLE nothing =

@@ -138,12 +138,12 @@ ProgramEnd runProgram(const ProgramRun& run) {
   const std::wstring program = windows::wideName(run.program);
   std::wstring commandLine = windows::quotedArgument(program);
   for (const std::string& argument : run.arguments) {
-    commandLine += L" " + windows::quotedArgument(windows::wideName(argument));
+    commandLine += L" " + windows::quotedArgument(windows::wideText(argument));
   }
   std::wstring environment;
   bool hasSystemRoot = false;
   for (const std::string& variable : run.environment) {
-    environment += windows::wideName(variable);
+    environment += windows::wideText(variable);
     environment.push_back(L'\0');
     hasSystemRoot = hasSystemRoot || ::_strnicmp(variable.c_str(), "SYSTEMROOT=", 11) == 0;
   }
@@ -242,7 +242,7 @@ std::optional<std::string> makeScratchDirectory(const std::string& prefix, std::
   std::random_device seed;
   std::mt19937_64 names(seed());
   for (int attempt = 0; attempt < 100; ++attempt) {
-    const std::wstring candidate = std::wstring(temp, length) + windows::wideName(prefix) +
+    const std::wstring candidate = std::wstring(temp, length) + windows::wideText(prefix) +
                                    std::to_wstring(names() % 1000000007);
     if (::CreateDirectoryW(candidate.c_str(), nullptr)) return windows::narrowName(candidate);
     if (::GetLastError() != ERROR_ALREADY_EXISTS) break;

@@ -23,4 +23,8 @@ FileStatus flushStandardOutput() {
   return posix::statusFromErrno(errno);
 }
 
+void writeStandardText(StandardStream stream, std::string_view text) {
+  std::fwrite(text.data(), 1, text.size(), stream == StandardStream::Error ? stderr : stdout);
+}
+
 }  // namespace huevox::platform

@@ -1,12 +1,42 @@
-// Windows side of standard_output.h.
+// Windows side of standard_output.h. Text reaches a console through
+// WriteConsoleW, in UTF-16, so that every name shows as it is whatever the
+// console's code page; a redirected stream gets the UTF-8 bytes.
 #include <windows.h>
 
+#include <algorithm>
 #include <cstdio>
 
+#include "platform/file_names_win.h"
 #include "platform/file_status_win.h"
 #include "platform/standard_output.h"
+#include "platform/terminal_win.h"
 
 namespace huevox::platform {
+
+namespace windows {
+
+bool writeConsole(HANDLE console, std::string_view utf8) {
+  // In pieces of a size every console host takes, never between the two
+  // halves of a surrogate pair.
+  constexpr std::size_t kPiece = 4096;
+  const std::wstring text = wideText(utf8);
+  std::size_t at = 0;
+  while (at < text.size()) {
+    std::size_t count = std::min(kPiece, text.size() - at);
+    if (at + count < text.size() && count > 1 && IS_HIGH_SURROGATE(text[at + count - 1])) {
+      --count;
+    }
+    DWORD written = 0;
+    if (!::WriteConsoleW(console, text.data() + at, static_cast<DWORD>(count), &written, nullptr) ||
+        written == 0) {
+      return false;
+    }
+    at += written;
+  }
+  return true;
+}
+
+}  // namespace windows
 
 FileStatus flushStandardOutput() {
   // A write that failed before, when the buffer filled, is a failure too.
@@ -22,6 +52,19 @@ FileStatus flushStandardOutput() {
   const DWORD code = ::GetLastError();
   if (code == ERROR_SUCCESS) return {FileError::Other, 0};
   return windows::statusFromCode(code);
+}
+
+void writeStandardText(StandardStream stream, std::string_view text) {
+  const bool error = stream == StandardStream::Error;
+  std::FILE* file = error ? stderr : stdout;
+  HANDLE handle = ::GetStdHandle(error ? STD_ERROR_HANDLE : STD_OUTPUT_HANDLE);
+  DWORD mode = 0;
+  if (!::GetConsoleMode(handle, &mode)) {
+    std::fwrite(text.data(), 1, text.size(), file);
+    return;
+  }
+  std::fflush(file);
+  windows::writeConsole(handle, text);
 }
 
 }  // namespace huevox::platform

@@ -1,9 +1,11 @@
 // Shared by the Windows console files of this layer only (never included
 // above it): the console's input handle and what the control handler and
-// the key waits share.
+// the key waits share, and text written to it.
 #pragma once
 
 #include <windows.h>
+
+#include <string_view>
 
 namespace huevox::platform::windows {
 
@@ -15,5 +17,9 @@ HANDLE consoleInput();
 HANDLE breakEvent();
 // Takes one pending break; false when none is pending.
 bool takeBreak();
+
+// Writes UTF-8 text to a console as its characters (WriteConsoleW); false
+// when the console refused it.
+bool writeConsole(HANDLE console, std::string_view utf8);
 
 }  // namespace huevox::platform::windows

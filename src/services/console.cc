@@ -59,13 +59,13 @@ const ConsoleState& consoleState() {
   return g_console;
 }
 
-void startConsole(int argc, const char* const* argv) {
-  std::string arguments;
-  for (int i = 1; i < argc; ++i) {
-    if (i > 1) arguments += ' ';
-    arguments += argv[i];
+void startConsole(const std::vector<std::string>& arguments) {
+  std::string joined;
+  for (std::size_t i = 0; i < arguments.size(); ++i) {
+    if (i > 0) joined += ' ';
+    joined += arguments[i];
   }
-  startConsole(systemConsoleDevice(), std::move(arguments));
+  startConsole(systemConsoleDevice(), std::move(joined));
 }
 
 void startConsole(ConsoleDevice& device, std::string arguments) {

@@ -15,8 +15,8 @@ namespace huevox {
 
 // Start-up on the machine's own device: takes over the break key and the
 // signals from outside, notes redirection, opens the terminal and reads its
-// size.
-void startConsole(int argc, const char* const* argv);
+// size. `arguments` are the program's, after its name.
+void startConsole(const std::vector<std::string>& arguments);
 
 // The same on another device, `arguments` standing for the program's
 // arguments joined by one blank.

@@ -352,6 +352,12 @@ bool canOpenForReading(std::string_view name) {
   return true;
 }
 
+bool heldByAnotherProgram(std::string_view name) {
+  const platform::OpenResult opened = platform::openExisting(platform::resolveName(name), false);
+  if (opened.status.ok()) platform::closeHandle(opened.handle);
+  return opened.status.kind == platform::FileError::Locked;
+}
+
 bool entryExists(const std::string& name) {
   return platform::entryExists(name);
 }

@@ -88,6 +88,10 @@ void runGuarded(void (*body)(void*), void* context, const Where& where = Where::
 // open finds it) can be opened for reading as a regular file.
 bool canOpenForReading(std::string_view name);
 
+// Whether `name` (found as canOpenForReading finds it) exists but another
+// program holds it open in a way that lets no one else read it.
+bool heldByAnotherProgram(std::string_view name);
+
 // Whether an entry of this exact name exists, of any kind (a link need not
 // lead anywhere, a file need not be readable).
 bool entryExists(const std::string& name);

@@ -59,6 +59,14 @@ std::string absoluteFolderOf(const std::string& file, const std::string& directo
   return platform::folderOfFile(file, directory);
 }
 
+std::string nameInFolder(const std::string& folder, const std::string& name) {
+  const std::string_view separators = platform::folderSeparators();
+  if (folder.empty() || separators.find(folder.back()) != std::string_view::npos) {
+    return folder + name;
+  }
+  return folder + separators.front() + name;
+}
+
 bool folderLiesWithin(const std::string& folder, const std::string& root) {
   return platform::isWithinFolder(folder, root);
 }

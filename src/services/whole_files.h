@@ -34,6 +34,9 @@ bool currentDirectoryName(std::string& path, std::string& error);
 // last part, as it is written (no link followed, no "." or ".." taken out).
 std::string absoluteFolderOf(const std::string& file, const std::string& directory);
 
+// `name` in `folder`, joined by the system's own separator ("/", "\\").
+std::string nameInFolder(const std::string& folder, const std::string& name);
+
 // Whether `folder` is `root` or lies inside it, both as they resolve now
 // (links followed); false when either cannot be resolved.
 bool folderLiesWithin(const std::string& folder, const std::string& root);

@@ -33,11 +33,24 @@ def _program(name):
     if not EMULATED:
         return path
     launcher = os.path.join(_LAUNCHERS, name)
+    prefix = shlex.quote(PROGRAM_PREFIX)
     with open(launcher, "w") as f:
-        f.write(f"#!/bin/sh\nexec {shlex.quote(PROGRAM_PREFIX)} {shlex.quote(path)} \"$@\"\n")
+        f.write("#!/bin/sh\n")
+        # On a terminal the program gets a console; started alone it would
+        # be that console's only process, as after a double-click, and wait
+        # for a key at its end. A user starts it from a shell (cmd), which
+        # the test shell stands in for.
+        if os.path.exists(TEST_SHELL):
+            f.write("if [ -t 0 ] || [ -t 1 ] || [ -t 2 ]; then\n"
+                    f"  exec {prefix} {shlex.quote(TEST_SHELL)} run {shlex.quote(path)} \"$@\"\n"
+                    "fi\n")
+        f.write(f"exec {prefix} {shlex.quote(path)} \"$@\"\n")
     os.chmod(launcher, 0o755)
     return launcher
 
+
+# The Windows build's stand-in for a shell (and holder of files), for tests.
+TEST_SHELL = os.path.abspath(os.path.join(BUILD, "test_shell" + PROGRAM_SUFFIX))
 
 if EMULATED:
     _LAUNCHERS = tempfile.mkdtemp(prefix="huevox2-launchers-")

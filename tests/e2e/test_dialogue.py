@@ -379,7 +379,12 @@ class TypedDialogue(TypedCase):
 
     def test_sigint_from_outside_during_an_entry(self):
         def interrupt(t):
-            os.kill(t.pid(), signal.SIGINT)
+            if support.EMULATED:
+                # The program shares its console with the shell that
+                # started it; a break reaches every process of the console.
+                os.killpg(os.getpgid(t.pid()), signal.SIGINT)
+            else:
+                os.kill(t.pid(), signal.SIGINT)
         self.check_break(interrupt)
 
     @support.skip_if_emulated("a typed Ctrl-C reaches the program as a control event (the "

@@ -102,6 +102,9 @@ class Init(Folder):
                 self.assertEqual(len(scratch.read("play.dat")) // 5, len(player_pixels(original)))
                 self.assertIn(f"to {target}".encode(), first.stdout)
                 self.assertIn(b"huevox2 C S 176 200", first.stdout)  # what to run next
+                # Quoted as the user's shell quotes: cmd knows only double quotes.
+                quote = '"' if support.EMULATED else "'"
+                self.assertIn(f"--as {quote}C S 176 200{quote}".encode(), first.stdout)
 
                 before = self.listing(scratch)
                 again = mapper(scratch, "init", env=env)
@@ -158,7 +161,8 @@ class Init(Folder):
         self.assertEqual(result.returncode, 1)
         self.assertIn(b"no game archive found in $HUEVOX2_FREEDOOM_DIR (" + empty.path.encode(),
                       result.stderr)
-        self.assertIn(b"freedoom package", result.stderr)
+        self.assertIn(b"unpack Freedoom's zip" if support.EMULATED else b"freedoom package",
+                      result.stderr)
 
     @support.skip_if_emulated("the test names folders by their POSIX paths, which a Windows "
                               "program names as Z:\\...")
