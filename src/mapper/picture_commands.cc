@@ -94,8 +94,7 @@ int runPalette(const Options& options) {
         terminalPaletteChart(*palette, framed, framedMeaning.empty() ? "" : "*: " + framedMeaning));
     return kSuccess;
   }
-  std::string capitals = framedMeaning.empty() ? "" : "Framed: " + framedMeaning;
-  for (char& c : capitals) c = c >= 'a' && c <= 'z' ? static_cast<char>(c - 32) : c;
+  const std::string capitals = toUpper(framedMeaning.empty() ? "" : "Framed: " + framedMeaning);
   const PaletteChart chart = drawPaletteChart(*palette, framed, capitals);
   if (int status = writePicture(*output, chart.rgba, chart.width, chart.height, options.force);
       status != kSuccess) {
