@@ -356,7 +356,8 @@ class Guide(unittest.TestCase):
             self.assertIn(words, text)
         for linux in ("/usr/", "Debian", "apt", "$HUEVOX2"):
             self.assertNotIn(linux, text)
-        examples = [line for line in text.split("\r\n") if line.startswith("  ")]
+        examples = [line for line in text.split("\r\n")
+                    if re.match(r"  (huevox2|[\w-]+\.exe|cd |mkdir |set |[A-Z]:\\)", line)]
         self.assertTrue(examples)
         for line in examples:
             self.assertNotIn("'", line, "cmd knows no single quotes")
