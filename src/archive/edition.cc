@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <cstring>
 
+#include "archive/little_endian.h"
 #include "services/game_places.h"
 
 namespace huevox {
@@ -15,8 +16,7 @@ constexpr std::size_t kEntrySize = 16;
 constexpr std::int64_t kMostEntries = 1 << 20;
 
 std::int64_t little32(const unsigned char* p) {
-  return static_cast<std::int32_t>(static_cast<std::uint32_t>(p[0]) | (std::uint32_t{p[1]} << 8) |
-                                   (std::uint32_t{p[2]} << 16) | (std::uint32_t{p[3]} << 24));
+  return static_cast<std::int32_t>(littleEndian32(p));
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "services/text.h"
 #include "services/whole_files.h"
 
 namespace huevox::mapper {
@@ -29,10 +30,8 @@ std::string joined(const std::string& folder, const std::string& part) {
 }
 
 bool endsInWad(const std::string& name) {
-  if (name.size() < 4) return false;
-  std::string end = name.substr(name.size() - 4);
-  for (char& c : end) c = c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c;
-  return end == ".wad";
+  return name.size() >= 4 &&
+         equalsIgnoringCase(std::string_view(name).substr(name.size() - 4), ".wad");
 }
 
 void addSteamLibrary(std::vector<std::string>& libraries, const std::string& library) {

@@ -4,8 +4,10 @@
 #include <cstdio>
 
 #include "map_files.h"
+#include "png_writer.h"
 #include "services/colour_text.h"
 #include "services/console.h"
+#include "services/numbered_files.h"
 #include "services/program_io.h"
 #include "services/text.h"
 #include "services/whole_files.h"
@@ -127,6 +129,33 @@ int writeOutputFile(const std::string& name, const std::vector<unsigned char>& b
     return kFailed;
   }
   return kSuccess;
+}
+
+bool mayReplacePicture(const std::string& name, bool force) {
+  if (force) return true;
+  std::vector<unsigned char> bytes;
+  std::string error;
+  return canOpenForReading(name) && readWholeFile(name, bytes, error) && isOurPicture(bytes);
+}
+
+std::optional<int> refusePositionsFile(const std::string& name, const std::string& picture,
+                                       bool force) {
+  if (name == picture || isSameFile(name, picture)) {
+    complainOfUsage("the positions cannot go to " + name + ", the picture itself");
+    return kFailed;
+  }
+  if (!force && entryExists(name)) {
+    complain(name + " exists; use --force to replace it (nothing written)");
+    return kRefused;
+  }
+  return std::nullopt;
+}
+
+int writePositionsFile(const std::string& name, const std::vector<Position>& positions,
+                       bool force) {
+  const std::string text = positionsText(positions, namesJson(name));
+  return writeOutputFile(name, std::vector<unsigned char>(text.begin(), text.end()), force,
+                         "use --force to replace it (nothing written)");
 }
 
 bool namesPng(const std::string& name) {

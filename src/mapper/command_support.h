@@ -10,6 +10,7 @@
 
 #include "archive/sprites.h"
 #include "command_table.h"
+#include "positions.h"
 
 namespace huevox::mapper {
 
@@ -52,6 +53,20 @@ std::optional<int> loadArchive(const Options& options, Archive& archive);
 // replaced only with `replace`, otherwise refused with `hint`.
 int writeOutputFile(const std::string& name, const std::vector<unsigned char>& bytes, bool replace,
                     const char* hint);
+
+// Whether a picture may take the place of the file `name`: with `force`,
+// or when that file is a picture that huevox2-map wrote (isOurPicture), or
+// there is none.
+bool mayReplacePicture(const std::string& name, bool force);
+
+// Refuses, before anything is written, a --positions file that cannot be
+// written beside the picture `picture`: one of the picture's name, or one
+// that exists when `force` is not given. Returns the exit status then.
+std::optional<int> refusePositionsFile(const std::string& name, const std::string& picture,
+                                       bool force);
+
+// Writes the positions file `name` (JSON or tab-separated, by its name).
+int writePositionsFile(const std::string& name, const std::vector<Position>& positions, bool force);
 
 // True when `name` ends in ".png", in any letter case.
 bool namesPng(const std::string& name);

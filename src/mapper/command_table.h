@@ -18,11 +18,12 @@ struct Options {
   std::vector<std::string> operands;
   std::optional<std::string> output;
   std::optional<std::string> sprite;
-  std::optional<std::string> as;        // the words of a huevox2 run to draw or write
-  std::optional<std::string> map;       // the pixel map to use instead of play.dat
-  std::optional<std::string> frames;    // where show --in-game keeps every frame
-  std::optional<std::string> paint;     // the colours of a paint to draw or write
-  std::optional<std::string> coverage;  // what a paint recolours: A, P or S
+  std::optional<std::string> as;         // the words of a huevox2 run to draw or write
+  std::optional<std::string> map;        // the pixel map to use instead of play.dat
+  std::optional<std::string> frames;     // where show --in-game keeps every frame
+  std::optional<std::string> positions;  // where show writes the frames' places in its sheet
+  std::optional<std::string> paint;      // the colours of a paint to draw or write
+  std::optional<std::string> coverage;   // what a paint recolours: A, P or S
   bool force = false;
   bool terminal = false;
   bool acceptRecoloured = false;

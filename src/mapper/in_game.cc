@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "bitmap_font.h"
 #include "command_support.h"
 #include "command_table.h"
 #include "map_files.h"
@@ -206,6 +207,21 @@ ContactSheet drawContactSheet(std::span<const unsigned char> frames,
         sheet.rgba[to + 3] = 255;
       }
     }
+    // The label on a black ground of its own, so that it reads on any floor.
+    std::string label = frame.label;
+    for (char& c : label) c = c >= 'a' && c <= 'z' ? static_cast<char>(c - 32) : c;
+    const int groundWidth = textWidth(label, kLabelScale) + 2 * kLabelMargin;
+    const int groundHeight = kGlyphHeight * kLabelScale + 2 * kLabelMargin;
+    for (int y = 0; y < groundHeight && y < kCropHeight; ++y) {
+      for (int x = 0; x < groundWidth && x < kCropWidth; ++x) {
+        const std::size_t to =
+            4 * (static_cast<std::size_t>(sheet.width) * (cell.y + y) + cell.x + x);
+        sheet.rgba[to] = sheet.rgba[to + 1] = sheet.rgba[to + 2] = 0;
+        sheet.rgba[to + 3] = 255;
+      }
+    }
+    drawText(sheet.rgba, sheet.width, cell.x + kLabelMargin, cell.y + kLabelMargin, label,
+             kLabelScale, {255, 255, 255});
     sheet.cells.push_back(cell);
   }
   return sheet;
@@ -233,6 +249,12 @@ int showInGame(const InGameRequest& request) {
   }
   // Refused before the engine runs; the writes below refuse again should
   // one appear meanwhile.
+  if (request.positionsOutput) {
+    if (auto status =
+            refusePositionsFile(*request.positionsOutput, request.output, request.replace)) {
+      return *status;
+    }
+  }
   for (const std::string* name :
        {&request.output, request.framesOutput ? &*request.framesOutput : nullptr}) {
     if (name == nullptr) continue;
@@ -241,7 +263,9 @@ int showInGame(const InGameRequest& request) {
       complain(*name + " is the archive itself; nothing drawn");
       return kFailed;
     }
-    if (!request.replace && canOpenForReading(*name)) {
+    const bool replaceable =
+        name == &request.output ? mayReplacePicture(*name, request.replace) : request.replace;
+    if (!replaceable && canOpenForReading(*name)) {
       complain(*name + " exists; use --force to replace it (nothing written)");
       return kRefused;
     }
@@ -321,8 +345,9 @@ int showInGame(const InGameRequest& request) {
     return kFailed;
   }
   if (endingSignalCame()) return kFailed;  // nothing written after one
-  const auto write = [&](const std::string& name, const std::vector<unsigned char>& bytes) {
-    switch (writeFileAtomically(name, bytes, request.replace, error)) {
+  const auto write = [&](const std::string& name, const std::vector<unsigned char>& bytes,
+                         bool replace) {
+    switch (writeFileAtomically(name, bytes, replace, error)) {
       case WholeWrite::Written:
         return kSuccess;
       case WholeWrite::NameTaken:
@@ -335,18 +360,31 @@ int showInGame(const InGameRequest& request) {
     return kFailed;
   };
   if (request.framesOutput) {
-    if (const int status = write(*request.framesOutput, frames); status != kSuccess) {
+    if (const int status = write(*request.framesOutput, frames, request.replace);
+        status != kSuccess) {
       return status;
     }
   }
-  if (const int status = write(request.output, png); status != kSuccess) return status;
-  say("%s: %d x %d pixels, %zu frames of %s%s, played on %s by %s in %d columns\n",
+  if (const int status =
+          write(request.output, png, mayReplacePicture(request.output, request.replace));
+      status != kSuccess) {
+    return status;
+  }
+  if (request.positionsOutput) {
+    std::vector<Position> places;
+    for (const ContactSheet::Cell& cell : sheet.cells) {
+      places.push_back({cell.label, cell.frame, cell.x, cell.y, kCropWidth, kCropHeight});
+    }
+    if (const int status = writePositionsFile(*request.positionsOutput, places, request.replace);
+        status != kSuccess) {
+      return status;
+    }
+  }
+  say("%s: %d x %d pixels, %zu frames of %s%s, played on %s by %s in %d columns%s\n",
       request.output.c_str(), sheet.width, sheet.height, sheet.cells.size(),
       request.archive.c_str(), request.spritesNote.c_str(), level->level.c_str(),
-      request.engine.c_str(), sheet.columns);
-  for (const ContactSheet::Cell& cell : sheet.cells) {
-    say("%-8s frame %d of %d, x=%d y=%d\n", cell.label.c_str(), cell.frame, tics, cell.x, cell.y);
-  }
+      request.engine.c_str(), sheet.columns,
+      request.positionsOutput ? ("; their places in " + *request.positionsOutput).c_str() : "");
   if (request.framesOutput) {
     say("%s: %d frames, raw RGB24 %d x %d\n", request.framesOutput->c_str(), tics, kFrameWidth,
         kFrameHeight);

@@ -65,17 +65,22 @@ struct ContactSheet {
 // measured on both Freedoom archives, it draws within x 195-444 and y
 // 150-388 in all of them, the pistol's flash included.
 inline constexpr int kCropLeft = 176, kCropTop = 136, kCropWidth = 288, kCropHeight = 264;
+inline constexpr int kLabelScale = 2;
+inline constexpr int kLabelMargin = 4;  // between the cell's corner and the text, in pixels
 
 // The shown frames cut to the marine, turns on the first row and the rest
-// on the second; `frames` holds whole frames back to back.
+// on the second, each with its label ("TURN 1") in the bitmap font in its
+// top left corner, white on black (kLabelScale, kLabelMargin); `frames`
+// holds whole frames back to back.
 ContactSheet drawContactSheet(std::span<const unsigned char> frames,
                               const std::vector<ShownFrame>& shown);
 
 struct InGameRequest {
-  std::string archive;                      // the game archive, played as the IWAD
-  std::string output;                       // the PNG contact sheet
-  bool replace = false;                     // whether an existing picture may be replaced
-  std::optional<std::string> framesOutput;  // also keep every raw frame here
+  std::string archive;                         // the game archive, played as the IWAD
+  std::string output;                          // the PNG contact sheet
+  bool replace = false;                        // whether an existing picture may be replaced
+  std::optional<std::string> framesOutput;     // also keep every raw frame here
+  std::optional<std::string> positionsOutput;  // where each cell is (--positions)
   // A PWAD of player sprites loaded over the archive's, or empty, and what
   // the summary says of them (", as 'huevox2 C' would leave them").
   std::vector<unsigned char> spritesWad;

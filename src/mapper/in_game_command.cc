@@ -36,6 +36,7 @@ int runShowInGame(const Options& options) {
   request.output = options.output ? resolveUserName(*options.output) : "in-game.png";
   request.replace = options.force;
   if (options.frames) request.framesOutput = resolveUserName(*options.frames);
+  if (options.positions) request.positionsOutput = resolveUserName(*options.positions);
   if (auto status = leaveAsRun(options, archive)) return *status;
   if (options.as || options.paint) {
     request.spritesWad = makeSpritePwad(archive.bytes, archive.sprites);

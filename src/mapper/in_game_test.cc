@@ -4,6 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
+#include "bitmap_font.h"
+
 namespace huevox::mapper {
 namespace {
 
@@ -130,7 +134,9 @@ TEST(InGame, TheContactSheetCutsEachShownFrameToTheMarine) {
     const ContactSheet::Cell& cell = sheet.cells[i];
     EXPECT_EQ(cell.label, shown[i].label);
     EXPECT_EQ(cell.frame, shown[i].frame);
-    for (const auto& [dx, dy] : {std::pair{0, 0}, {kCropWidth - 1, kCropHeight - 1}, {17, 5}}) {
+    // Places outside the label's ground.
+    for (const auto& [dx, dy] :
+         {std::pair{0, kCropHeight - 1}, {kCropWidth - 1, kCropHeight - 1}, {117, 25}}) {
       EXPECT_EQ(
           at(cell.x + dx, cell.y + dy),
           (std::vector<int>{shown[i].frame, (kCropTop + dy) % 256, (kCropLeft + dx) % 256, 255}))
@@ -142,6 +148,47 @@ TEST(InGame, TheContactSheetCutsEachShownFrameToTheMarine) {
   // Between cells and where the second row has no cell, nothing is drawn.
   EXPECT_EQ(at(kCropWidth + 1, 0)[3], 0);
   EXPECT_EQ(at(kCropWidth + 10, kCropHeight + 10)[3], 0);
+}
+
+TEST(InGame, EachCellCarriesItsLabelInTheBitmapFont) {
+  std::vector<unsigned char> frames(kFrameBytes * 3, 90);  // a grey floor
+  const std::vector<ShownFrame> shown = {{"turn 1", 0}, {"walk 4", 1}, {"fire 2", 2}};
+  const ContactSheet sheet = drawContactSheet(frames, shown);
+  const auto at = [&](int x, int y) {
+    const unsigned char* p = &sheet.rgba[4 * (std::size_t(sheet.width) * y + x)];
+    return std::vector<int>{p[0], p[1], p[2], p[3]};
+  };
+  const std::vector<int> white = {255, 255, 255, 255}, black = {0, 0, 0, 255};
+  const std::vector<int> floor = {90, 90, 90, 255};
+  const char* const texts[] = {"TURN 1", "WALK 4", "FIRE 2"};
+  for (std::size_t i = 0; i < shown.size(); ++i) {
+    const ContactSheet::Cell& cell = sheet.cells[i];
+    const std::string text = texts[i];
+    const int width = textWidth(text, kLabelScale);
+    // Each font pixel of each glyph is a kLabelScale square of white where
+    // the glyph sets it, of black where it does not.
+    int left = cell.x + kLabelMargin;
+    for (char c : text) {
+      for (int gy = 0; gy < kGlyphHeight; ++gy) {
+        for (int gx = 0; gx < kGlyphWidth; ++gx) {
+          for (int sy = 0; sy < kLabelScale; ++sy) {
+            for (int sx = 0; sx < kLabelScale; ++sx) {
+              EXPECT_EQ(
+                  at(left + gx * kLabelScale + sx, cell.y + kLabelMargin + gy * kLabelScale + sy),
+                  glyphPixel(c, gx, gy) ? white : black)
+                  << text << " '" << c << "' " << gx << "," << gy;
+            }
+          }
+        }
+      }
+      left += (kGlyphWidth + kGlyphGap) * kLabelScale;
+    }
+    // The ground around the text is black, and the frame begins after it.
+    EXPECT_EQ(at(cell.x, cell.y), black);
+    EXPECT_EQ(at(cell.x + width + 2 * kLabelMargin - 1, cell.y), black);
+    EXPECT_EQ(at(cell.x + width + 2 * kLabelMargin, cell.y), floor);
+    EXPECT_EQ(at(cell.x, cell.y + kGlyphHeight * kLabelScale + 2 * kLabelMargin), floor);
+  }
 }
 
 }  // namespace

@@ -46,6 +46,9 @@ constexpr OptionRow kOptions[] = {
      nullptr, &Options::inGame},
     {'F', nullptr, "--frames", "FILE",
      "also keep every frame, raw RGB24 640 x 480\n(show --in-game)", &Options::frames},
+    {'P', nullptr, "--positions", "FILE",
+     "also write where each frame is in the sheet,\nas JSON (FILE.json) or tab-separated (show)",
+     &Options::positions},
     {'l', "-l", "--list", nullptr,
      "list the game archives found, where, and which\ngame each is, in the order init takes "
      "them\n(init)",
@@ -72,9 +75,11 @@ constexpr CommandRow kCommands[] = {
      "suit and the colours that Partial keeps; with --paint, framing the\n"
      "colours that paint gives\n",
      runPalette},
-    {"show", "ostfamgFpc", 0, 1, "",
+    {"show", "ostfamgFpcP", 0, 1, "",
      "[ARCHIVE] [-o FILE.png] [--sprite NAME] [--terminal] [--as 'WORDS']\n"
+     "       [--positions FILE]\n"
      "  show --in-game [ARCHIVE] [-o FILE.png] [--frames FILE] [--as 'WORDS']\n"
+     "       [--positions FILE]\n"
      "  show ... --paint 'COLOURS' [--coverage A|P|S] instead of --as",
      "draw the player sprites as a PNG sheet (sprites.png), or one frame\n"
      "(PLAYA1) in the terminal; with --as, as that run would leave them;\n"

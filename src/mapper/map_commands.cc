@@ -6,6 +6,7 @@
 
 #include "archive/probe.h"
 #include "archive_search.h"
+#include "as_run.h"
 #include "command_support.h"
 #include "commands.h"
 #include "in_game.h"
@@ -144,6 +145,25 @@ void printTaken(const std::vector<FoundArchive>& found) {
       found.size(), first.path.c_str(), first.edition->name, first.where.c_str());
 }
 
+// Whether `present` is `original` recoloured by huevox2 through the map
+// here: what 'huevox2 R' would leave of it, worked out in memory by the
+// run's own rules, is `original` byte for byte.
+bool isRecolouredCopy(const std::vector<unsigned char>& present,
+                      const std::vector<unsigned char>& original) {
+  if (present.size() != original.size()) return false;
+  std::vector<unsigned char> map;
+  std::string error;
+  const std::string mapName = defaultMapName();
+  if (!canOpenForReading(mapName) || !readWholeFile(mapName, map, error)) return false;
+  std::string refusal;
+  const std::optional<RunSettings> reset = readRunWords("R", refusal);
+  if (!reset) return false;
+  std::vector<unsigned char> restored = present;
+  return recolourAsRun(planFromSettings(*reset), map, findPlayerSprites(present), restored,
+                       refusal) &&
+         restored == original;
+}
+
 }  // namespace
 
 int runInit(const Options& options) {
@@ -205,6 +225,12 @@ int runInit(const Options& options) {
     std::vector<unsigned char> bytes;
     const bool same =
         name == target && readWholeFile(present, bytes, error) && bytes == archive.bytes;
+    if (!same && name == target && isRecolouredCopy(bytes, archive.bytes)) {
+      say("%s here is the copy of %s, recoloured; 'huevox2 R' brings back the original. "
+          "Nothing to do.\n",
+          present.c_str(), source.c_str());
+      return kSuccess;
+    }
     if (!same) {
       complain(present + " is already here and is not a copy of " + source +
                "; nothing written (huevox2-map make maps the archive that is here)");

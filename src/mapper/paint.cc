@@ -17,6 +17,7 @@
 #include <limits>
 
 #include "recolour/coverage.h"
+#include "services/text.h"
 
 namespace huevox::mapper {
 namespace {
@@ -128,9 +129,7 @@ int hexDigit(char c) {
 }
 
 std::string lowered(std::string_view text) {
-  std::string out(text);
-  for (char& c : out) c = c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c;
-  return out;
+  return toLower(text);
 }
 
 }  // namespace
@@ -205,7 +204,7 @@ std::optional<PaintColour> readPaintColour(std::string_view text, const Palette&
 
 std::optional<Coverage> readCoverageLetter(std::string_view text) {
   if (text.size() != 1) return std::nullopt;
-  const char letter = text[0] >= 'a' && text[0] <= 'z' ? static_cast<char>(text[0] - 32) : text[0];
+  const char letter = toUpper(text[0]);
   const CoverageRule* rule = coverageOfLetter(letter);
   if (rule == nullptr) return std::nullopt;
   return rule->value;

@@ -51,7 +51,8 @@ int writePicture(const std::string& name, const std::vector<unsigned char>& rgba
     complain("cannot encode the picture: " + error);
     return kFailed;
   }
-  return writeOutputFile(name, png, replace, "use --force to replace it (nothing written)");
+  return writeOutputFile(name, png, mayReplacePicture(name, replace),
+                         "use --force to replace it (nothing written)");
 }
 
 }  // namespace
@@ -94,8 +95,7 @@ int runPalette(const Options& options) {
         terminalPaletteChart(*palette, framed, framedMeaning.empty() ? "" : "*: " + framedMeaning));
     return kSuccess;
   }
-  std::string capitals = framedMeaning.empty() ? "" : "Framed: " + framedMeaning;
-  for (char& c : capitals) c = c >= 'a' && c <= 'z' ? static_cast<char>(c - 32) : c;
+  const std::string capitals = toUpper(framedMeaning.empty() ? "" : "Framed: " + framedMeaning);
   const PaletteChart chart = drawPaletteChart(*palette, framed, capitals);
   if (int status = writePicture(*output, chart.rgba, chart.width, chart.height, options.force);
       status != kSuccess) {
@@ -133,6 +133,16 @@ int runShow(const Options& options) {
     return kRefused;
   }
   if (auto status = leaveAsRun(options, archive)) return *status;
+  if (options.terminal && options.positions) {
+    complainOfUsage("--positions goes with a picture, not with --terminal");
+    return kFailed;
+  }
+  const std::optional<std::string> positions =
+      options.positions ? std::optional<std::string>(resolveUserName(*options.positions))
+                        : std::nullopt;
+  if (positions) {
+    if (auto status = refusePositionsFile(*positions, *output, options.force)) return *status;
+  }
   if (options.terminal) {
     const SpriteImage image = spriteImage(archive.bytes, *chosen.front());
     showColourText(terminalPicture(image, *palette));
@@ -158,14 +168,19 @@ int runShow(const Options& options) {
       status != kSuccess) {
     return status;
   }
-  say("%s: %d x %d pixels, %s of %s in %s%s\n", output->c_str(), layout.width, layout.height,
+  if (positions) {
+    std::vector<Position> places;
+    for (const SheetFrame& frame : layout.frames) {
+      places.push_back({frame.name, std::nullopt, frame.x, frame.y, frame.width, frame.height});
+    }
+    if (int status = writePositionsFile(*positions, places, options.force); status != kSuccess) {
+      return status;
+    }
+  }
+  say("%s: %d x %d pixels, %s of %s in %s%s%s\n", output->c_str(), layout.width, layout.height,
       countOf(layout.frames.size(), "frame").c_str(), archive.name.c_str(),
       countOf(static_cast<std::size_t>(layout.columns), "column").c_str(),
-      leftAsNote(options).c_str());
-  for (const SheetFrame& frame : layout.frames) {
-    say("%-8s x=%d y=%d width=%d height=%d\n", frame.name.c_str(), frame.x, frame.y, frame.width,
-        frame.height);
-  }
+      leftAsNote(options).c_str(), positions ? ("; their places in " + *positions).c_str() : "");
   return kSuccess;
 }
 

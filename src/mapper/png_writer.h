@@ -6,8 +6,13 @@
 
 namespace huevox::mapper {
 
-// Returns false (and sets `error`) when the picture cannot be encoded.
+// Returns false (and sets `error`) when the picture cannot be encoded. The
+// PNG carries a text chunk that names huevox2-map as the program that wrote
+// it (see isOurPicture).
 bool encodePng(const std::vector<unsigned char>& rgba, int width, int height,
                std::vector<unsigned char>& png, std::string& error);
+
+// Whether `png` is a PNG that encodePng wrote: its text chunk says so.
+bool isOurPicture(const std::vector<unsigned char>& png);
 
 }  // namespace huevox::mapper

@@ -67,9 +67,7 @@ char meantLetter(const std::vector<std::string>& words, std::size_t from) {
 
 // "suit", "partial"
 std::string lowerName(const CoverageRule& rule) {
-  std::string name(rule.name);
-  for (char& c : name) c = c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c;
-  return name;
+  return toLower(rule.name);
 }
 
 // "the pixels of base colours 112-127 (the suit)", ...
@@ -128,8 +126,7 @@ void readReset(const std::string& text, RunReading& reading) {
   reading.lines.push_back("a reset: every pixel that the map names gets its original colour back");
   if (text == "R" || text == "RESET") return;
   std::string warning = "the first letter is R, so huevox2 resets and reads nothing after it; ";
-  std::string lower = text;
-  for (char& c : lower) c = c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c;
+  const std::string lower = toLower(text);
   bool colourName = false;
   for (const NamedColour& named : namedColours()) colourName = colourName || named.name == lower;
   if (colourName) {

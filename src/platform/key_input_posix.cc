@@ -13,6 +13,7 @@
 
 #include "platform/key_decoder.h"
 #include "platform/key_input.h"
+#include "platform/name_case.h"
 #include "platform/terminal_posix.h"
 
 namespace huevox::platform {
@@ -84,7 +85,7 @@ RawInput readTerminalByte(int timeoutMs = -1) {
 bool isUtf8Name(std::string_view name) {
   std::string plain;
   for (char c : name) {
-    if (c != '-' && c != '_') plain += (c >= 'A' && c <= 'Z') ? static_cast<char>(c + 32) : c;
+    if (c != '-' && c != '_') plain += lowerCaseLetter(c);
   }
   return plain == "utf8";
 }

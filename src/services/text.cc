@@ -27,6 +27,12 @@ std::string toUpper(std::string_view text) {
   return result;
 }
 
+std::string toLower(std::string_view text) {
+  std::string result(text);
+  for (char& c : result) c = platform::lowerCaseLetter(c);
+  return result;
+}
+
 bool equalsIgnoringCase(std::string_view a, std::string_view b) {
   return platform::namesEqualIgnoringCase(a, b);
 }

@@ -12,6 +12,8 @@ namespace huevox {
 // Letters "a" to "z" raised to capitals; no other byte changes.
 char toUpper(char c);
 std::string toUpper(std::string_view text);
+// Letters "A" to "Z" lowered; no other byte changes.
+std::string toLower(std::string_view text);
 // Equal but for the letter case of "a" to "z".
 bool equalsIgnoringCase(std::string_view a, std::string_view b);
 std::string trimLeft(std::string_view text);

@@ -24,6 +24,11 @@ TEST(ToUpper, RaisesOnlyAsciiLetters) {
   }
 }
 
+TEST(ToLower, LowersOnlyAsciiLetters) {
+  EXPECT_EQ(toLower("C A 10 Z"), "c a 10 z");
+  EXPECT_EQ(toLower("@[`{\xC1\x84"), "@[`{\xC1\x84");
+}
+
 TEST(EqualsIgnoringCase, OnlyTheCaseOfAsciiLettersMayDiffer) {
   EXPECT_TRUE(equalsIgnoringCase("Doom2.WAD", "doom2.wad"));
   EXPECT_TRUE(equalsIgnoringCase("", ""));

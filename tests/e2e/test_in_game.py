@@ -132,10 +132,16 @@ class InGame(compare.Case):
                 with open(source, "rb") as f:
                     original_bytes = f.read()
 
-                original, result = self.play(scratch)
-                self.assertIn(b"in-game.png: 2332 x 532 pixels, 14 frames of doom2.wad, played on "
-                              + level.encode() + b" by dsda-doom in 8 columns\n", result.stdout)
-                self.assertIn(b"fire 2   frame 37 of 51, x=1460 y=268\n", result.stdout)
+                original, result = self.play(scratch, "--positions", "cells.tsv")
+                self.assertEqual(
+                    result.stdout,
+                    b"in-game.png: 2332 x 532 pixels, 14 frames of doom2.wad, played on "
+                    + level.encode() + b" by dsda-doom in 8 columns; their places in cells.tsv\n"
+                    b"frames.raw: 51 frames, raw RGB24 640 x 480\n")
+                cells = scratch.read("cells.tsv").decode().splitlines()
+                self.assertEqual(cells[0], "name\tframe\tx\ty\twidth\theight")
+                self.assertEqual(len(cells), 15)
+                self.assertIn("fire 2\t37\t1460\t268\t288\t264", cells)
                 png = scratch.read("in-game.png")
                 self.assertEqual(struct.unpack_from(">II", png, 16), (2332, 532))
                 again, _ = self.play(scratch)

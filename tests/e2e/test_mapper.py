@@ -82,12 +82,14 @@ def decode_png(data):
     return width, height, rows
 
 
-def sheet_layout(stdout):
-    """Size and frames from what 'show' prints."""
+def sheet_layout(stdout, positions):
+    """Size and frames from the one line 'show' prints and the tab-separated
+    positions it wrote."""
     text = stdout.decode()
-    size = re.search(r": (\d+) x (\d+) pixels, (\d+) frames?\b", text)
-    frames = {m[1]: (int(m[2]), int(m[3]), int(m[4]), int(m[5])) for m in
-              re.finditer(r"^(\S+) +x=(\d+) y=(\d+) width=(\d+) height=(\d+)$", text, re.M)}
+    size = re.fullmatch(r"\S+: (\d+) x (\d+) pixels, (\d+) frames?\b[^\n]*\n", text)
+    lines = positions.decode().splitlines()
+    assert lines[0] == "name\tx\ty\twidth\theight", lines[0]
+    frames = {name: tuple(map(int, rest)) for name, *rest in (l.split("\t") for l in lines[1:])}
     return int(size[1]), int(size[2]), int(size[3]), frames
 
 
@@ -317,9 +319,14 @@ class Commands(compare.Case):
             self.scratch.file("places"), HUEVOX2_FREEDOOM_DIR="/no\x1b]2;X\x07where"))
         self.assertIn(b"in $HUEVOX2_FREEDOOM_DIR (/no?]2;X?where)", plain(far))
         self.scratch.write("doom.wad", sprite)
-        listed = mapper(self.scratch, "show", "-o", "sheet.png")
-        self.assertEqual(listed.returncode, 0, listed.stderr)
-        self.assertIn(b"PLAY?[5m x=", plain(listed))
+        for places, shown_there in (("sheet.tsv", b"PLAY?[5m\t"),
+                                  ("sheet.json", b'"PLAY\\u001b[5m"')):
+            listed = mapper(self.scratch, "show", "-o", "sheet.png", "--positions", places)
+            self.assertEqual(listed.returncode, 0, listed.stderr)
+            plain(listed)
+            self.assertIn(shown_there, self.scratch.read(places))
+            self.assertIsNone(re.search(rb"[\x00-\x08\x0b-\x1f\x7f]|\xc2[\x80-\x9f]",
+                                        self.scratch.read(places)))
         # UTF-8 of other letters is left as it is (cat -v would show its bytes).
         letters = mapper(self.scratch, "make", "-o", "é.dat")
         self.assertIsNone(control.search(letters.stdout))
@@ -406,10 +413,12 @@ class Commands(compare.Case):
         for args in ([], ["112", "S"]):
             if args:
                 self.assertEqual(run(self.scratch, args).returncode, 0)
-            shown = mapper(self.scratch, "show", "-o", "sheet.png", "--force")
+            shown = mapper(self.scratch, "show", "-o", "sheet.png", "--force",
+                           "--positions", "sheet.tsv")
             self.assertEqual(shown.returncode, 0, shown.stderr)
             self.assertEqual(shown.stderr, b"")
-            width, height, count, frames = sheet_layout(shown.stdout)
+            width, height, count, frames = sheet_layout(shown.stdout,
+                                                        self.scratch.read("sheet.tsv"))
             self.assertEqual(count, 2)
             self.assertEqual(frames["PLAYA1"][2:], (3, 5))
             png_width, png_height, rows = decode_png(self.scratch.read("sheet.png"))
@@ -428,8 +437,9 @@ class Commands(compare.Case):
         self.assertIn("\u2580".encode(), terminal.stdout)
         self.assertEqual(terminal.stdout.count(b"\n"), 3)  # five rows, two to a line
 
-        one = mapper(self.scratch, "show", "--sprite", "playb1", "-o", "one.png")
-        self.assertEqual(sheet_layout(one.stdout)[2], 1)
+        one = mapper(self.scratch, "show", "--sprite", "playb1", "-o", "one.png",
+                     "--positions", "one.tsv")
+        self.assertEqual(sheet_layout(one.stdout, self.scratch.read("one.tsv"))[2], 1)
         missing = mapper(self.scratch, "show", "--sprite", "PLAYZ9")
         self.assertEqual(missing.returncode, 1)
         no_palette = Scratch()

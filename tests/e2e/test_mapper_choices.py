@@ -115,6 +115,16 @@ class Init(Folder):
                 recoloured = run(scratch, ["C", "S", "176", "200"])
                 self.assertEqual(recoloured.returncode, 0, recoloured.stdout)
                 self.assertFalse(scratch.read(target) == original)
+                # A second init tells the recoloured copy for what it is.
+                before = self.listing(scratch)
+                again = mapper(scratch, "init", env=env)
+                self.assertEqual(again.returncode, 0, again.stderr)
+                taken = source if default_dir else only.file(source_name)
+                self.assertIn(f"{target} here is the copy of {taken}, recoloured; "
+                              "'huevox2 R' brings back the original. Nothing to do.\n".encode(),
+                              again.stdout)
+                self.assertEqual(again.stderr, b"")
+                self.assertEqual(self.listing(scratch), before)
                 reset = run(scratch, ["R"])
                 self.assertEqual(reset.returncode, 0, reset.stdout)
                 self.assertTrue(scratch.read(target) == original, "reset is not byte-identical")
@@ -254,9 +264,13 @@ class Palette(Folder):
         self.assertGreater(len(inks), 1)
         self.assertIn(b"S: Suit recolours 112-127.  S and P: Partial keeps 110-130.", result.stdout)
 
+        # A picture of ours is replaced; any other file only with --force.
+        self.assertEqual(mapper(self.scratch, "palette").returncode, 0)
+        self.scratch.write("palette.png", b"mine")
         refused = mapper(self.scratch, "palette")
         self.assertEqual(refused.returncode, 1)
         self.assertIn(b"--force", refused.stderr)
+        self.assertEqual(self.scratch.read("palette.png"), b"mine")
         self.assertEqual(mapper(self.scratch, "palette", "--force").returncode, 0)
 
     def test_the_chart_in_a_terminal(self):
@@ -567,17 +581,62 @@ class Show(Folder):
         one = mapper(self.scratch, "show")
         self.assertEqual(one.returncode, 0, one.stderr)
         self.assertIn(b"sprites.png: 3 x 3 pixels, 1 frame of doom.wad in 1 column\n", one.stdout)
+        self.assertEqual(one.stdout.count(b"\n"), 1, "show prints one line")
         picture_bytes = self.scratch.read("sprites.png")
-        self.scratch.write("sprites.png", b"mine")
-        refused = mapper(self.scratch, "show")
-        self.assertEqual(refused.returncode, 1)
-        self.assertEqual(self.scratch.read("sprites.png"), b"mine")
+        # Marked as ours in a text chunk after the header, and so replaced
+        # without --force.
+        self.assertEqual(picture_bytes[33:33 + 32][4:28], b"tEXtSoftware\0huevox2-map")
+        first = os.stat(self.scratch.file("sprites.png")).st_ino
+        again = mapper(self.scratch, "show")
+        self.assertEqual(again.returncode, 0, again.stderr)
+        self.assertNotEqual(os.stat(self.scratch.file("sprites.png")).st_ino, first, "not replaced")
+        # Any other file, a PNG of another program too, only with --force.
+        other_png = picture_bytes[:33] + picture_bytes[33 + 32:]
+        for theirs in (b"mine", other_png):
+            self.scratch.write("sprites.png", theirs)
+            refused = mapper(self.scratch, "show")
+            self.assertEqual(refused.returncode, 1)
+            self.assertIn(b"sprites.png exists; use --force", refused.stderr)
+            self.assertEqual(self.scratch.read("sprites.png"), theirs)
         self.assertEqual(mapper(self.scratch, "show", "--force").returncode, 0)
         self.assertSameBytes(self.scratch.read("sprites.png"), picture_bytes)
         named = mapper(self.scratch, "show", "-o", "sheet")
         self.assertEqual(named.returncode, 2)
         self.assertIn(b"does not end in .png", named.stderr)
         self.assertFalse(self.scratch.exists("sheet"))
+
+    def test_show_writes_the_positions_only_when_asked(self):
+        self.scratch.write("doom.wad", wad([("PLAYPAL", bytes(768)),
+                                            ("PLAYA1", picture([[(0, [5])]])),
+                                            ("PLAYB1", picture([[(0, [5, 6])], [(1, [7])]]))])[0])
+        plain = mapper(self.scratch, "show")
+        self.assertEqual(plain.returncode, 0, plain.stderr)
+        self.assertEqual(sorted(os.listdir(self.scratch.path)), ["doom.wad", "sprites.png"])
+        for name, text in (
+                ("places.tsv", "name\tx\ty\twidth\theight\nPLAYA1\t1\t1\t1\t1\n"
+                               "PLAYB1\t5\t1\t2\t2\n"),
+                ("places.JSON", '[\n  {"name": "PLAYA1", "x": 1, "y": 1, "width": 1, "height": 1},\n'
+                                '  {"name": "PLAYB1", "x": 5, "y": 1, "width": 2, "height": 2}\n]\n')):
+            with self.subTest(name):
+                result = mapper(self.scratch, "show", "--positions", name)
+                self.assertEqual(result.returncode, 0, result.stderr)
+                self.assertEqual(result.stdout, b"sprites.png: 8 x 4 pixels, 2 frames of doom.wad"
+                                 b" in 2 columns; their places in " + name.encode() + b"\n")
+                self.assertEqual(self.scratch.read(name).decode(), text)
+                # Not ours to replace without --force, and refused before the
+                # picture is written.
+                os.remove(self.scratch.file("sprites.png"))
+                refused = mapper(self.scratch, "show", "--positions", name)
+                self.assertEqual(refused.returncode, 1)
+                self.assertIn(name.encode() + b" exists; use --force", refused.stderr)
+                self.assertFalse(self.scratch.exists("sprites.png"))
+                self.assertEqual(mapper(self.scratch, "show", "--positions", name,
+                                        "--force").returncode, 0)
+        same = mapper(self.scratch, "show", "--positions", "sprites.png", "--force")
+        self.assertEqual(same.returncode, 2)
+        terminal = mapper(self.scratch, "show", "--terminal", "--positions", "p.tsv")
+        self.assertEqual(terminal.returncode, 2)
+        self.assertFalse(self.scratch.exists("p.tsv"))
 
 
 if __name__ == "__main__":
