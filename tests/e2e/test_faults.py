@@ -231,6 +231,14 @@ class UnmappableMap(compare.Case):
         result = run(scratch, ["R"], env=env)
         return result.returncode, result.stdout, scratch.read("doom.wad")
 
+    # The code each system gives for a file that cannot be mapped, and the
+    # reports that a failing call with it may end the run with: a mapping
+    # that has no other way reports "Device unavailable"; any other call
+    # reads ENODEV (POSIX) the same way, and ERROR_INVALID_FUNCTION
+    # (Windows) as a failure of no particular kind.
+    UNMAPPABLE = ("1", ("Device unavailable", "Path/File access error")) if support.EMULATED \
+        else (str(errno.ENODEV), ("Device unavailable",))
+
     def test_read_in_blocks_to_the_same_end(self):
         archive = SpriteArchive(4)
         records = support.pixel_map(archive.records([30, 31, 32, 33]))
@@ -248,13 +256,15 @@ class UnmappableMap(compare.Case):
                 # nothing).
                 unchanged = []
                 for n in range(3, calls + 1):
+                    code, reports = self.UNMAPPABLE
                     status, out, after = self.runs(scratch, archive, play_dat,
-                                                   {"HUEVOX2_FAULT": fault(n, errno.ENODEV)})
+                                                   {"HUEVOX2_FAULT": f"{n}:{code}"})
                     if (status, out, after) == mapped:
                         unchanged.append(n)
                     else:
                         self.assertEqual(status, 2, f"call {n}: {out[-200:]}")
-                        self.assertIn(fatal_screen("Device unavailable"), out, f"call {n}")
+                        self.assertTrue(any(fatal_screen(text) in out for text in reports),
+                                        f"call {n}: {out[-200:]}")
                 self.assertTrue(unchanged, "the map's mapping never failed")
 
 class Mounted:
