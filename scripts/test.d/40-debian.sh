@@ -56,7 +56,7 @@ done
 # The manual pages carry the date of the changelog's last entry.
 changed=$(date -u -d "$(dpkg-parsechangelog -l "$work/huevox2/debian/changelog" -S Date)" +%Y-%m-%d)
 for page in huevox2 huevox2-map; do
-  dated=$(zcat "$root/usr/share/man/man6/$page.6.gz" | head -1)
+  dated=$(zcat "$root/usr/share/man/man6/$page.6.gz" | sed -n 1p)
   [[ $dated == .TH\ *\ 6\ "$changed"* ]] || { echo "$page.6 is not dated $changed: $dated" >&2; exit 1; }
 done
 
