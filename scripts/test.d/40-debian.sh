@@ -57,7 +57,7 @@ done
 changed=$(date -u -d "$(dpkg-parsechangelog -l "$work/huevox2/debian/changelog" -S Date)" +%Y-%m-%d)
 for page in huevox2 huevox2-map; do
   dated=$(zcat "$root/usr/share/man/man6/$page.6.gz" | sed -n 1p)
-  [[ $dated == .TH\ *\ 6\ "$changed"* ]] || { echo "$page.6 is not dated $changed: $dated" >&2; exit 1; }
+  grep -qF " 6 \"$changed\" " <<<"$dated" || { echo "$page.6 is not dated $changed: $dated" >&2; exit 1; }
 done
 
 version=$("$root/usr/games/huevox2" --version)
