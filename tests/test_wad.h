@@ -1,4 +1,4 @@
-// Small archives for the unit tests of huevox2-map.
+// Small archives for the unit tests.
 #pragma once
 
 #include <cstdint>

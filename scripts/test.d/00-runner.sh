@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # The runner itself (scripts/test and report.bash), on made-up steps in a
 # scratch folder: the counts each kind of step gives and their total, the log
-# shown for a failed step and only for it, the exit status, and CTest's
-# counts of passed, failed, skipped and disabled tests.
+# shown for a failed step and only for it, the exit status, CTest's counts
+# of passed, failed, skipped and disabled tests, and a step that passes its
+# bound: ended with all it started, failed, naming the test that was running.
+# Bound: 5 minutes.
 set -euo pipefail
 source "${BASH_SOURCE%/*}/report.bash"
 helper=$PWD/${BASH_SOURCE%/*}/report.bash
@@ -11,7 +13,7 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 steps=$work/steps
 mkdir "$steps"
-step() { printf '#!/usr/bin/env bash\nsource %q\n%s\n' "$helper" "$2" >"$steps/$1.sh"; }
+step() { printf '#!/usr/bin/env bash\n%s\nsource %q\n%s\n' "${3:-}" "$helper" "$2" >"$steps/$1.sh"; }
 
 step 10-counted 'echo "noise from a passing step"; report 3 0 1; note three of four'
 step 20-plain 'echo "quiet success"'
@@ -19,7 +21,9 @@ step 30-broken 'for i in $(seq 100); do echo "line $i"; done; echo "the reason i
 step 40-tests "cd $(printf %q "$work/project") && run_ctest build"
 step 50-inconsistent 'report 2 1'
 step 60-unreported-failure 'report 4 0; exit 1'
-expected_total="11 passed, 5 failed, 4 skipped"
+step 70-hangs "cd $(printf %q "$work/hanging") && run_ctest build" "# Bound: 3 seconds."
+step 80-stuck 'running "the second target"; sleep 300' "# Bound: 2 seconds"
+expected_total="11 passed, 7 failed, 4 skipped"
 
 # 1 passed, 2 failed (one of them has no program), 3 skipped (by exit
 # status, by output, disabled).
@@ -39,6 +43,17 @@ set_tests_properties(skips_by_output PROPERTIES SKIP_REGULAR_EXPRESSION SKIPPED-
 set_tests_properties(disabled PROPERTIES DISABLED TRUE)
 EOF
 cmake -S "$work/project" -B "$work/project/build" >/dev/null
+
+# One test that passes and one that hangs, writing down its process id.
+mkdir "$work/hanging"
+cat >"$work/hanging/CMakeLists.txt" <<EOF
+cmake_minimum_required(VERSION 3.20)
+project(runner_bound NONE)
+enable_testing()
+add_test(NAME quick COMMAND true)
+add_test(NAME hangs COMMAND sh -c "echo \\\$\\\$ > $work/hanging/pid; exec sleep 300")
+EOF
+cmake -S "$work/hanging" -B "$work/hanging/build" >/dev/null
 
 run() {
   local status=0
@@ -62,7 +77,9 @@ shows() { grep -q -F -x -- "$1" "$work/out"; }
 lacks() { ! grep -q -F -- "$1" "$work/out"; }
 last_line_is() { [[ $(tail -n 1 "$work/out") == "$1" ]]; }
 
+started=$SECONDS
 status=$(run)
+took=$((SECONDS - started))
 cat "$work/out"
 check "a failed step fails the run" test "$status" -eq 1
 check "the last line is the total" last_line_is "$expected_total"
@@ -77,6 +94,13 @@ check "at the end of the log" shows "| ---- fails: last lines of its output"
 check "reported failures fail a step" grep -q "^inconsistent .*FAILED .*2 passed, 1 failed" "$work/out"
 check "a failed exit adds a failure" grep -q "^unreported-failure .*FAILED .*4 passed, 1 failed" "$work/out"
 check "the whole log is kept" grep -q -x "line 1" "$work/logs/30-broken.log"
+check "a step past its bound names the test running" \
+  grep -q -x "hangs .*FAILED  0 passed, 1 failed; passed its bound of 3 seconds while running hangs ([0-9]*s)" "$work/out"
+check "or what it said it was running" \
+  grep -q "^stuck .*FAILED .*; passed its bound of 2 seconds while running the second target (" "$work/out"
+check "the steps past their bounds were ended then" test "$took" -lt 60
+hung=$(cat "$work/hanging/pid" 2>/dev/null || echo none)
+check "and what they started with them" test "$hung" != none -a ! -e "/proc/$hung"
 
 status=$(run plain counted)
 check "chosen steps that pass pass the run" test "$status" -eq 0

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Formatting and whitespace: clang-format's verdict on every C and C++ file, and
 # no trailing blanks or carriage returns in any text file. Two checks.
+# Bound: 10 minutes.
 set -euo pipefail
 source "${BASH_SOURCE%/*}/report.bash"
 mapfile -t sources < <(git ls-files '*.cc' '*.h' '*.c')

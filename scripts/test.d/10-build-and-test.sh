@@ -4,6 +4,7 @@
 # end-to-end test; and a check that
 # every test's name is one printable line of at most 100 characters (a table
 # case names itself with a short label, not with its whole input).
+# Bound: 30 minutes.
 set -euo pipefail
 source "${BASH_SOURCE%/*}/report.bash"
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_COMPILER=g++ \

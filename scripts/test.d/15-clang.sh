@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # The whole build with clang++ (programs, tests, benchmark; warnings are
 # errors here) in build-clang, and the unit tests run from it.
+# Bound: 30 minutes.
 set -euo pipefail
 source "${BASH_SOURCE%/*}/report.bash"
 if ! command -v clang++ >/dev/null; then

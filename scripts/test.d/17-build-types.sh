@@ -4,6 +4,7 @@
 # with clang++ are the builds of the steps before; the others are built
 # here, each in a folder of its own under build-types that later runs reuse.
 # One check for each build.
+# Bound: 60 minutes.
 set -euo pipefail
 source "${BASH_SOURCE%/*}/report.bash"
 compilers=(g++)
@@ -19,6 +20,7 @@ for compiler in "${compilers[@]}"; do
   for type in Debug Release RelWithDebInfo MinSizeRel; do
     case "$compiler-$type" in g++-Release | clang++-RelWithDebInfo) continue ;; esac
     dir="build-types/$compiler-$type"
+    running "the $compiler $type build"
     if cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE="$type" -DCMAKE_CXX_COMPILER="$compiler" \
         -DHUEVOX2_WERROR=ON >/dev/null &&
       ninja -C "$dir" -j"${HUEVOX2_JOBS:-$(nproc)}" >"$dir.log" 2>&1; then

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # The same tests against a build with address and undefined-behaviour
 # sanitizers (and the fault injection, as in build-and-test).
+# Bound: 40 minutes.
 set -euo pipefail
 source "${BASH_SOURCE%/*}/report.bash"
 cmake -S . -B build-sanitize -G Ninja -DCMAKE_BUILD_TYPE=Debug -DHUEVOX2_SANITIZE=ON \

@@ -4,6 +4,8 @@
 # (10 when unset) from its seeds in fuzz/corpus. Any finding (a crash, a
 # sanitizer report, a result that differs from the target's model, a hang)
 # fails the step; the input that caused it is kept in build-fuzz/findings.
+# Longer fuzzing needs a larger bound (HUEVOX2_BOUND_SCALE).
+# Bound: 30 minutes.
 set -euo pipefail
 source "${BASH_SOURCE%/*}/report.bash"
 seconds="${FUZZ_SECONDS:-10}"
@@ -27,6 +29,7 @@ for seeds in fuzz/corpus/*/; do
   work="build-fuzz/corpus/$target"
   mkdir -p "$work"
   log="build-fuzz/findings/$target.log"
+  running "$target"
   if "$program" -max_total_time="$seconds" -timeout=10 -print_final_stats=1 \
       -artifact_prefix="build-fuzz/findings/$target-" "$work" "$seeds" >"$log" 2>&1; then
     runs=$(grep -o 'stat::number_of_executed_units: *[0-9]*' "$log" | grep -o '[0-9]*$' || echo "?")

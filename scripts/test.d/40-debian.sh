@@ -4,6 +4,7 @@
 # packages with lintian (any error or warning fails), unpack the package
 # into a scratch root and run the installed programs from there; the
 # packaged programs hold no trace of the tests' fault injection. One check.
+# Bound: 45 minutes.
 set -euo pipefail
 source "${BASH_SOURCE%/*}/report.bash"
 for tool in dpkg-buildpackage dpkg-source dpkg-deb dh lintian; do

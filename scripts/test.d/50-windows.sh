@@ -7,6 +7,7 @@
 # so and are skipped (counted in the result line). Skipped as a whole, with
 # the reason, where MinGW-w64, GoogleTest's source or Wine is missing and
 # cannot be installed.
+# Bound: 40 minutes.
 set -euo pipefail
 source "${BASH_SOURCE%/*}/report.bash"
 ./scripts/install-deps --windows-tests
@@ -28,21 +29,14 @@ fi
 cmake -S . -B build-windows -DHUEVOX2_FAULT_INJECTION=ON >/dev/null
 ninja -C build-windows -j"${HUEVOX2_JOBS:-$(nproc)}"
 
+source "${BASH_SOURCE%/*}/wine.bash"
 work=$(mktemp -d)
-export WINEPREFIX=$work/prefix WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
 finish() {
-  wineserver -k 2>/dev/null || true
+  stop_wine
   rm -rf "$work"
 }
 trap finish EXIT
-mkdir -p "$WINEPREFIX"
-wineboot -i >/dev/null 2>&1
-wineserver -w
-# One server for the whole run, so that a program starts in a moment; the
-# first program starts Wine's own background processes, which would keep a
-# pipe of the first test open: they start here, on no pipe.
-wineserver -p
-wine build-windows/huevox2.exe --version </dev/null >/dev/null 2>&1
+start_wine "$work"
 
 status=0
 # The whole output of each test, so that the JUnit file keeps every skip.

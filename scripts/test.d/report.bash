@@ -7,6 +7,10 @@
 #   note TEXT                       a few words for the step's result line
 #   run_ctest BUILD_DIR [ARGS...]   runs CTest in BUILD_DIR and reports its
 #                                   counts; fails as CTest does
+#   running NAME                    names what the step runs from now on,
+#                                   for the result line of a step that
+#                                   passes its bound (CTest's tests name
+#                                   themselves)
 #
 # Outside the runner (HUEVOX2_COUNTS unset) the same lines go to standard
 # output, so a step can be run on its own.
@@ -25,6 +29,14 @@ note() {
     echo "note $*" >>"$HUEVOX2_COUNTS"
   else
     echo "note: $*"
+  fi
+}
+
+running() {
+  if [[ -n ${HUEVOX2_COUNTS:-} ]]; then
+    echo "running $*" >>"$HUEVOX2_COUNTS"
+  else
+    echo "running: $*"
   fi
 }
 

@@ -131,6 +131,14 @@ int writeOutputFile(const std::string& name, const std::vector<unsigned char>& b
   return kSuccess;
 }
 
+std::optional<int> refuseOverMap(const Options& options, const std::string& output) {
+  const std::string map = options.map ? resolveUserName(*options.map) : defaultMapName();
+  if (!isSameFile(output, map)) return std::nullopt;
+  complain(output + " is a pixel map, which may be the only record of the original colours; " +
+           "nothing written");
+  return kFailed;
+}
+
 bool mayReplacePicture(const std::string& name, bool force) {
   if (force) return true;
   std::vector<unsigned char> bytes;

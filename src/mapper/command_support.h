@@ -54,6 +54,11 @@ std::optional<int> loadArchive(const Options& options, Archive& archive);
 int writeOutputFile(const std::string& name, const std::vector<unsigned char>& bytes, bool replace,
                     const char* hint);
 
+// Refuses (an exit status, said why) to write anything but a map over a
+// pixel map: play.dat here, or the map that --map names. It may be the only
+// record of the archive's original colours.
+std::optional<int> refuseOverMap(const Options& options, const std::string& output);
+
 // Whether a picture may take the place of the file `name`: with `force`,
 // or when that file is a picture that huevox2-map wrote (isOurPicture), or
 // there is none.

@@ -196,6 +196,7 @@ int runPwad(const Options& options) {
     complain(output + " is the archive itself; nothing written");
     return kFailed;
   }
+  if (auto status = refuseOverMap(options, output)) return *status;
   if (archive.sprites.empty()) {
     complain(archive.name + " has no player sprite that reads as a picture; nothing written");
     return kRefused;
@@ -219,6 +220,7 @@ int runPwad(const Options& options) {
 
 int runDemoWad(const Options& options) {
   const std::string& name = options.operands[0];
+  if (auto status = refuseOverMap(options, name)) return *status;
   if (int status = writeOutputFile(name, makeDemoWad(), options.force,
                                    "use --force to replace it (nothing written)");
       status != kSuccess) {

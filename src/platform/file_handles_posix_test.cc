@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/test_system.h"
 #include "test_support.h"
 
 namespace huevox::platform {
@@ -47,12 +48,26 @@ TEST(PosixFileHandles, EachRefusedOpenHasItsKind) {
   }
 }
 
+// Tried in a child process; as root, which the permission bits do not
+// stop, by an ordinary user the child becomes.
 TEST(PosixFileHandles, ReadOnlyFileForWritingIsAccessDenied) {
+  namespace os = for_tests;
   ScopedTempDir dir;
   writeFile("locked", Bytes{1});
-  ASSERT_EQ(::chmod("locked", 0444), 0);
-  if (::geteuid() == 0) GTEST_SKIP() << "permission bits do not stop root";
-  EXPECT_EQ(openExisting("locked", true).status.kind, FileError::AccessDenied);
+  ASSERT_TRUE(os::makeReadOnly("locked"));
+  const bool asOrdinaryUser = os::ignoresPermissions();
+  if (asOrdinaryUser && !os::handToOrdinaryUser({dir.path(), "locked"})) {
+    GTEST_SKIP() << "running as root, with no ordinary user to hand the file to";
+  }
+  constexpr int kNotBecome = 255, kNotReadable = 254;
+  const int kind = os::exitCodeInChild([&] {
+    if (asOrdinaryUser && !os::becomeOrdinaryUser()) return kNotBecome;
+    if (!openExisting("locked", false).status.ok()) return kNotReadable;
+    return static_cast<int>(openExisting("locked", true).status.kind);
+  });
+  if (kind == kNotBecome) GTEST_SKIP() << "running as root, and cannot drop its privileges here";
+  ASSERT_NE(kind, kNotReadable) << "the file cannot even be read";
+  EXPECT_EQ(kind, static_cast<int>(FileError::AccessDenied));
 }
 
 TEST(PosixFileHandles, ErrorTextIsTheSystemsOwnAndAKindAloneHasOne) {

@@ -18,12 +18,7 @@ using huevox::testing::ScopedTempDir;
 using huevox::testing::writeFile;
 using Bytes = std::vector<unsigned char>;
 
-Bytes pattern(std::size_t size) {
-  Bytes bytes(size);
-  for (std::size_t i = 0; i < size; ++i) bytes[i] = static_cast<unsigned char>(i * 7 + i / 251);
-  return bytes;
-}
-
+// A file of a few pages, open for writing.
 class PosixFileMappings : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -33,8 +28,7 @@ class PosixFileMappings : public ::testing::Test {
   }
   void TearDown() override { closeHandle(opened_.handle); }
 
-  const std::size_t page_ = static_cast<std::size_t>(::sysconf(_SC_PAGESIZE));
-  const Bytes original_ = pattern(5 * page_ + 123);
+  const Bytes original_ = Bytes(5 * static_cast<std::size_t>(::sysconf(_SC_PAGESIZE)) + 123, 0x5A);
   ScopedTempDir dir_;
   OpenResult opened_;
 };

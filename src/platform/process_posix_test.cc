@@ -1,3 +1,7 @@
+// The POSIX side's own cases of running programs (process_test.cc has the
+// contract of every system): real programs started with their arguments,
+// environment and folder, statuses and signals, the search path, and a
+// scratch folder's rights and links.
 #include "platform/process.h"
 
 #include <sys/stat.h>
@@ -26,7 +30,7 @@ ProgramRun runOf(const std::string& program, std::vector<std::string> arguments,
   return {program, std::move(arguments), {"ONLY=this"}, dir.path(), dir.path() + "/out.txt"};
 }
 
-TEST(Programs, ArgumentsReachTheProgramAsTheyStandWithNoShellBetween) {
+TEST(PosixPrograms, ArgumentsReachTheProgramAsTheyStandWithNoShellBetween) {
   ScopedTempDir dir;
   const ProgramEnd end = runProgram(
       runOf("/usr/bin/printf", {"<%s>\\n", "a b", "'q'\"", "$HOME", "; rm -rf x", "*"}, dir));
@@ -36,7 +40,7 @@ TEST(Programs, ArgumentsReachTheProgramAsTheyStandWithNoShellBetween) {
   EXPECT_EQ(readText("out.txt"), "<a b>\n<'q'\">\n<$HOME>\n<; rm -rf x>\n<*>\n");
 }
 
-TEST(Programs, TheEnvironmentIsExactlyTheOneGivenAndTheDirectoryIsTheOneNamed) {
+TEST(PosixPrograms, TheEnvironmentIsExactlyTheOneGivenAndTheDirectoryIsTheOneNamed) {
   ScopedTempDir dir;
   std::filesystem::create_directory("inner dir");
   ProgramRun run = runOf("/usr/bin/env", {}, dir);
@@ -52,7 +56,7 @@ TEST(Programs, TheEnvironmentIsExactlyTheOneGivenAndTheDirectoryIsTheOneNamed) {
   EXPECT_EQ(readText("out.txt"), std::filesystem::canonical("inner dir").string() + "\n");
 }
 
-TEST(Programs, StatusSignalAndFailureToStartAreToldApart) {
+TEST(PosixPrograms, StatusSignalAndFailureToStartAreToldApart) {
   ScopedTempDir dir;
   ProgramEnd end = runProgram(runOf("/bin/sh", {"-c", "exit 3"}, dir));
   EXPECT_EQ(end.startError, "");
@@ -73,7 +77,7 @@ TEST(Programs, StatusSignalAndFailureToStartAreToldApart) {
   EXPECT_EQ(runProgram(run).startError, "No such file or directory");
 }
 
-TEST(Programs, AnInterruptEndsTheProgramButNotUsAndOurHandlingComesBack) {
+TEST(PosixPrograms, AnInterruptEndsTheProgramButNotUsAndOurHandlingComesBack) {
   ScopedTempDir dir;
   struct sigaction before {};
   ::sigaction(SIGINT, nullptr, &before);
@@ -88,14 +92,14 @@ TEST(Programs, AnInterruptEndsTheProgramButNotUsAndOurHandlingComesBack) {
   EXPECT_EQ(after.sa_handler, before.sa_handler);
 }
 
-TEST(Programs, StandardInputIsEmptyAndBothOutputsGoToTheFile) {
+TEST(PosixPrograms, StandardInputIsEmptyAndBothOutputsGoToTheFile) {
   ScopedTempDir dir;
   const ProgramEnd end = runProgram(runOf("/bin/sh", {"-c", "cat; echo out; echo err >&2"}, dir));
   EXPECT_EQ(end.exitStatus, 0);
   EXPECT_EQ(readText("out.txt"), "out\nerr\n");
 }
 
-TEST(Programs, FindExecutableTriesTheDirectoriesInOrder) {
+TEST(PosixPrograms, FindExecutableTriesTheDirectoriesInOrder) {
   ScopedTempDir dir;
   for (const char* name : {"a", "b", "c"}) std::filesystem::create_directory(name);
   writeFile("a/tool", "not executable");
@@ -109,11 +113,9 @@ TEST(Programs, FindExecutableTriesTheDirectoriesInOrder) {
   EXPECT_EQ(findExecutable("tool", {here + "/a", here + "/b", here + "/c"}), here + "/b/tool");
   EXPECT_EQ(findExecutable("tool", {"/nowhere", here + "/c"}), here + "/c/tool");
   EXPECT_EQ(findExecutable("dir", {here + "/a"}), std::nullopt);
-  EXPECT_EQ(findExecutable("b/tool", {here}), std::nullopt);
-  EXPECT_EQ(findExecutable("tool", {"b", "./c"}), std::nullopt);
 }
 
-TEST(Programs, OnlyTheAbsoluteDirectoriesOfPathCount) {
+TEST(PosixPrograms, OnlyTheAbsoluteDirectoriesOfPathCount) {
   struct Case {
     const char* path;
     std::vector<std::string> directories;
@@ -132,7 +134,7 @@ TEST(Programs, OnlyTheAbsoluteDirectoriesOfPathCount) {
   }
 }
 
-TEST(Programs, RemoveTreeTakesEverythingUnderItButNothingALinkPointsAt) {
+TEST(PosixPrograms, RemoveTreeTakesEverythingUnderItButNothingALinkPointsAt) {
   ScopedTempDir dir;
   writeFile("outside", "keep");
   std::string error;

@@ -1,5 +1,6 @@
-// The Windows side's own cases of running programs: the system's command
-// interpreter found, started, waited for, and its output in a file.
+// The Windows side's own cases of running programs (process_test.cc has the
+// contract of every system): the system's command interpreter found along
+// the search path, started, waited for, and its output in a file.
 #include <windows.h>
 
 #include <gtest/gtest.h>

@@ -1,4 +1,6 @@
 // POSIX side of test_system.h.
+#include <grp.h>
+#include <pwd.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -12,8 +14,12 @@
 namespace huevox::platform::for_tests {
 namespace {
 
-// The user and group "nobody" of Debian and most other systems.
-constexpr uid_t kNobody = 65534;
+// The ordinary user: "nobody" (with its own group), which Debian and most
+// other systems have; none where the system lacks it.
+const passwd* ordinaryUser() {
+  const passwd* user = ::getpwnam("nobody");
+  return user != nullptr && user->pw_uid != 0 && user->pw_uid != ::geteuid() ? user : nullptr;
+}
 
 }  // namespace
 
@@ -49,14 +55,20 @@ bool ignoresPermissions() {
 }
 
 bool handToOrdinaryUser(const std::vector<std::string>& names) {
+  const passwd* user = ordinaryUser();
+  if (user == nullptr) return false;
   for (const std::string& name : names) {
-    if (::chown(name.c_str(), kNobody, kNobody) != 0) return false;
+    if (::chown(name.c_str(), user->pw_uid, user->pw_gid) != 0) return false;
   }
   return true;
 }
 
+// Root's supplementary groups go first: the group root would still open
+// what its bits let it.
 bool becomeOrdinaryUser() {
-  return ::setgid(kNobody) == 0 && ::setuid(kNobody) == 0;
+  const passwd* user = ordinaryUser();
+  return user != nullptr && ::setgroups(0, nullptr) == 0 && ::setgid(user->pw_gid) == 0 &&
+         ::setuid(user->pw_uid) == 0;
 }
 
 }  // namespace huevox::platform::for_tests

@@ -12,6 +12,7 @@ import fcntl
 import os
 import pwd
 import shutil
+import struct
 import subprocess
 import tempfile
 import time
@@ -199,7 +200,11 @@ def as_nobody():
         return []
     if shutil.which("setpriv") is None:
         raise unittest.SkipTest("running as root without setpriv: cannot drop privileges; skipping")
-    user = pwd.getpwnam("nobody")
+    try:
+        user = pwd.getpwnam("nobody")
+    except KeyError:
+        raise unittest.SkipTest("running as root, and this system has no user nobody to be; "
+                                "skipping") from None
     prefix = ["setpriv", f"--reuid={user.pw_uid}", f"--regid={user.pw_gid}", "--clear-groups"]
     if subprocess.run([*prefix, "true"], stdout=subprocess.DEVNULL,
                       stderr=subprocess.DEVNULL).returncode != 0:
@@ -212,6 +217,45 @@ def run_as(prefix, scratch, args=(), stdin=b""):
                           stdout=subprocess.PIPE, stderr=subprocess.PIPE, timeout=60,
                           start_new_session=True)
 
+
+@unittest.skipUnless(FAULTS_BUILT, "the build has no fault injection "
+                     "(configure with -DHUEVOX2_FAULT_INJECTION=ON)")
+class UnmappableMap(compare.Case):
+    """A map that cannot be mapped (the system says no such device, as for
+    a file on a device without mappings) is read in blocks instead, to the
+    same end as a mapped one: its last, partial record included."""
+
+    def runs(self, scratch, archive, play_dat, env=None):
+        scratch.write("doom.wad", archive.data)
+        scratch.write("play.dat", play_dat)
+        result = run(scratch, ["R"], env=env)
+        return result.returncode, result.stdout, scratch.read("doom.wad")
+
+    def test_read_in_blocks_to_the_same_end(self):
+        archive = SpriteArchive(4)
+        records = support.pixel_map(archive.records([30, 31, 32, 33]))
+        for tail in (b"", b"\0\0", b"\x07", struct.pack("<i", -3)):
+            with self.subTest(tail=tail), Scratch() as scratch:
+                play_dat = records + tail
+                mapped = self.runs(scratch, archive, play_dat)
+                count_file = scratch.file("calls")
+                self.runs(scratch, archive, play_dat, {"HUEVOX2_FAULT_COUNT": count_file})
+                with open(count_file) as f:
+                    calls = int(f.read())
+                # Each call from the probe's open on fails in turn: the run
+                # reports the failure, or it ends as with no fault at all
+                # (the map's mapping, and closes whose failure changes
+                # nothing).
+                unchanged = []
+                for n in range(3, calls + 1):
+                    status, out, after = self.runs(scratch, archive, play_dat,
+                                                   {"HUEVOX2_FAULT": fault(n, errno.ENODEV)})
+                    if (status, out, after) == mapped:
+                        unchanged.append(n)
+                    else:
+                        self.assertEqual(status, 2, f"call {n}: {out[-200:]}")
+                        self.assertIn(fatal_screen("Device unavailable"), out, f"call {n}")
+                self.assertTrue(unchanged, "the map's mapping never failed")
 
 class Mounted:
     """A small tmpfs mounted by the test (root only), or skip."""

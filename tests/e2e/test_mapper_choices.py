@@ -547,6 +547,18 @@ class NoSilentLoss(Folder):
                 self.assertEqual(accepted.returncode, 0, accepted.stderr)
                 self.assertSameBytes(self.scratch.read("play.dat"), present)
 
+    def test_nothing_but_a_map_is_written_over_a_map(self):
+        self.scratch.write("other.dat", self.map)
+        for args in (["pwad", "-o", "play.dat", "--force"], ["pwad", "-o", "PLAY.DAT", "--force"],
+                     ["pwad", "-o", "other.dat", "--map", "other.dat", "--as", "R", "--force"],
+                     ["demo-wad", "play.dat", "--force"]):
+            with self.subTest(args=" ".join(args)):
+                refused = mapper(self.scratch, *args)
+                self.assertEqual(refused.returncode, 2, refused.stderr)
+                self.assertIn(b"is a pixel map", refused.stderr)
+                self.assertSameBytes(self.scratch.read("play.dat"), self.map)
+                self.assertSameBytes(self.scratch.read("other.dat"), self.map)
+
     def test_make_never_writes_over_the_archive(self):
         original = self.scratch.read("doom2.wad")
         refused = mapper(self.scratch, "make", "-o", "DOOM2.WAD", "--force")

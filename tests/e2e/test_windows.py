@@ -11,6 +11,7 @@ import shutil
 import subprocess
 import tempfile
 import unittest
+import zipfile
 
 import support
 
@@ -333,3 +334,75 @@ class OwnWindow(unittest.TestCase):
                     self.assertNotIn("Press any key", t.screen())
                 finally:
                     t.close()
+
+
+def guide():
+    """README.txt of the Windows zip, as bytes."""
+    name = f"huevox2-{project_version()}-win64"
+    with zipfile.ZipFile(os.path.join(support.BUILD, name + ".zip")) as archive:
+        return archive.read(f"{name}/README.txt")
+
+
+class Guide(unittest.TestCase):
+    """The zip's README.txt, for a Windows user."""
+
+    def test_a_text_for_windows(self):
+        data = guide()
+        self.assertTrue(data.endswith(b"\r\n"))
+        self.assertNotIn(b"\n", data.replace(b"\r\n", b""), "a line ends without CR")
+        text = data.decode("utf-8")
+        for words in ("cmd", "PowerShell", "Windows Terminal", "double-click",
+                      "Press any key to close this window.", "-file marine.wad", "-merge"):
+            self.assertIn(words, text)
+        for linux in ("/usr/", "Debian", "apt", "$HUEVOX2"):
+            self.assertNotIn(linux, text)
+        examples = [line for line in text.split("\r\n")
+                    if re.match(r"  (huevox2|[\w-]+\.exe|cd |mkdir |set |[A-Z]:\\)", line)]
+        self.assertTrue(examples)
+        for line in examples:
+            self.assertNotIn("'", line, "cmd knows no single quotes")
+
+    def test_its_way_to_a_recoloured_marine_runs_as_written(self):
+        text = guide().decode("utf-8").split("\r\n")
+        start = text.index("From your game to a recoloured marine")
+        steps = [line.strip() for line in text[start:text.index("Step by step:", start)]
+                 if line.startswith("  huevox2")]
+        steps += [line.strip() for line in text if line.startswith("  huevox2-map pwad")]
+        self.assertEqual([s.split()[:2] for s in steps],
+                         [["huevox2-map", "init"], ["huevox2-map", "palette"],
+                          ["huevox2-map", "show"], ["huevox2", "C"], ["huevox2", "R"],
+                          ["huevox2-map", "pwad"]])
+        scratch = CScratch(archive=None)
+        self.addCleanup(scratch.close)
+        os.mkdir(scratch.file("freedoom"))
+        os.mkdir(scratch.file("marine"))
+        source = support.freedoom("freedoom2.wad")
+        shutil.copyfile(source, scratch.file("freedoom/freedoom2.wad"))
+        marine = support.Scratch.__new__(support.Scratch)
+        marine.path = scratch.file("marine")
+        with open(source, "rb") as f:
+            original = f.read()
+        for step in steps:
+            step = step.replace("C:\\Games\\freedoom\\",
+                                windows_name(scratch.file("freedoom")) + "\\")
+            # cmd's double quotes, which shlex reads alike for these words.
+            words = shlex.split(step.replace("\\", "\\\\"))
+            program = support.HUEVOX2_MAP if words[0] == "huevox2-map" else support.HUEVOX2
+            with self.subTest(step):
+                result = support.run(marine, words[1:], program=program)
+                self.assertEqual(result.returncode, 0, result.stdout + result.stderr)
+                if words[:2] == ["huevox2", "C"]:
+                    self.assertNotEqual(marine.read("doom2.wad"), original)
+        self.assertEqual(marine.read("doom2.wad"), original)
+        for made in ("play.dat", "palette.png", "sprites.png", "marine.wad"):
+            self.assertTrue(marine.exists(made), made)
+
+    def test_the_manuals_speak_of_windows(self):
+        name = f"huevox2-{project_version()}-win64"
+        with zipfile.ZipFile(os.path.join(support.BUILD, name + ".zip")) as archive:
+            manual = archive.read(f"{name}/huevox2-map.txt").decode("ascii")
+            self.assertIn("huevox2 \"?\"", archive.read(f"{name}/huevox2.txt").decode("ascii"))
+        self.assertIn('--as "C S 176 200"', manual)
+        self.assertIn("dsda-doom.exe", manual)
+        self.assertNotIn("/usr/games", manual)
+        self.assertNotIn("'C S 176 200'", manual)
