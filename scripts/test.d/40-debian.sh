@@ -48,10 +48,17 @@ dpkg-deb -x "$deb" "$root"
 echo "Depends: $(dpkg-deb -f "$deb" Depends)"
 # dh_compress compresses the README once it is larger than 4 kB.
 for file in usr/games/huevox2 usr/games/huevox2-map \
-  usr/share/man/man1/huevox2.1.gz usr/share/man/man1/huevox2-map.1.gz \
+  usr/share/man/man6/huevox2.6.gz usr/share/man/man6/huevox2-map.6.gz \
   usr/share/doc/huevox2/README.md* usr/share/doc/huevox2/copyright; do
   matches=("$root"/$file)
   [[ -f ${matches[0]} ]] || { echo "the package has no /$file" >&2; exit 1; }
+done
+
+# The manual pages carry the date of the changelog's last entry.
+changed=$(date -u -d "$(dpkg-parsechangelog -l "$work/huevox2/debian/changelog" -S Date)" +%Y-%m-%d)
+for page in huevox2 huevox2-map; do
+  dated=$(zcat "$root/usr/share/man/man6/$page.6.gz" | sed -n 1p)
+  grep -qF " 6 \"$changed\" " <<<"$dated" || { echo "$page.6 is not dated $changed: $dated" >&2; exit 1; }
 done
 
 version=$("$root/usr/games/huevox2" --version)

@@ -3,12 +3,14 @@ run writes into a small archive whose map holds base indexes on both sides
 of every range border; the help screens; the manual page."""
 
 import os
+import re
 import shutil
 import subprocess
 import unittest
 
 import compare
 import support
+from support import BUILD
 from pass_fixture import PROBE_LINES, UNTOUCHED, SpriteArchive, fatal_screen, pass_run
 
 BASES = [50, 109, 110, 111, 112, 115, 120, 127, 128, 130, 131]
@@ -165,10 +167,20 @@ class Help(compare.Case):
 
 class ManualPage(compare.Case):
 
+    def test_the_built_pages_are_dated_from_the_changelog(self):
+        with open(os.path.join(ROOT, "debian", "changelog")) as f:
+            trailer = next(line for line in f if line.startswith(" -- "))
+        day, month, year = re.search(r"(\d+) ([A-Z][a-z]{2}) (\d{4})", trailer).groups()
+        months = "Jan Feb Mar Apr May Jun Jul Aug Sep Oct Nov Dec".split()
+        date = f"{year}-{months.index(month) + 1:02d}-{int(day):02d}"
+        for page in ("huevox2.6", "huevox2-map.6"):
+            with open(os.path.join(BUILD, "man", page)) as f:
+                self.assertRegex(f.readline(), rf'^\.TH \S+ 6 "{date}" ')
+
     def test_groff_finds_nothing_to_warn_about(self):
         if shutil.which("groff") is None:
             self.skipTest("groff is not installed; skipping")
-        page = os.path.join(ROOT, "docs", "huevox2.1")
+        page = os.path.join(ROOT, "docs", "huevox2.6")
         result = subprocess.run(["groff", "-man", "-ww", "-z", page], stdout=subprocess.PIPE,
                                 stderr=subprocess.PIPE, timeout=60)
         self.assertEqual(result.returncode, 0, result.stderr)

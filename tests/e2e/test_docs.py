@@ -22,7 +22,7 @@ def plain(name):
     dropped from a manual page, every run of blanks and line ends one blank."""
     with open(os.path.join(ROOT, name), encoding="utf-8") as f:
         text = f.read()
-    if name.endswith(".1"):
+    if name.endswith(".6"):
         lines = []
         for line in text.split("\n"):
             if line.startswith("."):
@@ -68,7 +68,7 @@ class Documents(compare.Case):
             self.assertIn(said.encode(), out)
 
     def test_command_line_colours_out_of_range(self):
-        self.assertSays("docs/huevox2.1", "one that, rounded, lies outside that range ends the "
+        self.assertSays("docs/huevox2.6", "one that, rounded, lies outside that range ends the "
                         "run before anything is written: with Overflow when it lies beyond "
                         "-32768 to 32767 (such as 40000), else with Illegal function call "
                         "(such as 300).")
@@ -79,14 +79,14 @@ class Documents(compare.Case):
                 self.assertSameBytes(self.scratch.read("doom.wad"), original)
 
     def test_colour_answer_too_large(self):
-        self.assertSays("docs/huevox2.1", "An answer too large to be held ends the run with "
+        self.assertSays("docs/huevox2.6", "An answer too large to be held ends the run with "
                         "Overflow instead: beyond -32768 to 32767 at the colour question (such "
                         "as 40000)")
         job(self.scratch)
         self.assertEnds(run(self.scratch, stdin=b"n\nn\n40000\n"), 2, fatal("Overflow"))
 
     def test_no_archive(self):
-        self.assertSays("docs/huevox2.1", "The run ended without patching for a reason it "
+        self.assertSays("docs/huevox2.6", "The run ended without patching for a reason it "
                         "printed: no archive,")
         self.assertEnds(run(self.scratch), 1, "Cannot find Doom.Wad or Doom2.Wad")
 
@@ -114,14 +114,14 @@ class Documents(compare.Case):
         self.assertEqual(len(self.scratch.read("doom.wad")), 20)
 
     def test_palette_without_a_palette(self):
-        self.assertSays("docs/huevox2-map.1",
+        self.assertSays("docs/huevox2-map.6",
                         "An archive without a whole PLAYPAL is refused with exit status 1.")
         job(self.scratch)
         self.assertEnds(support.mapper(self.scratch, "palette"), 1, "no PLAYPAL")
         self.assertFalse(self.scratch.exists("palette.png"))
 
     def test_check_of_a_map_cut_short(self):
-        self.assertSays("docs/huevox2-map.1", "A map that fits but leaves out player sprite "
+        self.assertSays("docs/huevox2-map.6", "A map that fits but leaves out player sprite "
                         "pixels that a record could name (a map cut short, say) gets a warning "
                         "and exit status 1")
         job(self.scratch, records=10)
