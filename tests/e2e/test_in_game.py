@@ -349,9 +349,25 @@ class InGame(compare.Case):
                 self.assertEqual((out, err), (b"", b""))
                 self.assertEqual(os.listdir(scratch.file("tmp")), [])
                 self.assertFalse(scratch.exists("in-game.png"))
-                # The engine had the signal passed on: its group is gone.
-                with self.assertRaises(ProcessLookupError):
-                    os.killpg(process.pid, 0)
+                # The engine had the signal passed on: its group is gone. A
+                # process of the engine's own (its shell's last command, say)
+                # may take a moment to end after huevox2-map has; one that
+                # never got the signal would wait its 30 s.
+                self.assertTrue(self.group_ends(process.pid, timeout=10),
+                                "the engine's process group outlived huevox2-map")
+
+    @staticmethod
+    def group_ends(group, timeout):
+        """Whether the process group ends within `timeout` seconds."""
+        deadline = time.monotonic() + timeout
+        while True:
+            try:
+                os.killpg(group, 0)
+            except ProcessLookupError:
+                return True
+            if time.monotonic() >= deadline:
+                return False
+            time.sleep(0.02)
 
     @support.skip_if_emulated("a POSIX signal")
     def test_a_later_run_removes_the_scratch_folder_of_a_killed_run_and_nothing_else(self):
