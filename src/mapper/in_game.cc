@@ -17,12 +17,14 @@
 #include "bitmap_font.h"
 #include "command_support.h"
 #include "command_table.h"
+#include "in_game_level.h"
 #include "map_files.h"
 #include "png_writer.h"
 #include "services/numbered_files.h"
 #include "services/program_io.h"
 #include "services/programs.h"
 #include "services/whole_files.h"
+#include "sprite_pwad.h"
 
 namespace huevox::mapper {
 namespace {
@@ -91,9 +93,55 @@ constexpr const char* kFramesName = "frames.rgb";
 constexpr const char* kConfigName = "huevox2.cfg";
 constexpr const char* kDemoName = "marine.lmp";
 constexpr const char* kSpritesName = "sprites.wad";
+constexpr const char* kMarkerName = "marker.wad";
+constexpr const char* kLevelName = "room.wad";
 constexpr const char* kLogName = "engine.log";
 constexpr const char* kMuxName = "frames.mkv";  // never written: the mux command is "true"
-constexpr int kSheetGap = 4;
+constexpr int kCellGap = 4;
+
+// One play of the demo with `sprites` (a PWAD in the scratch folder, or
+// none: the archive's own) over the archive, into `frames`; kSuccess, or
+// the status after the report of why not. Nothing of ours reaches the
+// engine but the search path for the shell that runs the capture
+// commands: no wad directories, no display, no sound server.
+int playDemo(const InGameRequest& request, const std::string& engine,
+             const std::string& archivePath, const ScratchFolder& scratch, const char* sprites,
+             std::vector<unsigned char>& frames) {
+  if (endingSignalCame()) return kFailed;
+  ProgramRequest run;
+  run.program = engine;
+  run.arguments = {"-config", kConfigName, "-iwad", archivePath, "-file"};
+  if (sprites != nullptr) run.arguments.push_back(sprites);
+  run.arguments.insert(run.arguments.end(), {kLevelName, "-timedemo", kDemoName, "-nosound",
+                                             "-nomusic", "-noautoload", "-viddump", kMuxName});
+  run.environment = {"PATH=" + programSearchPath(), "HOME=" + scratch.path(),
+                     "SDL_VIDEODRIVER=dummy", "SDL_AUDIODRIVER=dummy"};
+  run.workingDirectory = scratch.path();
+  run.outputFile = scratch.file(kLogName);
+  std::string failure, error;
+  const bool ran = runProgram(run, failure);
+  std::vector<unsigned char> log;
+  readWholeFile(run.outputFile, log, error);
+  if (endingSignalCame()) return kFailed;
+  if (!ran) {
+    complain(request.engine + " " + failure + "; nothing drawn");
+    if (!log.empty()) writeError(visibleText(tailOf(log, 5)));
+    return kFailed;
+  }
+  if (!readWholeFile(scratch.file(kFramesName), frames, error)) {
+    complain(request.engine + " wrote no frames (" + error + "); nothing drawn");
+    if (!log.empty()) writeError(visibleText(tailOf(log, 5)));
+    return kFailed;
+  }
+  const int tics = inGameDemoTics();
+  if (frames.size() != kFrameBytes * static_cast<std::size_t>(tics)) {
+    complain(request.engine + " wrote " + std::to_string(frames.size()) + " bytes of frames, not " +
+             std::to_string(tics) + " frames of " + std::to_string(kFrameWidth) + " x " +
+             std::to_string(kFrameHeight) + "; nothing drawn");
+    return kFailed;
+  }
+  return kSuccess;
+}
 
 }  // namespace
 
@@ -103,10 +151,68 @@ std::optional<InGameLevel> inGameLevelOf(const std::vector<WadLump>& lumps) {
     map01 = map01 || lump.name == "MAP01";
     e1m1 = e1m1 || lump.name == "E1M1";
   }
-  // Player 1 starts 96 units south of player 3 on MAP01 and north of
-  // player 4 on E1M1, everyone facing east.
+  // In the room, player 1 starts 96 units south of player 3, both facing
+  // east: a quarter turn to the right faces the viewer towards him.
   if (map01) return InGameLevel{"MAP01", 2, -64};
-  if (e1m1) return InGameLevel{"E1M1", 3, 64};
+  if (e1m1) return InGameLevel{"E1M1", 2, -64};
+  return std::nullopt;
+}
+
+std::vector<unsigned char> markerSpritePwad(std::span<const unsigned char> file,
+                                            const std::optional<Palette>& palette) {
+  // Without a palette to tell colours apart, two indexes stand for them.
+  int lightest = 0, darkest = 1;
+  const auto sum = [&](int index) {
+    const Rgb& rgb = (*palette)[static_cast<std::size_t>(index)];
+    return rgb[0] + rgb[1] + rgb[2];
+  };
+  if (palette) {
+    for (int index = 0; index < 256; ++index) {
+      if (sum(index) > sum(lightest)) lightest = index;
+      if (sum(index) < sum(darkest)) darkest = index;
+    }
+  }
+  const auto colourOf = [&](int index) {
+    return palette ? (*palette)[static_cast<std::size_t>(index)]
+                   : Rgb{static_cast<unsigned char>(index), 0, 0};
+  };
+  std::vector<unsigned char> marked(file.begin(), file.end());
+  const std::vector<PlayerSprite> sprites = findPlayerSprites(file);
+  for (const PlayerSprite& sprite : sprites) {
+    for (const SpritePost& post : sprite.posts) {
+      for (int i = 0; i < post.length; ++i) {
+        unsigned char& pixel = marked[static_cast<std::size_t>(post.pixelOffset + i)];
+        pixel =
+            static_cast<unsigned char>(colourOf(pixel) == colourOf(lightest) ? darkest : lightest);
+      }
+    }
+  }
+  return makeSpritePwad(marked, sprites);
+}
+
+std::optional<std::string> marineMissing(std::span<const unsigned char> frames,
+                                         std::span<const unsigned char> marked,
+                                         const std::vector<ShownFrame>& shown) {
+  // Fewer pixels than this are no marine: a stray difference at most.
+  constexpr int kLeastMarine = 200;
+  for (const ShownFrame& frame : shown) {
+    const std::size_t base = kFrameBytes * static_cast<std::size_t>(frame.frame);
+    if (base + kFrameBytes > frames.size() || base + kFrameBytes > marked.size()) {
+      return "no frame " + std::to_string(frame.frame) + " for '" + frame.label + "'";
+    }
+    int inside = 0, outside = 0;
+    for (std::size_t pixel = 0; pixel < std::size_t{kFrameWidth} * kFrameHeight; ++pixel) {
+      const std::size_t at = base + 3 * pixel;
+      if (std::equal(&frames[at], &frames[at] + 3, &marked[at])) continue;
+      const int x = static_cast<int>(pixel % kFrameWidth),
+                y = static_cast<int>(pixel / kFrameWidth);
+      const bool inCell = x >= kCropLeft && x < kCropLeft + kCropWidth && y >= kCropTop &&
+                          y < kCropTop + kCropHeight;
+      (inCell ? inside : outside) += 1;
+    }
+    if (outside > 0) return "part of him outside the cell of '" + frame.label + "'";
+    if (inside < kLeastMarine) return "none of him in '" + frame.label + "'";
+  }
   return std::nullopt;
 }
 
@@ -181,8 +287,8 @@ ContactSheet drawContactSheet(std::span<const unsigned char> frames,
   const int others = static_cast<int>(shown.size()) - turns;
   sheet.columns = std::max(std::max(turns, others), 1);
   const int rows = (turns > 0 ? 1 : 0) + (others > 0 ? 1 : 0);
-  sheet.width = sheet.columns * kCropWidth + (sheet.columns - 1) * kSheetGap;
-  sheet.height = rows * kCropHeight + std::max(rows - 1, 0) * kSheetGap;
+  sheet.width = sheet.columns * kCropWidth + (sheet.columns - 1) * kCellGap;
+  sheet.height = rows * kCropHeight + std::max(rows - 1, 0) * kCellGap;
   sheet.rgba.assign(std::size_t{4} * static_cast<std::size_t>(sheet.width) *
                         static_cast<std::size_t>(sheet.height),
                     0);
@@ -191,8 +297,8 @@ ContactSheet drawContactSheet(std::span<const unsigned char> frames,
     const bool isTurn = frame.label.rfind("turn", 0) == 0;
     const int column = isTurn ? turnColumn++ : otherColumn++;
     const int row = isTurn || turns == 0 ? 0 : 1;
-    ContactSheet::Cell cell{frame.label, frame.frame, column * (kCropWidth + kSheetGap),
-                            row * (kCropHeight + kSheetGap)};
+    ContactSheet::Cell cell{frame.label, frame.frame, column * (kCropWidth + kCellGap),
+                            row * (kCropHeight + kCellGap)};
     const std::size_t base = kFrameBytes * static_cast<std::size_t>(frame.frame);
     for (int y = 0; y < kCropHeight; ++y) {
       for (int x = 0; x < kCropWidth; ++x) {
@@ -235,11 +341,17 @@ int showInGame(const InGameRequest& request) {
     complain("cannot read " + request.archive + ": " + error);
     return kFailed;
   }
-  const auto level = inGameLevelOf(readDirectory(archive));
+  const std::vector<WadLump> lumps = readDirectory(archive);
+  const auto level = inGameLevelOf(lumps);
   if (!level) {
     complain(request.archive + " has neither MAP01 nor E1M1, where the marine is shown");
     return kRefused;
   }
+  const std::vector<unsigned char> room =
+      makePwad(roomLevelLumps(level->level, roomLooksOf(archive, lumps)));
+  const std::vector<unsigned char> marker = markerSpritePwad(
+      request.spritesWad.empty() ? std::span<const unsigned char>(archive) : request.spritesWad,
+      findPalette(archive, lumps));
   archive.clear();
   archive.shrink_to_fit();
   const auto archivePath = absolutePathOf(request.archive, error);
@@ -287,6 +399,8 @@ int showInGame(const InGameRequest& request) {
        {std::pair<const char*, std::vector<unsigned char>>{
             kConfigName, std::vector<unsigned char>(config.begin(), config.end())},
         {kDemoName, demo},
+        {kLevelName, room},
+        {kMarkerName, marker},
         {kSpritesName, request.spritesWad}}) {
     if (bytes.empty()) continue;
     if (writeFileAtomically(scratch.file(name), bytes, false, error) != WholeWrite::Written) {
@@ -296,47 +410,23 @@ int showInGame(const InGameRequest& request) {
   }
 
   // An interrupt, a terminate or a hang-up ends the work quietly where it
-  // is; the caller ends the program by it once the folder is gone.
-  if (endingSignalCame()) return kFailed;
-  ProgramRequest run;
-  run.program = *engine;
-  run.arguments = {"-config", kConfigName, "-iwad", *archivePath};
-  if (!request.spritesWad.empty()) {
-    run.arguments.insert(run.arguments.end(), {"-file", kSpritesName});
+  // is; the caller ends the program by it once the folder is gone. The
+  // marker's play first, so that the engine's last -file is the one asked
+  // for.
+  std::vector<unsigned char> marked, frames;
+  for (const auto& [sprites, into] :
+       {std::pair{kMarkerName, &marked},
+        std::pair{request.spritesWad.empty() ? nullptr : kSpritesName, &frames}}) {
+    if (const int status = playDemo(request, *engine, *archivePath, scratch, sprites, *into);
+        status != kSuccess) {
+      return status;
+    }
   }
-  run.arguments.insert(run.arguments.end(), {"-timedemo", kDemoName, "-nosound", "-nomusic",
-                                             "-noautoload", "-viddump", kMuxName});
-  // Nothing of ours but the search path for the shell that runs the capture
-  // commands: no wad directories, no display, no sound server.
-  run.environment = {"PATH=" + programSearchPath(), "HOME=" + scratch.path(),
-                     "SDL_VIDEODRIVER=dummy", "SDL_AUDIODRIVER=dummy"};
-  run.workingDirectory = scratch.path();
-  run.outputFile = scratch.file(kLogName);
-  std::string failure;
-  const bool ran = runProgram(run, failure);
-  std::vector<unsigned char> log;
-  std::string ignored;
-  readWholeFile(run.outputFile, log, ignored);
-  if (endingSignalCame()) return kFailed;
-  if (!ran) {
-    complain(request.engine + " " + failure + "; nothing drawn");
-    if (!log.empty()) writeError(visibleText(tailOf(log, 5)));
-    return kFailed;
-  }
-
-  std::vector<unsigned char> frames;
-  if (!readWholeFile(scratch.file(kFramesName), frames, error)) {
-    complain(request.engine + " wrote no frames (" + error + "); nothing drawn");
-    if (!log.empty()) writeError(visibleText(tailOf(log, 5)));
-    return kFailed;
+  if (const auto missing = marineMissing(frames, marked, inGameShownFrames())) {
+    complain(request.engine + "'s frames do not show the marine (" + *missing + "); nothing drawn");
+    return kRefused;
   }
   const int tics = inGameDemoTics();
-  if (frames.size() != kFrameBytes * static_cast<std::size_t>(tics)) {
-    complain(request.engine + " wrote " + std::to_string(frames.size()) + " bytes of frames, not " +
-             std::to_string(tics) + " frames of " + std::to_string(kFrameWidth) + " x " +
-             std::to_string(kFrameHeight) + "; nothing drawn");
-    return kFailed;
-  }
 
   const ContactSheet sheet = drawContactSheet(frames, inGameShownFrames());
   std::vector<unsigned char> png;

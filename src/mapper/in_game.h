@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "archive/sprites.h"
+#include "sprite_sheet.h"
 
 namespace huevox::mapper {
 
@@ -19,18 +20,19 @@ inline constexpr int kFrameWidth = 640;
 inline constexpr int kFrameHeight = 480;
 inline constexpr std::size_t kFrameBytes = std::size_t{kFrameWidth} * kFrameHeight * 3;
 
-// Where the demo is played: the level, and the two start spots used. The
-// shown player is always player 1, the only one drawn in the archive's own
-// colours (the others wear translated suits).
+// Where the demo is played: the level, which the demo's PWAD replaces by a
+// room of our own (in_game_level.h), and the viewer. The shown player is
+// always player 1, the only one drawn in the archive's own colours (the
+// others wear translated suits).
 struct InGameLevel {
   std::string level;   // "MAP01" or "E1M1"
   int viewer = 0;      // 0-based player number of the one who watches
   int viewerTurn = 0;  // its turn in the first tic, in 1/256 of a circle, + to the left
 };
 
-// MAP01 (players 1 and 3, the viewer turning right) when the archive has
-// it, else E1M1 (players 1 and 4, the viewer turning left); nothing when it
-// has neither.
+// MAP01 when the archive has it, else E1M1 (the name under which the
+// engine plays a first level of the archive's game); nothing when it has
+// neither. The viewer is player 3, who turns right to face player 1.
 std::optional<InGameLevel> inGameLevelOf(const std::vector<WadLump>& lumps);
 
 // A frame of the demo that the sheet shows.
@@ -62,8 +64,9 @@ struct ContactSheet {
 };
 
 // The part of a frame that the marine stands in, the same for every frame:
-// measured on both Freedoom archives, it draws within x 195-444 and y
-// 150-388 in all of them, the pistol's flash included.
+// measured in the room, he draws within x 195-444 and y 150-388 in all of
+// them, the pistol's flash included. A run whose frames do not show him
+// there is refused (marineMissing).
 inline constexpr int kCropLeft = 176, kCropTop = 136, kCropWidth = 288, kCropHeight = 264;
 inline constexpr int kLabelScale = 2;
 inline constexpr int kLabelMargin = 4;  // between the cell's corner and the text, in pixels
@@ -74,6 +77,22 @@ inline constexpr int kLabelMargin = 4;  // between the cell's corner and the tex
 // holds whole frames back to back.
 ContactSheet drawContactSheet(std::span<const unsigned char> frames,
                               const std::vector<ShownFrame>& shown);
+
+// The player sprites of `file` (an archive or a PWAD of sprites) with every
+// pixel in a colour that it does not have: the palette's lightest, or its
+// darkest where the pixel is the lightest. Played in place of the sprites
+// asked for, it shows where the marine is drawn: the frames differ there
+// and nowhere else.
+std::vector<unsigned char> markerSpritePwad(std::span<const unsigned char> file,
+                                            const std::optional<Palette>& palette);
+
+// Why the frames of the demo (`frames`) and of the same demo with the
+// marker's sprites (`marked`) do not show the whole marine in each shown
+// frame's cell: "none of him in 'turn 3'", "part of him outside the cell of
+// 'walk 2'"; nothing when they do.
+std::optional<std::string> marineMissing(std::span<const unsigned char> frames,
+                                         std::span<const unsigned char> marked,
+                                         const std::vector<ShownFrame>& shown);
 
 struct InGameRequest {
   std::string archive;                         // the game archive, played as the IWAD

@@ -4,9 +4,14 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
+#include <cstdint>
+#include <set>
 #include <string>
 
 #include "bitmap_font.h"
+#include "in_game_level.h"
+#include "test_wad.h"
 
 namespace huevox::mapper {
 namespace {
@@ -25,7 +30,7 @@ TEST(InGame, TheLevelAndTheViewerFollowTheArchive) {
   };
   const Case cases[] = {
       {{"PLAYPAL", "MAP01", "THINGS"}, "MAP01", 2, -64},
-      {{"E1M1", "THINGS"}, "E1M1", 3, 64},
+      {{"E1M1", "THINGS"}, "E1M1", 2, -64},
       {{"E1M1", "MAP01"}, "MAP01", 2, -64},
       {{"MAP02", "E2M1", "map01"}, std::nullopt, 0, 0},
   };
@@ -188,6 +193,157 @@ TEST(InGame, EachCellCarriesItsLabelInTheBitmapFont) {
     EXPECT_EQ(at(cell.x + width + 2 * kLabelMargin - 1, cell.y), black);
     EXPECT_EQ(at(cell.x + width + 2 * kLabelMargin, cell.y), floor);
     EXPECT_EQ(at(cell.x, cell.y + kGlyphHeight * kLabelScale + 2 * kLabelMargin), floor);
+  }
+}
+
+// Frames of one colour, with the marker's `marine` pixels set in frame
+// `frame` at (x, y) onwards, a square of `side` pixels.
+struct MarkedFrames {
+  std::vector<unsigned char> plain, marked;
+};
+MarkedFrames framesWithMarine(int count, const std::vector<std::array<int, 3>>& squares) {
+  MarkedFrames frames{std::vector<unsigned char>(kFrameBytes * count, 40), {}};
+  frames.marked = frames.plain;
+  for (const auto& [frame, x, y] : squares) {
+    for (int dy = 0; dy < 20; ++dy) {
+      for (int dx = 0; dx < 20; ++dx) {
+        const std::size_t at =
+            kFrameBytes * frame + 3 * (std::size_t{kFrameWidth} * (y + dy) + x + dx);
+        frames.marked[at] = 255;
+      }
+    }
+  }
+  return frames;
+}
+
+TEST(InGame, ASheetMustShowTheWholeMarineInEveryShownFrame) {
+  const std::vector<ShownFrame> shown = {{"turn 1", 1}, {"walk 1", 2}};
+  const int inX = kCropLeft + 10, inY = kCropTop + 10;
+  struct Case {
+    const char* what;
+    std::vector<std::array<int, 3>> squares;  // frame, x, y
+    std::optional<std::string> missing;
+  };
+  const Case cases[] = {
+      {"in both", {{1, inX, inY}, {2, inX, inY}}, std::nullopt},
+      {"only frames not shown", {{0, inX, inY}}, "none of him in 'turn 1'"},
+      {"one shown frame empty", {{1, inX, inY}}, "none of him in 'walk 1'"},
+      {"a corner past the cell's right edge",
+       {{1, inX, inY}, {2, kCropLeft + kCropWidth - 10, inY}},
+       "part of him outside the cell of 'walk 1'"},
+      {"above the cell",
+       {{1, inX, kCropTop - 20}, {2, inX, inY}},
+       "part of him outside the cell of 'turn 1'"},
+  };
+  for (const Case& c : cases) {
+    const MarkedFrames frames = framesWithMarine(3, c.squares);
+    EXPECT_EQ(marineMissing(frames.plain, frames.marked, shown), c.missing) << c.what;
+  }
+  // A capture cut short shows no marine in the frames it lacks.
+  const MarkedFrames frames = framesWithMarine(3, {{1, inX, inY}, {2, inX, inY}});
+  EXPECT_EQ(marineMissing(std::span(frames.plain).first(2 * kFrameBytes), frames.marked, shown),
+            "no frame 2 for 'walk 1'");
+}
+
+TEST(InGame, TheMarkerPaintsEveryPlayerSpritePixelInAColourItLacks) {
+  testing::TestWad wad;
+  Palette palette{};
+  for (int i = 0; i < 256; ++i) palette[i] = {static_cast<unsigned char>(i), 0, 0};
+  // Two columns, one post each: pixels of colour 3 and of the lightest, 255.
+  // Column 0 at byte 16, column 1 at byte 23: each a post of two pixels
+  // from row 0, between its padding bytes, then FFh.
+  const std::vector<unsigned char> picture = {2,  0, 2,   0,   0,   0,   0,   0,  //
+                                              16, 0, 0,   0,   23,  0,   0,   0,  //
+                                              0,  2, 3,   3,   3,   3,   255,     //
+                                              0,  2, 255, 255, 255, 255, 255};
+  wad.add("PLAYA1", picture);
+  wad.add("TROOA1", picture);
+  const std::vector<unsigned char> file = wad.build();
+  const std::vector<unsigned char> marked = markerSpritePwad(file, palette);
+  const std::vector<PlayerSprite> sprites = findPlayerSprites(marked);
+  ASSERT_EQ(sprites.size(), 1u);
+  EXPECT_EQ(sprites[0].name, "PLAYA1");
+  std::vector<int> pixels;
+  for (const SpritePost& post : sprites[0].posts) {
+    for (int i = 0; i < post.length; ++i) pixels.push_back(marked[post.pixelOffset + i]);
+  }
+  EXPECT_EQ(pixels, (std::vector<int>{255, 255, 0, 0}));
+}
+
+TEST(InGame, TheRoomIsOneClosedSectorWithThePlayersWhereTheDemoWantsThem) {
+  const std::vector<PwadLump> lumps = roomLevelLumps("E1M1", {"STARTAN3", "FLOOR4_8"});
+  std::vector<std::string> names;
+  for (const PwadLump& lump : lumps) names.push_back(lump.name);
+  EXPECT_EQ(names,
+            (std::vector<std::string>{"E1M1", "THINGS", "LINEDEFS", "SIDEDEFS", "VERTEXES", "SEGS",
+                                      "SSECTORS", "NODES", "SECTORS", "REJECT", "BLOCKMAP"}));
+  const auto word = [](const std::vector<unsigned char>& data, std::size_t at) {
+    return static_cast<std::int16_t>(data[at] | data[at + 1] << 8);
+  };
+  const std::vector<unsigned char>& things = lumps[1].data;
+  ASSERT_EQ(things.size(), 4u * 10u);
+  // Player 1 and player 3 (the viewer) 96 units apart, north to south,
+  // both facing east; the turns of the demo depend on it.
+  EXPECT_EQ(std::vector<int>({word(things, 0), word(things, 2), word(things, 4), word(things, 6)}),
+            (std::vector<int>{kShownX, kShownY, 0, 1}));
+  EXPECT_EQ(
+      std::vector<int>({word(things, 20), word(things, 22), word(things, 24), word(things, 26)}),
+      (std::vector<int>{kViewerX, kViewerY, 0, 3}));
+  EXPECT_EQ(kViewerY - kShownY, 96);
+  // Four walls, each seg on its own wall and one subsector of all four.
+  EXPECT_EQ(lumps[2].data.size(), 4u * 14u);
+  EXPECT_EQ(lumps[5].data.size(), 4u * 12u);
+  EXPECT_EQ(lumps[6].data, (std::vector<unsigned char>{4, 0, 0, 0}));
+  EXPECT_TRUE(lumps[7].data.empty());
+  const std::vector<unsigned char>& sector = lumps[8].data;
+  ASSERT_EQ(sector.size(), 26u);
+  EXPECT_EQ(std::string(sector.begin() + 4, sector.begin() + 12), std::string("FLOOR4_8"));
+  EXPECT_EQ(std::string(lumps[3].data.begin() + 20, lumps[3].data.begin() + 28), "STARTAN3");
+  // Every wall is in the blockmap, each block's list ended by FFFFh.
+  const std::vector<unsigned char>& blocks = lumps[10].data;
+  const int columns = word(blocks, 4), rows = word(blocks, 6);
+  std::set<int> walls;
+  for (int block = 0; block < columns * rows; ++block) {
+    std::size_t at = 2 * static_cast<std::size_t>(word(blocks, 8 + 2 * block));
+    EXPECT_EQ(word(blocks, at), 0);
+    for (at += 2; word(blocks, at) != -1; at += 2) walls.insert(word(blocks, at));
+  }
+  EXPECT_EQ(walls, (std::set<int>{0, 1, 2, 3}));
+}
+
+TEST(InGame, TheRoomTakesAPlainLookTheArchiveHasElseItsFirst) {
+  const auto textures = [](std::vector<std::string> names) {
+    std::vector<unsigned char> data = {static_cast<unsigned char>(names.size()), 0, 0, 0};
+    for (std::size_t i = 0; i < names.size(); ++i) {
+      const std::size_t at = 4 + 4 * names.size() + 8 * i;
+      data.insert(data.end(), {static_cast<unsigned char>(at), 0, 0, 0});
+    }
+    for (std::string& name : names) {
+      name.resize(8, '\0');
+      data.insert(data.end(), name.begin(), name.end());
+    }
+    return data;
+  };
+  struct Case {
+    std::vector<std::string> textures, flats;
+    RoomLooks looks;
+  };
+  const Case cases[] = {
+      {{"AASHITTY", "BIGDOOR1", "STARTAN3"}, {"FLAT1", "FLOOR4_8"}, {"STARTAN3", "FLOOR4_8"}},
+      {{"AASHITTY", "BRICK1"}, {"GRASS"}, {"BRICK1", "GRASS"}},
+      {{}, {}, {"STARTAN3", "FLOOR4_8"}},
+  };
+  for (const Case& c : cases) {
+    testing::TestWad wad;
+    if (!c.textures.empty()) wad.add("TEXTURE1", textures(c.textures));
+    wad.add("F_START", {});
+    for (const std::string& flat : c.flats) wad.add(flat, std::vector<unsigned char>(4096, 1));
+    wad.add("NOTFLAT", std::vector<unsigned char>(100, 1));
+    wad.add("F_END", {});
+    const std::vector<unsigned char> file = wad.build();
+    const RoomLooks looks = roomLooksOf(file, readDirectory(file));
+    EXPECT_EQ(looks.wall, c.looks.wall);
+    EXPECT_EQ(looks.flat, c.looks.flat);
   }
 }
 

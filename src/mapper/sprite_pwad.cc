@@ -19,24 +19,18 @@ struct Entry {
 
 }  // namespace
 
-std::vector<unsigned char> makeSpritePwad(std::span<const unsigned char> file,
-                                          const std::vector<PlayerSprite>& sprites) {
+std::vector<unsigned char> makePwad(const std::vector<PwadLump>& lumps) {
   std::vector<unsigned char> out(12, 0);
   out[0] = 'P';
   out[1] = 'W';
   out[2] = 'A';
   out[3] = 'D';
   std::vector<Entry> entries;
-  entries.push_back({12, 0, "S_START"});
-  for (const PlayerSprite& sprite : sprites) {
-    const auto at = static_cast<std::size_t>(sprite.offset);
-    const auto size = static_cast<std::size_t>(sprite.size);
-    entries.push_back(
-        {static_cast<std::uint32_t>(out.size()), static_cast<std::uint32_t>(size), sprite.name});
-    out.insert(out.end(), file.begin() + static_cast<std::ptrdiff_t>(at),
-               file.begin() + static_cast<std::ptrdiff_t>(at + size));
+  for (const PwadLump& lump : lumps) {
+    entries.push_back({static_cast<std::uint32_t>(out.size()),
+                       static_cast<std::uint32_t>(lump.data.size()), lump.name});
+    out.insert(out.end(), lump.data.begin(), lump.data.end());
   }
-  entries.push_back({static_cast<std::uint32_t>(out.size()), 0, "S_END"});
   putInt32(out, 4, static_cast<std::uint32_t>(entries.size()));
   putInt32(out, 8, static_cast<std::uint32_t>(out.size()));
   for (const Entry& entry : entries) {
@@ -49,6 +43,18 @@ std::vector<unsigned char> makeSpritePwad(std::span<const unsigned char> file,
     }
   }
   return out;
+}
+
+std::vector<unsigned char> makeSpritePwad(std::span<const unsigned char> file,
+                                          const std::vector<PlayerSprite>& sprites) {
+  std::vector<PwadLump> lumps = {{"S_START", {}}};
+  for (const PlayerSprite& sprite : sprites) {
+    const auto at = static_cast<std::ptrdiff_t>(sprite.offset);
+    lumps.push_back({sprite.name, std::vector<unsigned char>(file.begin() + at,
+                                                             file.begin() + at + sprite.size)});
+  }
+  lumps.push_back({"S_END", {}});
+  return makePwad(lumps);
 }
 
 }  // namespace huevox::mapper

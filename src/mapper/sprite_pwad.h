@@ -5,11 +5,21 @@
 #pragma once
 
 #include <span>
+#include <string>
 #include <vector>
 
 #include "archive/sprites.h"
 
 namespace huevox::mapper {
+
+// A lump of a PWAD: its name (up to 8 characters) and its data.
+struct PwadLump {
+  std::string name;
+  std::vector<unsigned char> data;
+};
+
+// The PWAD of `lumps`, in their order.
+std::vector<unsigned char> makePwad(const std::vector<PwadLump>& lumps);
 
 // The PWAD of `sprites` (as findPlayerSprites gives them) with their data
 // taken from `file`, in directory order, each lump with data of its own.
