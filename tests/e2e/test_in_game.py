@@ -80,6 +80,36 @@ def with_solid_sprites(data, index):
     return bytes(data)
 
 
+def with_starts_moved(data, level):
+    """The archive with the player starts of `level` (its THINGS) passed on
+    round (player 1 to player 2's spot, ..., player 4 to player 1's) and
+    turned a quarter more each: another first map's layout, as Doom II's,
+    TNT's and Plutonia's differ from Freedoom's."""
+    data = bytearray(data)
+    names = [name for name, _, _ in directory(bytes(data))]
+    things = [(offset, size) for i, (name, offset, size) in enumerate(directory(bytes(data)))
+              if name == "THINGS" and level in names[max(0, i - 1):i]]
+    assert things, f"no THINGS after {level}"
+    offset, size = things[0]
+    starts = {}
+    for at in range(offset, offset + size, 10):
+        x, y, angle, kind, _ = struct.unpack_from("<hhhhh", data, at)
+        if 1 <= kind <= 4:
+            starts[kind] = (at, x, y, angle)
+    assert len(starts) == 4, starts
+    for kind, (at, _, _, angle) in starts.items():
+        _, x, y, _ = starts[kind % 4 + 1]
+        struct.pack_into("<hhh", data, at, x, y, (angle + 90 * kind) % 360)
+    return bytes(data)
+
+
+def cell_pixels(frames, frame):
+    """The rows of a frame that the sheet's cell shows."""
+    left, top, width, height = 176, 136, 288, 264
+    return [frames[frame * FRAME + y * ROW + 3 * left:frame * FRAME + y * ROW + 3 * (left + width)]
+            for y in range(top, top + height)]
+
+
 def differing(a, b, frame):
     """(x, y) of the pixels where two runs' frames differ."""
     result = []
@@ -184,6 +214,62 @@ class InGame(compare.Case):
                 self.assertSameBytes(restored, original, "the restored archive plays differently",
                                      what="frames", unit=(FRAME, "frame"))
                 self.assertSameBytes(scratch.read("doom2.wad"), original_bytes)
+
+    @support.skip_if_emulated('the game engine here is a Linux program, which a Windows program cannot start')
+    def test_every_archive_shows_the_marine_in_every_cell_whatever_its_first_map(self):
+        need_engine()
+        rows = (("freedoom1.wad", None, "E1M1"), ("freedoom2.wad", None, "MAP01"),
+                ("freedm.wad", None, "MAP01"), ("freedoom2.wad", "MAP01", "MAP01"),
+                ("freedoom1.wad", "E1M1", "E1M1"))
+        for name, moved, level in rows:
+            with self.subTest(name, starts_moved=bool(moved)):
+                path = os.path.join(support.FREEDOOM_DIR, name)
+                if not os.path.exists(path):
+                    self.skipTest(f"{path} is not installed (apt-get install "
+                                  f"{name.split('.')[0].rstrip('12')}); skipping")
+                with open(path, "rb") as f:
+                    data = f.read()
+                scratch = self.scratch()
+                scratch.write("doom2.wad", with_starts_moved(data, moved) if moved else data)
+                plain, result = self.play(scratch, "--positions", "cells.tsv")
+                self.assertIn(f"played on {level} by dsda-doom".encode(), result.stdout)
+                self.assertEqual(result.stderr, b"")
+                cells = [line.split("\t") for line in scratch.read("cells.tsv").decode().splitlines()[1:]]
+                self.assertEqual(len(cells), 14)
+                painted, _ = self.play(scratch, "--as", "176 S")
+                for label, frame, *_ in cells:
+                    self.assertNotEqual(cell_pixels(plain, int(frame)), cell_pixels(painted, int(frame)),
+                                        f"{name}: the cell '{label}' shows no marine")
+
+    @support.skip_if_emulated('the game engine here is a Linux program, which a Windows program cannot start')
+    def test_frames_that_do_not_show_the_marine_are_refused_and_nothing_is_written(self):
+        # Stand-in engines, first on PATH: one that draws the same frames
+        # whatever it is given, and the real one deaf to -file, which so
+        # plays neither the room nor the sprites it is given.
+        engine = shutil.which("dsda-doom") or "/usr/games/dsda-doom"
+        blind = f"head -c {TICS * FRAME} /dev/zero > frames.rgb"
+        deaf = ("skip=''\nfor a in \"$@\"; do\n  shift\n"
+                "  case $a in -file) skip=1; continue;; -*) skip='';; esac\n"
+                "  [ -n \"$skip\" ] || set -- \"$@\" \"$a\"\ndone\n"
+                f"exec '{engine}' \"$@\"")
+        for what, script, needs_engine in (("blind", blind, False), ("deaf to -file", deaf, True)):
+            with self.subTest(what):
+                if needs_engine:
+                    need_engine()
+                scratch = self.scratch()
+                os.mkdir(scratch.file("bin"))
+                scratch.write("bin/dsda-doom", b"#!/bin/sh\n" + script.encode() + b"\n")
+                os.chmod(scratch.file("bin/dsda-doom"), 0o755)
+                shutil.copyfile(freedoom("freedoom2.wad"), scratch.file("doom2.wad"))
+                env = {"PATH": scratch.file("bin") + ":" + os.environ.get("PATH", "")}
+                result = mapper(scratch, "show", "--in-game", "--frames", "frames.raw",
+                                "--positions", "cells.tsv", env=env)
+                self.assertEqual(result.returncode, 1, result.stderr)
+                self.assertEqual(result.stderr, b"huevox2-map: dsda-doom's frames do not show the "
+                                 b"marine (none of him in 'turn 1'); nothing drawn\n")
+                self.assertEqual(result.stdout, b"")
+                for name in ("in-game.png", "frames.raw", "cells.tsv"):
+                    self.assertFalse(scratch.exists(name), name)
 
     @support.skip_if_emulated('the game engine here is a Linux program, which a Windows program cannot start')
     def test_the_sprites_of_as_played_over_the_original_match_the_archive_recoloured(self):
