@@ -51,7 +51,7 @@ constexpr OptionRow kOptions[] = {
      &Options::positions},
     {'l', "-l", "--list", nullptr,
      "list the game archives found, where, and which\ngame each is, in the order init takes "
-     "them\n(init)",
+     "them\n(init); the named colours, each with the suit\nit gives (paint)",
      nullptr, &Options::list},
     {'h', "-h", "--help", nullptr, "show this help and exit"},
     {'V', nullptr, "--version", nullptr, "show the version and exit"},
@@ -93,12 +93,13 @@ constexpr CommandRow kCommands[] = {
      "that a source port loads with -file (chocolate-doom: -merge), leaving\n"
      "ARCHIVE untouched; with --paint, as paint would leave them\n",
      runPwad},
-    {"paint", "cT", 1, 2, "a colour", "COLOUR [COLOUR2] [--coverage A|P|S] [--table]",
+    {"paint", "cTl", 0, 2, "a colour", "COLOUR [COLOUR2] [--coverage A|P|S] [--table] | --list",
      "recolour the player sprites of the archive here in place, as huevox2\n"
      "does, through play.dat, keeping their shades: each base colour that\n"
      "the coverage recolours (the suit when not given) gets the palette\n"
      "colour nearest COLOUR at its own lightness; with COLOUR2 the two\n"
-     "alternate pixel by pixel; 'huevox2 R' puts the original colours back\n",
+     "alternate pixel by pixel; 'huevox2 R' puts the original colours back;\n"
+     "with --list, the named colours and the suit each gives here\n",
      runPaint},
     {"explain", "", 1, 64, "the words of a huevox2 run", "'WORDS'",
      "tell how huevox2 reads WORDS, what follows its name, and warn where\n"

@@ -7,6 +7,7 @@
 #include "archive/probe.h"
 #include "mapper/commands/command_support.h"
 #include "mapper/commands/commands.h"
+#include "mapper/commands/engine_hints.h"
 #include "mapper/engine/in_game.h"
 #include "mapper/games/archive_search.h"
 #include "mapper/games/map_files.h"
@@ -34,20 +35,6 @@ bool hasLump(const std::vector<WadLump>& lumps, const char* name) {
   return false;
 }
 
-// The engine as a player would type it: where it is found (Debian puts it
-// in /usr/games, which root's PATH lacks), else its bare name.
-std::string engineCommand() {
-  const InGameRequest defaults;
-  const auto found = findProgram(defaults.engine, defaults.engineAlsoIn);
-  if (!found) return defaults.engine;
-  for (char c : *found) {
-    const bool plain = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
-                       c == '/' || c == '.' || c == '_' || c == '-';
-    if (!plain) return defaults.engine;
-  }
-  return *found;
-}
-
 // The examples quoted as this system's shell quotes.
 void printNextSteps(const std::string& archive) {
   const char q = systemWords().quote;
@@ -60,7 +47,8 @@ void printNextSteps(const std::string& archive) {
       "  huevox2-map show --in-game           the marine as the engine draws it (in-game.png)\n"
       "  %s%splay it\n"
       "  huevox2-map pwad -o marine.wad --as %cC S 176 200%c\n"
-      "                                       or leave %s alone: a PWAD for -file\n",
+      "                                       or leave %s alone: a PWAD, loaded with\n"
+      "                                       -file (chocolate-doom: -merge)\n",
       q, q, archive.c_str(), play.c_str(),
       play.size() + 3 <= kColumn ? std::string(kColumn - 2 - play.size(), ' ').c_str()
                                  : (std::string("\n") + std::string(kColumn, ' ')).c_str(),

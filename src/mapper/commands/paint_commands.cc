@@ -7,15 +7,18 @@
 #include "archive/probe.h"
 #include "mapper/commands/command_support.h"
 #include "mapper/commands/commands.h"
+#include "mapper/commands/engine_hints.h"
 #include "mapper/games/map_files.h"
 #include "mapper/maps/pixel_map_check.h"
 #include "mapper/maps/pixel_map_maker.h"
 #include "mapper/paint/as_run.h"
 #include "mapper/paint/paint.h"
+#include "mapper/paint/paint_look.h"
 #include "mapper/paint/run_reading.h"
 #include "recolour/coverage.h"
 #include "recolour/pass.h"
 #include "services/numbered_files.h"
+#include "services/program_io.h"
 #include "services/run_end.h"
 #include "services/whole_files.h"
 
@@ -50,6 +53,30 @@ void printTable(const PaintChoice& choice, const Palette& palette, const std::st
   }
 }
 
+// Each named colour, its value, and in a line of cells what the suit's
+// shades (lightest first) become on `palette` under it.
+void printNamedColours(const Palette& palette, const std::string& archive) {
+  say("The named colours, and the suit (base colours 112-127) each gives on the PLAYPAL of "
+      "%s:\n",
+      archive.c_str());
+  ColourText text;
+  for (const NamedColour& named : namedColours()) {
+    std::string error;
+    const PaintColour colour = *readPaintColour(named.name, palette, error);
+    const PaintTable table = paintTable(colour, Coverage::Suit, palette);
+    char head[32];
+    std::snprintf(head, sizeof head, "%-8s %s  ", std::string(named.name).c_str(),
+                  hexOf(colour.rgb).c_str());
+    std::vector<ColourRun> line = {{head, std::nullopt, std::nullopt}};
+    const CoverageRule& suit = *findCoverage(Coverage::Suit);
+    for (int base = suit.low; base <= suit.high; ++base) {
+      line.push_back({"  ", std::nullopt, palette[table[static_cast<std::size_t>(base)]]});
+    }
+    text.lines.push_back(line);
+  }
+  showColourText(text);
+}
+
 // Runs huevox2's own pass with `plan` on the archive here; the pass's
 // screen output has no console to go to, so what it meets is said here.
 int paintInPlace(const RecolourPlan& plan, const SpriteAnchor& anchor, const std::string& name) {
@@ -72,9 +99,9 @@ int paintInPlace(const RecolourPlan& plan, const SpriteAnchor& anchor, const std
   return kSuccess;
 }
 
-}  // namespace
-
-int runPaint(const Options& options) {
+// The archive here and its palette; an exit status when there is none
+// (said why).
+std::optional<int> readArchiveHere(Archive& archive, std::optional<Palette>& palette) {
   const std::optional<std::string> name = defaultArchiveName();
   if (!name) {
     complain(
@@ -82,32 +109,28 @@ int runPaint(const Options& options) {
         "runs (try 'huevox2-map init')");
     return kRefused;
   }
-  Archive archive;
   archive.name = *name;
   std::string error;
   if (!readWholeFile(archive.name, archive.bytes, error)) {
     complain("cannot read " + archive.name + ": " + error);
     return kFailed;
   }
-  const auto palette = findPalette(archive.bytes, readDirectory(archive.bytes));
+  palette = findPalette(archive.bytes, readDirectory(archive.bytes));
   if (!palette) {
     complain(archive.name + " has no PLAYPAL lump of a whole palette to match colours in");
     return kRefused;
   }
-  PaintChoice choice;
-  if (!readPaintChoice(options.operands, options.coverage, *palette, choice, error)) {
-    complain(error + "; nothing written");
-    return kFailed;
-  }
-  if (options.table) {
-    printTable(choice, *palette, archive.name);
-    return kSuccess;
-  }
+  archive.sprites = findPlayerSprites(archive.bytes);
+  return std::nullopt;
+}
 
-  // The map huevox2 reads, checked here first so that a refusal can say
-  // why; the pass checks it again before it writes.
+// Writes `choice` into the archive here through play.dat; the map is
+// checked here first so that a refusal can say why, and the pass checks
+// it again before it writes.
+int paintThroughMap(const PaintChoice& choice, const Palette& palette, Archive& archive) {
   const std::string mapName = defaultMapName();
   std::vector<unsigned char> map;
+  std::string error;
   if (!canOpenForReading(mapName)) {
     complain(
         "no play.dat here to paint through (make it with 'huevox2-map make'); nothing "
@@ -118,7 +141,6 @@ int runPaint(const Options& options) {
     complain("cannot read " + mapName + ": " + error);
     return kFailed;
   }
-  archive.sprites = findPlayerSprites(archive.bytes);
   const MapCheck check = checkPixelMap(archive.bytes, archive.sprites, map);
   if (!check.anchorFound) {
     complain(archive.name + " has no PLAYA1 lump, so huevox2 would not run on it; nothing written");
@@ -135,12 +157,52 @@ int runPaint(const Options& options) {
                        ? ArchiveKind::DoomWad
                        : ArchiveKind::Doom2Wad;
   anchor.delta = static_cast<double>(check.delta);
-  const RecolourPlan plan = planOfChoice(choice, *palette);
+  const RecolourPlan plan = planOfChoice(choice, palette);
+  const std::string name = archive.name;
   archive = {};
-  if (const int status = paintInPlace(plan, anchor, *name); status != kSuccess) return status;
-  say("%s: %s, through %s; 'huevox2 R' puts the original colours back.\n", name->c_str(),
+  if (const int status = paintInPlace(plan, anchor, name); status != kSuccess) return status;
+  say("%s: %s, through %s; 'huevox2 R' puts the original colours back.\n", name.c_str(),
       paintChoiceText(choice).c_str(), mapName.c_str());
+  say("%s", paintedPlayLine(name).c_str());
   return kSuccess;
+}
+
+}  // namespace
+
+int runPaint(const Options& options) {
+  if (options.operands.empty() && !options.list) {
+    // What a shell leaves of an unquoted '#FF8000': the # begins a comment.
+    const char q = systemWords().quote;
+    complainOfUsage(std::string("paint needs a colour (a colour in #RRGGBB needs quotes, ") + q +
+                    "#FF8000" + q + ": unquoted, a shell takes the # for a comment)");
+    return kFailed;
+  }
+  Archive archive;
+  std::optional<Palette> palette;
+  if (auto status = readArchiveHere(archive, palette)) return *status;
+  if (options.list) {
+    if (!options.operands.empty() || options.table || options.coverage) {
+      complainOfUsage("paint --list takes no colour, --coverage or --table");
+      return kFailed;
+    }
+    printNamedColours(*palette, archive.name);
+    return kSuccess;
+  }
+  PaintChoice choice;
+  std::string error;
+  if (!readPaintChoice(options.operands, options.coverage, *palette, choice, error)) {
+    complain(error + "; nothing written");
+    return kFailed;
+  }
+  for (const std::string& warning :
+       paintWarnings(choice, *palette, basePixelCounts(archive.bytes, archive.sprites))) {
+    complain("warning: " + warning);
+  }
+  if (options.table) {
+    printTable(choice, *palette, archive.name);
+    return kSuccess;
+  }
+  return paintThroughMap(choice, *palette, archive);
 }
 
 int runExplain(const Options& options) {

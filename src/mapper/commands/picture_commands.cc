@@ -7,11 +7,13 @@
 
 #include "mapper/commands/command_support.h"
 #include "mapper/commands/commands.h"
+#include "mapper/commands/engine_hints.h"
 #include "mapper/engine/demo_wad.h"
 #include "mapper/engine/sprite_pwad.h"
 #include "mapper/games/map_files.h"
 #include "mapper/paint/as_run.h"
 #include "mapper/paint/paint.h"
+#include "mapper/paint/paint_look.h"
 #include "mapper/pictures/palette_chart.h"
 #include "mapper/pictures/png_writer.h"
 #include "mapper/pictures/sprite_sheet.h"
@@ -81,6 +83,10 @@ int runPalette(const Options& options) {
     if (!readPaintChoice(wordsOf(*options.paint), options.coverage, *palette, choice, error)) {
       complain(error + "; nothing drawn");
       return kFailed;
+    }
+    for (const std::string& warning :
+         paintWarnings(choice, *palette, basePixelCounts(archive.bytes, archive.sprites))) {
+      complain("warning: " + warning);
     }
     const RecolourPlan plan = planOfChoice(choice, *palette);
     framed.assign(256, false);
@@ -209,12 +215,7 @@ int runPwad(const Options& options) {
   }
   say("%s: %s of %s%s\n", output.c_str(), countOf(archive.sprites.size(), "player sprite").c_str(),
       archive.name.c_str(), leftAsNote(options).c_str());
-  say("%s is left as it is. To play with these sprites:\n", archive.name.c_str());
-  say("  a port that loads sprites from a PWAD (dsda-doom, PrBoom+, GZDoom): -file %s\n",
-      output.c_str());
-  say("  chocolate-doom and other vanilla-faithful engines: -merge %s\n", output.c_str());
-  say("  the DOS engine: merge them into the archive, 'deutex -merge %s' (on a copy)\n",
-      output.c_str());
+  say("%s", pwadPlayLines(output, archive.name).c_str());
   return kSuccess;
 }
 

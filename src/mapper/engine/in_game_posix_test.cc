@@ -60,11 +60,27 @@ class FakeEngine : public ::testing::Test {
   InGameRequest request_;
 };
 
-const std::string kWholeCapture =
-    "head -c " + std::to_string(51 * kFrameBytes) + " /dev/zero > frames.rgb";
+// A whole capture of black frames; with the marker's sprites, the frames of
+// `marked.rgb` in the test's folder, where a square in the middle of each
+// frame stands for the marine.
+std::string wholeCapture(const std::string& folder) {
+  std::vector<unsigned char> marked(51 * kFrameBytes, 0);
+  for (int frame = 0; frame < 51; ++frame) {
+    for (int y = 200; y < 300; ++y) {
+      for (int x = 280; x < 360; ++x) {
+        marked[kFrameBytes * frame + 3 * (std::size_t{kFrameWidth} * y + x)] = 255;
+      }
+    }
+  }
+  writeFile("marked.rgb", marked);
+  return "case \" $* \" in *' marker.wad '*) cp '" + folder +
+         "/marked.rgb' frames.rgb ;;\n"
+         "*) head -c " +
+         std::to_string(51 * kFrameBytes) + " /dev/zero > frames.rgb ;; esac";
+}
 
 TEST_F(FakeEngine, IsStartedWithTheDemoAndConfigurationInAScratchFolderThatGoesAway) {
-  engineDoes(kWholeCapture);
+  engineDoes(wholeCapture(dir_.path()));
   std::string out, err;
   ASSERT_EQ(play(&out, &err), 0) << err;
   EXPECT_EQ(err, "");
@@ -72,9 +88,10 @@ TEST_F(FakeEngine, IsStartedWithTheDemoAndConfigurationInAScratchFolderThatGoesA
             "in-game.png: 2332 x 532 pixels, 14 frames of doom2.wad, played on MAP01 by "
             "huevox2-fake-engine in 8 columns");
   const std::string archive = std::filesystem::canonical("doom2.wad").string();
+  // The last play: the archive's own sprites, over them the room.
   EXPECT_EQ(readText("args"), "-config\nhuevox2.cfg\n-iwad\n" + archive +
-                                  "\n-timedemo\nmarine.lmp\n-nosound\n-nomusic\n-noautoload\n"
-                                  "-viddump\nframes.mkv\n");
+                                  "\n-file\nroom.wad\n-timedemo\nmarine.lmp\n-nosound\n"
+                                  "-nomusic\n-noautoload\n-viddump\nframes.mkv\n");
   const std::string scratch = readText("pwd").substr(0, readText("pwd").size() - 1);
   std::string env = readText("env");
   for (const std::string& line :
@@ -94,7 +111,7 @@ TEST_F(FakeEngine, IsStartedWithTheDemoAndConfigurationInAScratchFolderThatGoesA
 }
 
 TEST_F(FakeEngine, SpritesAreLoadedOverTheArchiveAndFramesKeptWhenAskedFor) {
-  engineDoes(kWholeCapture + "\ncp sprites.wad '" + dir_.path() + "/'");
+  engineDoes(wholeCapture(dir_.path()) + "\ncp sprites.wad '" + dir_.path() + "/'");
   request_.spritesWad = {'P', 'W', 'A', 'D', 0, 0, 0, 0, 12, 0, 0, 0};
   request_.spritesNote = ", as 'huevox2 C' would leave them";
   request_.framesOutput = "frames.raw";
@@ -103,7 +120,8 @@ TEST_F(FakeEngine, SpritesAreLoadedOverTheArchiveAndFramesKeptWhenAskedFor) {
   EXPECT_EQ(out.substr(0, out.find('\n')),
             "in-game.png: 2332 x 532 pixels, 14 frames of doom2.wad, as 'huevox2 C' would leave "
             "them, played on MAP01 by huevox2-fake-engine in 8 columns");
-  EXPECT_NE(readText("args").find("\n-file\nsprites.wad\n-timedemo\n"), std::string::npos);
+  EXPECT_NE(readText("args").find("\n-file\nsprites.wad\nroom.wad\n-timedemo\n"),
+            std::string::npos);
   EXPECT_PRED_FORMAT2(huevox::testing::SameBytes, readFile("sprites.wad"), request_.spritesWad);
   EXPECT_PRED_FORMAT2(huevox::testing::SameBytes, readFile("frames.raw"),
                       std::vector<unsigned char>(51 * kFrameBytes, 0));
@@ -140,7 +158,7 @@ TEST_F(FakeEngine, AFailingEngineOrAShortCaptureDrawsNothing) {
 }
 
 TEST_F(FakeEngine, NoEngineNoLevelOrAnExistingPictureIsARefusal) {
-  engineDoes(kWholeCapture);
+  engineDoes(wholeCapture(dir_.path()));
   writeFile("in-game.png", "mine");
   std::string err;
   EXPECT_EQ(play(nullptr, &err), 1);

@@ -7,6 +7,7 @@
 #include "mapper/games/map_files.h"
 #include "mapper/maps/pixel_map_maker.h"
 #include "mapper/paint/paint.h"
+#include "mapper/paint/paint_look.h"
 #include "mapper/paint/run_reading.h"
 #include "recolour/pass.h"
 #include "recolour/pixel_map.h"
@@ -116,6 +117,10 @@ std::optional<int> chosenPlan(const Options& options, const Archive& archive, Re
   if (!readPaintChoice(wordsOf(*options.paint), options.coverage, *palette, choice, error)) {
     complain(error + "; nothing drawn or written");
     return kFailed;
+  }
+  for (const std::string& warning :
+       paintWarnings(choice, *palette, basePixelCounts(archive.bytes, archive.sprites))) {
+    complain("warning: " + warning);
   }
   plan = planOfChoice(choice, *palette);
   return std::nullopt;

@@ -76,20 +76,21 @@ int nearestIndex(const Lab& target, const std::array<Lab, 256>& lab) {
 // lightness never rises along the list, nearest in sum, a repeated index
 // costing kRepeatCost: a ramp keeps its order and, where the palette has
 // the steps, its steps.
-std::vector<int> orderedRamp(const std::vector<Lab>& targets, const std::array<Lab, 256>& lab) {
-  std::array<int, 256> byLightness{};
-  for (int i = 0; i < 256; ++i) byLightness[static_cast<std::size_t>(i)] = i;
+std::vector<int> orderedRamp(const std::vector<Lab>& targets, const std::array<Lab, 256>& lab,
+                             const std::vector<int>& allowed) {
+  std::vector<int> byLightness = allowed;
   std::stable_sort(byLightness.begin(), byLightness.end(), [&](int x, int y) {
     return lab[static_cast<std::size_t>(x)].l > lab[static_cast<std::size_t>(y)].l;
   });
   const std::size_t n = targets.size();
+  const std::size_t count = byLightness.size();
   constexpr double kNone = std::numeric_limits<double>::infinity();
   // cost[k][j]: the least sum for targets 0..k with target k given
   // byLightness[j]; from[k][j]: the j of target k - 1 on that path.
-  std::vector<std::array<double, 256>> cost(n);
-  std::vector<std::array<int, 256>> from(n);
+  std::vector<std::vector<double>> cost(n, std::vector<double>(count));
+  std::vector<std::vector<int>> from(n, std::vector<int>(count));
   for (std::size_t k = 0; k < n; ++k) {
-    for (std::size_t j = 0; j < 256; ++j) {
+    for (std::size_t j = 0; j < count; ++j) {
       const double own = distance2(targets[k], lab[static_cast<std::size_t>(byLightness[j])]);
       if (k == 0) {
         cost[k][j] = own;
@@ -111,7 +112,7 @@ std::vector<int> orderedRamp(const std::vector<Lab>& targets, const std::array<L
     }
   }
   std::vector<int> ramp(n);
-  if (n == 0) return ramp;
+  if (n == 0 || count == 0) return ramp;
   std::size_t j = static_cast<std::size_t>(
       std::min_element(cost[n - 1].begin(), cost[n - 1].end()) - cost[n - 1].begin());
   for (std::size_t k = n; k-- > 0;) {
@@ -119,6 +120,67 @@ std::vector<int> orderedRamp(const std::vector<Lab>& targets, const std::array<L
     if (k > 0) j = static_cast<std::size_t>(from[k][j]);
   }
   return ramp;
+}
+
+// A colour reads as a hue when it is clearly coloured and within this many
+// degrees of it.
+constexpr double kHueTolerance = 30.0;
+constexpr double kClearChroma = 0.03;
+
+double hueDistance(double x, double y) {
+  const double d = std::fabs(x - y);
+  return std::min(d, 360.0 - d);
+}
+
+// The suit's shades as one ramp, lightest first, and the indexes they get.
+// Where the palette holds the chosen hue (colours that read as it), the
+// ramp takes only those, its lightness moved into theirs: the lightest
+// shade at the chosen colour's lightness or the nearest they have, the
+// darkest as much darker as the suit's own, or as dark as they go. Else
+// each shade keeps its lightness and takes the nearest colour.
+SuitRamp suitRampOf(const PaintColour& colour, const std::vector<int>& shades,
+                    const std::array<Lab, 256>& lab) {
+  SuitRamp result;
+  result.shades = shades;
+  std::stable_sort(result.shades.begin(), result.shades.end(), [&](int x, int y) {
+    return lab[static_cast<std::size_t>(x)].l > lab[static_cast<std::size_t>(y)].l;
+  });
+  const Lab chosen = toOklab(colour.rgb);
+  std::vector<int> holding, every;
+  for (int index = 0; index < 256; ++index) {
+    every.push_back(index);
+    if (chromaOf(chosen) >= kClearChroma &&
+        readsAsHue(lab[static_cast<std::size_t>(index)], hueOf(chosen))) {
+      holding.push_back(index);
+    }
+  }
+  result.hueHeld = !holding.empty();
+  if (result.shades.empty()) return result;
+  const double reference = referenceLightness(lab);
+  const double lightest = lab[static_cast<std::size_t>(result.shades.front())].l;
+  const double darkest = lab[static_cast<std::size_t>(result.shades.back())].l;
+  double high = chosen.l * lightest / reference, low = chosen.l * darkest / reference;
+  const double natural = high - low;
+  if (result.hueHeld) {
+    double least = 1, most = 0;
+    for (int index : holding) {
+      least = std::min(least, lab[static_cast<std::size_t>(index)].l);
+      most = std::max(most, lab[static_cast<std::size_t>(index)].l);
+    }
+    result.lightLowered = high > most;
+    high = std::clamp(high, least, most);
+    result.darkRaised = low < least;
+    low = std::clamp(std::max(low, least), least, high);
+  }
+  result.kept = natural > 0 ? (high - low) / natural : 1.0;
+  std::vector<Lab> targets;
+  for (int base : result.shades) {
+    const double l = lab[static_cast<std::size_t>(base)].l;
+    const double at = lightest > darkest ? (l - darkest) / (lightest - darkest) : 1.0;
+    targets.push_back(scaled(chosen, chosen.l > 0 ? (low + (high - low) * at) / chosen.l : 0.0));
+  }
+  result.ramp = orderedRamp(targets, lab, result.hueHeld ? holding : every);
+  return result;
 }
 
 int hexDigit(char c) {
@@ -222,6 +284,36 @@ Lab toOklab(const Rgb& rgb) {
           0.0259040371 * l + 0.7827717662 * m - 0.8086757660 * s};
 }
 
+double hueOf(const Lab& lab) {
+  const double degrees = std::atan2(lab.b, lab.a) * 180.0 / 3.14159265358979323846;
+  return degrees < 0 ? degrees + 360.0 : degrees;
+}
+
+double chromaOf(const Lab& lab) {
+  return std::hypot(lab.a, lab.b);
+}
+
+bool readsAsHue(const Lab& lab, double hue) {
+  return chromaOf(lab) >= kClearChroma && hueDistance(hueOf(lab), hue) <= kHueTolerance;
+}
+
+std::vector<int> suitShadesOf(const PaintColour& colour, Coverage coverage) {
+  std::vector<int> shades;
+  const CoverageRule& suit = suitRule();
+  for (int base = suit.low; base <= suit.high; ++base) {
+    const bool engine = colour.engineRamp && base >= kEngineSuitFirst &&
+                        base < kEngineSuitFirst + kEngineSuitShades;
+    if (paintRecolours(coverage, base) && !engine) shades.push_back(base);
+  }
+  return shades;
+}
+
+SuitRamp suitRamp(const PaintColour& colour, Coverage coverage, const Palette& palette) {
+  std::array<Lab, 256> lab{};
+  for (std::size_t i = 0; i < 256; ++i) lab[i] = toOklab(palette[i]);
+  return suitRampOf(colour, suitShadesOf(colour, coverage), lab);
+}
+
 PaintTable paintTable(const PaintColour& colour, Coverage coverage, const Palette& palette) {
   std::array<Lab, 256> lab{};
   for (std::size_t i = 0; i < 256; ++i) lab[i] = toOklab(palette[i]);
@@ -248,15 +340,9 @@ PaintTable paintTable(const PaintColour& colour, Coverage coverage, const Palett
       table[at] = static_cast<unsigned char>(nearestIndex(target(base), lab));
     }
   }
-  // The suit's shades as one ramp, lightest first.
-  std::stable_sort(suitShades.begin(), suitShades.end(), [&](int x, int y) {
-    return lab[static_cast<std::size_t>(x)].l > lab[static_cast<std::size_t>(y)].l;
-  });
-  std::vector<Lab> targets;
-  for (int base : suitShades) targets.push_back(target(base));
-  const std::vector<int> ramp = orderedRamp(targets, lab);
-  for (std::size_t k = 0; k < suitShades.size(); ++k) {
-    table[static_cast<std::size_t>(suitShades[k])] = static_cast<unsigned char>(ramp[k]);
+  const SuitRamp ramp = suitRampOf(colour, suitShades, lab);
+  for (std::size_t k = 0; k < ramp.shades.size(); ++k) {
+    table[static_cast<std::size_t>(ramp.shades[k])] = static_cast<unsigned char>(ramp.ramp[k]);
   }
   return table;
 }

@@ -86,4 +86,30 @@ struct Lab {
 };
 Lab toOklab(const Rgb& rgb);
 
+// Its hue in degrees (0 to 360, red near 30, blue near 265) and chroma.
+double hueOf(const Lab& lab);
+double chromaOf(const Lab& lab);
+
+// Whether `lab` reads as `hue`: clearly coloured (chroma 0.03 or more) and
+// within 30 degrees of it.
+bool readsAsHue(const Lab& lab, double hue);
+
+// The suit's shades that a paint gives a colour of its own (those the
+// coverage recolours, less those the engine's ramp gives), lightest first,
+// and the index each gets.
+struct SuitRamp {
+  std::vector<int> shades;
+  std::vector<int> ramp;
+  // Whether the palette holds the chosen hue at all; how much of the span
+  // of lightness the suit's shades would have is left to them (1 when the
+  // ramp has room at its own lightness).
+  bool hueHeld = false;
+  double kept = 1.0;
+  // Whether the ramp's darkest end had to be lighter (the palette holds
+  // the hue in no colour as dark) or its lightest end darker.
+  bool darkRaised = false;
+  bool lightLowered = false;
+};
+SuitRamp suitRamp(const PaintColour& colour, Coverage coverage, const Palette& palette);
+
 }  // namespace huevox::mapper

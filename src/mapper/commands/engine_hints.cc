@@ -1,0 +1,71 @@
+#include "mapper/commands/engine_hints.h"
+
+#include "mapper/engine/in_game.h"
+#include "services/programs.h"
+
+namespace huevox::mapper {
+namespace {
+
+// `name` found along PATH or in /usr/games, as a command to type; its bare
+// name where it is not found or its full name would need quoting.
+std::string commandOf(const std::string& name) {
+  const auto found = findProgram(name, InGameRequest{}.engineAlsoIn);
+  if (!found) return name;
+  for (char c : *found) {
+    const bool plain = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
+                       c == '/' || c == '.' || c == '_' || c == '-';
+    if (!plain) return name;
+  }
+  return *found;
+}
+
+}  // namespace
+
+std::string engineCommand() {
+  return commandOf(InGameRequest{}.engine);
+}
+
+std::string deutexCommand() {
+  return commandOf("deutex");
+}
+
+const std::vector<EngineSwitch>& engineSwitches() {
+  // Measured: woof refuses -merge; chocolate-doom takes -file but dies on
+  // the first sprite drawn, since the PWAD's S_START and S_END then stand
+  // for all the game's sprites.
+  static const std::vector<EngineSwitch> switches = {
+      {"dsda-doom, PrBoom+ and the other Boom ports", "-file", ""},
+      {"woof", "-file", " (it refuses -merge)"},
+      {"crispy-doom", "-file or -merge", ""},
+      {"chocolate-doom", "-merge",
+       " (with -file it dies: \"R_ProjectSprite: invalid sprite frame\")"},
+      {"GZDoom, LZDoom and Zandronum", "-file", ""},
+  };
+  return switches;
+}
+
+std::string pwadPlayLines(const std::string& pwad, const std::string& archive) {
+  std::string text =
+      archive + " is left as it is. To play with these sprites, -iwad " + archive + " and:\n";
+  for (const EngineSwitch& engine : engineSwitches()) {
+    std::string switches = engine.switches;
+    if (const auto at = switches.find(" or "); at != std::string::npos) {
+      switches.insert(at, " " + pwad);
+    }
+    text += "  " + std::string(engine.engines) + ": " + switches + " " + pwad + engine.note + "\n";
+  }
+  const std::string kept = archive + ".orig";
+  text += "  the DOS engine: the sprites must be in " + archive +
+          " itself; deutex writes them into the " + archive +
+          " of the current folder, so keep a copy first:\n"
+          "    cp " +
+          archive + " " + kept + " && " + deutexCommand() + " -merge " + pwad + "\n";
+  return text;
+}
+
+std::string paintedPlayLine(const std::string& archive) {
+  return "Play it: " + engineCommand() + " -iwad " + archive +
+         " (the colours are in the archive: every engine, and the DOS one, shows them)\n";
+}
+
+}  // namespace huevox::mapper
