@@ -40,6 +40,8 @@ constexpr OptionRow kOptions[] = {
      "as the original ones (for a map that is lost)",
      nullptr, &Options::acceptRecoloured},
     {'s', "-s", "--sprite", "NAME", "draw only this sprite (show)", &Options::sprite},
+    {'z', nullptr, "--scale", "N", "draw each pixel of --sprite as N x N pixels,\n1 to 16 (show)",
+     &Options::scale},
     {'t', "-t", "--terminal", nullptr, "draw in the terminal (palette, show)", nullptr,
      &Options::terminal},
     {'g', nullptr, "--in-game", nullptr, "play the marine in dsda-doom and draw its\nframes (show)",
@@ -75,9 +77,9 @@ constexpr CommandRow kCommands[] = {
      "suit and the colours that Partial keeps; with --paint, framing the\n"
      "colours that paint gives\n",
      runPalette},
-    {"show", "ostfamgFpcP", 0, 1, "",
-     "[ARCHIVE] [-o FILE.png] [--sprite NAME] [--terminal] [--as 'WORDS']\n"
-     "       [--positions FILE]\n"
+    {"show", "ostfamgFpcPz", 0, 1, "",
+     "[ARCHIVE] [-o FILE.png] [--sprite NAME [--scale N]] [--terminal]\n"
+     "       [--as 'WORDS'] [--positions FILE]\n"
      "  show --in-game [ARCHIVE] [-o FILE.png] [--frames FILE] [--as 'WORDS']\n"
      "       [--positions FILE]\n"
      "  show ... --paint 'COLOURS' [--coverage A|P|S] instead of --as",

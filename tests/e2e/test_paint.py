@@ -4,8 +4,10 @@ the refusals that leave the archive as it was, and the reading of huevox2's
 words checked against what a real run of huevox2 does."""
 
 import fcntl
+import math
 import re
 import shutil
+import struct
 import unittest
 
 import compare
@@ -21,6 +23,68 @@ def paint_table(output):
         numbers = [int(n) for n in re.findall(r"(?<![#\w])\d+(?![\w])", line)]
         table[numbers[0]] = tuple(numbers[1:])
     return table
+
+
+# --- an independent model of how a colour reads --------------------------
+
+def oklab(rgb):
+    """OKLab (lightness, a, b) of an sRGB colour."""
+    def linear(c):
+        c /= 255
+        return c / 12.92 if c <= 0.04045 else ((c + 0.055) / 1.055) ** 2.4
+    r, g, b = map(linear, rgb)
+    l = (0.4122214708 * r + 0.5363325363 * g + 0.0514459929 * b) ** (1 / 3)
+    m = (0.2119034982 * r + 0.6806995451 * g + 0.1073969566 * b) ** (1 / 3)
+    s = (0.0883024619 * r + 0.2817188376 * g + 0.6299787005 * b) ** (1 / 3)
+    return (0.2104542553 * l + 0.7936177850 * m - 0.0040720468 * s,
+            1.9779984951 * l - 2.4285922050 * m + 0.4505937099 * s,
+            0.0259040371 * l + 0.7827717662 * m - 0.8086757660 * s)
+
+
+def hue_and_chroma(rgb):
+    _, a, b = oklab(rgb)
+    return math.degrees(math.atan2(b, a)) % 360, math.hypot(a, b)
+
+
+def reads_as(rgb, hue):
+    """Clearly coloured and within 30 degrees of `hue`."""
+    own, chroma = hue_and_chroma(rgb)
+    off = abs(own - hue) % 360
+    return chroma >= 0.03 and min(off, 360 - off) <= 30
+
+
+def palette_of(data):
+    playpal = next(data[o:o + 768] for n, o, _ in directory(data) if n == "PLAYPAL")
+    return [tuple(playpal[3 * i:3 * i + 3]) for i in range(256)]
+
+
+def pixel_counts(data):
+    """How many pixels of the player sprites hold each index (data that
+    several lumps share counted once)."""
+    counts, seen = [0] * 256, set()
+    for name, offset, size in directory(data):
+        if not name.startswith("PLAY") or name == "PLAYPAL" or offset in seen:
+            continue
+        seen.add(offset)
+        width = struct.unpack_from("<H", data, offset)[0]
+        for column in struct.unpack_from(f"<{width}I", data, offset + 8):
+            at = offset + column
+            while data[at] != 0xFF:
+                length = data[at + 1]
+                for index in data[at + 3:at + 3 + length]:
+                    counts[index] += 1
+                at += length + 4
+    return counts
+
+
+def named_colours(output):
+    """[(name, (r, g, b), [the 16 suit colours of its swatch])] from paint --list."""
+    colours = []
+    for line in output.decode().splitlines()[1:]:
+        name, value = re.match(r"(?:\x1b\[0m)?(\S+)\s+#([0-9A-F]{6})", line).groups()
+        cells = [tuple(int(v) for v in c) for c in re.findall(r"48;2;(\d+);(\d+);(\d+)m  ", line)]
+        colours.append((name, tuple(bytes.fromhex(value)), cells))
+    return colours
 
 
 def anchor_delta(data):
@@ -167,6 +231,82 @@ class Paint(Folder):
                 self.assertSameBytes(self.scratch.read("after.wad"),
                                      self.scratch.read("marine.wad"))
                 self.assertEqual(run(self.scratch, ["R"]).returncode, 0)
+
+
+class NamedColours(Folder):
+    SUIT = range(112, 128)
+    MUST_READ = {"red", "orange", "green", "blue", "brown"}
+    PLAYERS = {"player2": 96, "player3": 64, "player4": 32}
+
+    def test_each_named_colour_reads_as_itself_or_is_warned_of(self):
+        data = self.use()
+        palette, counts = palette_of(data), pixel_counts(data)
+        listed = mapper(self.scratch, "paint", "--list")
+        self.assertEqual(listed.returncode, 0, listed.stderr)
+        colours = named_colours(listed.stdout)
+        self.assertEqual([name for name, _, _ in colours],
+                         ["red", "orange", "yellow", "green", "cyan", "blue", "purple", "pink",
+                          "brown", "white", "gray", "grey", "black", "player2", "player3",
+                          "player4"])
+        suit_pixels = sum(counts[base] for base in self.SUIT)
+        for name, rgb, swatch in colours:
+            with self.subTest(name):
+                result = mapper(self.scratch, "paint", name, "--table")
+                self.assertEqual(result.returncode, 0, result.stderr)
+                table = paint_table(result.stdout)
+                new = [table[base][0] for base in self.SUIT]
+                self.assertEqual(swatch, [palette[index] for index in new], "the list's swatch")
+                if name in self.PLAYERS:  # the engine's own ramp, shade for shade
+                    self.assertEqual(new, [self.PLAYERS[name] + k for k in range(16)])
+                    self.assertEqual(result.stderr, b"")
+                    continue
+                lightness = [oklab(palette[index])[0] for index in new]
+                self.assertEqual(lightness, sorted(lightness, reverse=True), "lightness order")
+                hue, chroma = hue_and_chroma(rgb)
+                if chroma < 0.03:  # white, grey, black: no hue to keep
+                    continue
+                share = sum(counts[base] for base, index in zip(self.SUIT, new)
+                            if reads_as(palette[index], hue)) / suit_pixels
+                warned = re.match(rb"huevox2-map: warning: this palette has no [a-z ]+; the "
+                                  rb"suit will be [a-z ,]+[a-z0-9 ]*\n$", result.stderr)
+                if name in self.MUST_READ:
+                    self.assertGreater(share, 0.5, f"{name}: {share:.0%} of the suit in its hue")
+                    self.assertEqual(result.stderr, b"")
+                else:
+                    self.assertTrue(share > 0.5 or warned,
+                                    f"{name}: {share:.0%} of the suit in its hue, and no warning: "
+                                    f"{result.stderr}")
+
+    def test_where_the_palette_cannot_give_a_colour_every_paint_says_so_first(self):
+        original = self.use()
+        warning = b"huevox2-map: warning: this palette has no cyan; the suit will be "
+        for args in (("paint", "cyan", "--table"), ("show", "--paint", "cyan"),
+                     ("palette", "--paint", "cyan"), ("pwad", "-o", "m.wad", "--paint", "cyan"),
+                     ("paint", "#00FFFF", "--coverage", "A", "--table")):
+            with self.subTest(args):
+                result = mapper(self.scratch, *args)
+                self.assertEqual(result.returncode, 0, result.stderr)
+                self.assertTrue(result.stderr.startswith(warning), result.stderr)
+                self.assertEqual(result.stderr.count(b"\n"), 1)
+                self.assertTrue(self.scratch.read("doom2.wad") == original, f"{args} wrote")
+        # paint goes on as it said, and says how to play what it wrote.
+        result = mapper(self.scratch, "paint", "cyan")
+        self.assertEqual(result.returncode, 0, result.stderr)
+        self.assertTrue(result.stderr.startswith(warning), result.stderr)
+        self.assertNotEqual(self.scratch.read("doom2.wad"), original)
+        self.assertRegex(result.stdout.decode().splitlines()[-1],
+                         r"^Play it: \S*dsda-doom -iwad doom2.wad ")
+        two = mapper(self.scratch, "paint", "red", "cyan", "--table")
+        self.assertTrue(two.stderr.startswith(b"huevox2-map: warning: cyan: this palette has no "
+                                              b"cyan"), two.stderr)
+
+    def test_an_unquoted_hex_colour_is_told_to_be_quoted(self):
+        self.use()
+        result = mapper(self.scratch, "paint")  # what a shell leaves of: paint #FF8000
+        self.assertEqual(result.returncode, 2)
+        self.assertIn(b"a colour in #RRGGBB needs quotes, '#FF8000': unquoted, a shell takes the "
+                      b"# for a comment", result.stderr)
+        self.assertEqual(mapper(self.scratch, "paint", "--list", "red").returncode, 2)
 
 
 # --- explain --------------------------------------------------------------

@@ -24,6 +24,7 @@ struct Options {
   std::optional<std::string> positions;  // where show writes the frames' places in its sheet
   std::optional<std::string> paint;      // the colours of a paint to draw or write
   std::optional<std::string> coverage;   // what a paint recolours: A, P or S
+  std::optional<std::string> scale;      // show --sprite: pixels per sprite pixel, each way
   bool force = false;
   bool terminal = false;
   bool acceptRecoloured = false;

@@ -1,5 +1,6 @@
 // palette, show, pwad and demo-wad: what the palette and the sprites look
 // like, as they are or as a run would leave them.
+#include <algorithm>
 #include <cstdio>
 #include <optional>
 #include <string>
@@ -116,10 +117,32 @@ int runPalette(const Options& options) {
   return kSuccess;
 }
 
+// The --scale of show: N for N x N pixels a sprite pixel, 1 when none is
+// given; nothing (said why) for a scale it cannot take.
+std::optional<int> sheetScale(const Options& options) {
+  if (!options.scale) return 1;
+  const std::string& text = *options.scale;
+  const bool digits =
+      !text.empty() && text.size() <= 2 &&
+      std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+  const int value = digits ? std::stoi(text) : 0;
+  if (!options.sprite || options.terminal || options.inGame) {
+    complainOfUsage("--scale goes with --sprite NAME, drawn to a picture");
+    return std::nullopt;
+  }
+  if (value < 1 || value > 16) {
+    complainOfUsage("--scale takes a whole number from 1 to 16, not '" + text + "'");
+    return std::nullopt;
+  }
+  return value;
+}
+
 int runShow(const Options& options) {
   if (options.inGame || options.frames) return runShowInGame(options);
   const std::optional<std::string> output = pictureName(options, "sprites.png");
   if (!output) return kFailed;
+  const std::optional<int> scale = sheetScale(options);
+  if (!scale) return kFailed;
   Archive archive;
   if (auto status = loadArchive(options, archive)) return *status;
   const std::optional<Palette> palette = requirePalette(archive);
@@ -159,7 +182,7 @@ int runShow(const Options& options) {
   {
     Progress progress("Drawing frame", chosen.size());
     for (const PlayerSprite* sprite : chosen) {
-      images.push_back(spriteImage(archive.bytes, *sprite));
+      images.push_back(scaledImage(spriteImage(archive.bytes, *sprite), *scale));
       progress.step(images.size());
     }
   }

@@ -111,4 +111,17 @@ ColourText terminalPicture(const SpriteImage& image, const Palette& palette) {
   return text;
 }
 
+SpriteImage scaledImage(const SpriteImage& image, int scale) {
+  if (scale == 1) return image;
+  SpriteImage scaled{image.name, image.width * scale, image.height * scale, {}};
+  scaled.pixels.resize(static_cast<std::size_t>(scaled.width) * scaled.height);
+  for (int y = 0; y < scaled.height; ++y) {
+    for (int x = 0; x < scaled.width; ++x) {
+      scaled.pixels[static_cast<std::size_t>(y * scaled.width + x)] =
+          image.at(x / scale, y / scale);
+    }
+  }
+  return scaled;
+}
+
 }  // namespace huevox::mapper

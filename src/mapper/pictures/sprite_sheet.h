@@ -34,6 +34,9 @@ struct SpriteImage {
 // (tall posts that run past it) are cut off, as the game does.
 SpriteImage spriteImage(std::span<const unsigned char> file, const PlayerSprite& sprite);
 
+// `image` with each pixel drawn as `scale` x `scale` pixels.
+SpriteImage scaledImage(const SpriteImage& image, int scale);
+
 struct SheetFrame {
   std::string name;
   int x = 0, y = 0;  // top left corner of the picture on the sheet
