@@ -88,8 +88,8 @@ std::optional<int> refuseKeptFile(const OutputRules& rules, const std::string& n
   for (const ArchiveNames& names : kArchives) {
     const std::string here = resolveFileName(names.opened);
     if (isSameFile(name, here) && holdsArchive(here)) {
-      complain(name + " is " + here + ", the archive that huevox2 patches here; " +
-               rules.nothingDone);
+      complain(name + " is " + (name == here ? "" : here + ", ") +
+               "the archive that huevox2 patches here; " + rules.nothingDone);
       return kFailed;
     }
   }
