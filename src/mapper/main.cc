@@ -9,7 +9,9 @@
 #include "mapper/commands/command_support.h"
 #include "mapper/commands/command_table.h"
 #include "mapper/commands/commands.h"
-#include "services/program_io.h"
+#include "platform/game_places.h"
+#include "platform/standard_streams.h"
+#include "platform/terminal.h"
 #include "services/whole_files.h"
 
 namespace huevox::mapper {
@@ -110,14 +112,14 @@ constexpr CommandRow kCommands[] = {
 
 // The lines after the options, in this system's words.
 const std::string& epilogue() {
-  const char q = systemWords().quote;
+  const char q = platform::systemWords().quote;
   static const std::string text =
       std::string(
           "\n"
           "ARCHIVE is the one huevox2 would patch when left out: doom.wad, else\n"
           "doom2.wad, in the current directory, in any letter case; for init it is\n"
           "the archive to copy, ") +
-      systemWords().freedoomSource +
+      platform::systemWords().freedoomSource +
       "\n"
       "WORDS are what huevox2 takes after its name (" +
       q + "C S 176 200" + q + ", " + q + "112 A" + q + ", " + q + "R" + q +
@@ -143,9 +145,9 @@ int run(int argc, char** argv) {
       "would leave them.\n",
       epilogue().c_str(),
   };
-  Parsed parsed = parseArguments(programArguments(argc, argv), tables, HUEVOX2_VERSION);
-  writeOut(visibleText(parsed.out));
-  writeError(visibleText(parsed.error));
+  Parsed parsed = parseArguments(platform::programArguments(argc, argv), tables, HUEVOX2_VERSION);
+  platform::writeStandardText(platform::StandardStream::Output, visibleText(parsed.out));
+  platform::writeStandardText(platform::StandardStream::Error, visibleText(parsed.error));
   if (parsed.status) return *parsed.status;
   return parsed.command->run(parsed.options);
 }

@@ -5,10 +5,12 @@
 
 #include "mapper/games/map_files.h"
 #include "mapper/pictures/png_writer.h"
+#include "platform/files.h"
+#include "platform/standard_streams.h"
+#include "platform/terminal.h"
 #include "services/colour_text.h"
 #include "services/console.h"
 #include "services/numbered_files.h"
-#include "services/program_io.h"
 #include "services/text.h"
 #include "services/whole_files.h"
 
@@ -77,16 +79,17 @@ void say(const char* format, ...) {
   std::string text(length > 0 ? static_cast<std::size_t>(length) : 0, '\0');
   if (length > 0) std::vsnprintf(text.data(), text.size() + 1, format, again);
   va_end(again);
-  writeOut(visibleText(text));
+  platform::writeStandardText(platform::StandardStream::Output, visibleText(text));
 }
 
 void complain(const std::string& message) {
-  writeError("huevox2-map: " + visibleText(message) + "\n");
+  platform::writeStandardText(platform::StandardStream::Error,
+                              "huevox2-map: " + visibleText(message) + "\n");
 }
 
 void complainOfUsage(const std::string& message) {
   complain(message);
-  writeError(kTryHelpLine);
+  platform::writeStandardText(platform::StandardStream::Error, kTryHelpLine);
 }
 
 std::string countOf(std::size_t count, const std::string& thing) {
@@ -95,7 +98,7 @@ std::string countOf(std::size_t count, const std::string& thing) {
 
 std::optional<int> loadArchive(const Options& options, Archive& archive) {
   if (!options.operands.empty()) {
-    archive.name = resolveUserName(options.operands[0]);
+    archive.name = platform::resolveFileName(options.operands[0]);
   } else if (auto found = defaultArchiveName()) {
     archive.name = *found;
   } else if (auto held = heldArchiveName()) {
@@ -132,8 +135,8 @@ int writeOutputFile(const std::string& name, const std::vector<unsigned char>& b
 }
 
 std::optional<int> refuseOverMap(const Options& options, const std::string& output) {
-  const std::string map = options.map ? resolveUserName(*options.map) : defaultMapName();
-  if (!isSameFile(output, map)) return std::nullopt;
+  const std::string map = options.map ? platform::resolveFileName(*options.map) : defaultMapName();
+  if (!platform::sameFile(output, map)) return std::nullopt;
   complain(output + " is a pixel map, which may be the only record of the original colours; " +
            "nothing written");
   return kFailed;
@@ -148,11 +151,11 @@ bool mayReplacePicture(const std::string& name, bool force) {
 
 std::optional<int> refusePositionsFile(const std::string& name, const std::string& picture,
                                        bool force) {
-  if (name == picture || isSameFile(name, picture)) {
+  if (name == picture || platform::sameFile(name, picture)) {
     complainOfUsage("the positions cannot go to " + name + ", the picture itself");
     return kFailed;
   }
-  if (!force && entryExists(name)) {
+  if (!force && platform::entryExists(name)) {
     complain(name + " exists; use --force to replace it (nothing written)");
     return kRefused;
   }
@@ -168,19 +171,21 @@ int writePositionsFile(const std::string& name, const std::vector<Position>& pos
 
 bool namesPng(const std::string& name) {
   return name.size() >= 4 &&
-         equalsIgnoringCase(std::string_view(name).substr(name.size() - 4), ".png");
+         platform::equalsIgnoringCase(std::string_view(name).substr(name.size() - 4), ".png");
 }
 
 Progress::Progress(std::string what, std::size_t total)
-    : what_(std::move(what)), total_(total), shown_(standardErrorIsConsole()) {}
+    : what_(std::move(what)),
+      total_(total),
+      shown_(platform::isTerminal(platform::StandardStream::Error)) {}
 
 Progress::~Progress() {
-  if (shown_ && drawn_) clearProgressLine();
+  if (shown_ && drawn_) platform::clearProgressLine();
 }
 
 void Progress::step(std::size_t done) {
   if (!shown_) return;
-  showProgressLine(what_ + " " + std::to_string(done) + "/" + std::to_string(total_));
+  platform::writeProgressLine(what_ + " " + std::to_string(done) + "/" + std::to_string(total_));
   drawn_ = true;
 }
 

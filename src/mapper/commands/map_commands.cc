@@ -13,10 +13,10 @@
 #include "mapper/maps/pixel_map_check.h"
 #include "mapper/maps/pixel_map_maker.h"
 #include "mapper/paint/as_run.h"
+#include "platform/files.h"
+#include "platform/game_places.h"
 #include "recolour/pixel_map.h"
-#include "services/game_places.h"
 #include "services/numbered_files.h"
-#include "services/program_io.h"
 #include "services/programs.h"
 #include "services/whole_files.h"
 
@@ -50,7 +50,7 @@ std::string engineCommand() {
 
 // The examples quoted as this system's shell quotes.
 void printNextSteps(const std::string& archive) {
-  const char q = systemWords().quote;
+  const char q = platform::systemWords().quote;
   constexpr std::size_t kColumn = 39;
   const std::string play = engineCommand() + " -iwad " + archive;
   say("Next:\n"
@@ -176,12 +176,12 @@ int runInit(const Options& options) {
     source = options.operands[0];
   } else {
     const std::vector<SearchPlace> places =
-        searchPlaces(processEnvironment, registeredStoreFolders());
+        searchPlaces(processEnvironment, platform::registeredGameFolders());
     const std::vector<FoundArchive> found = findArchives(places);
     if (options.list) return listArchives(found, places);
     if (found.empty()) {
       complain("no game archive found in " + placesText(places) + " (" +
-               systemWords().freedoomInstall + ", or name an archive)");
+               platform::systemWords().freedoomInstall + ", or name an archive)");
       return kRefused;
     }
     source = found.front().path;
@@ -207,8 +207,8 @@ int runInit(const Options& options) {
     complain("filesystem error: cannot get current path: " + error);
     return kFailed;
   }
-  const std::string sourceFolder = absoluteFolderOf(source, here);
-  if (folderLiesWithin(here, sourceFolder)) {
+  const std::string sourceFolder = platform::folderOfFile(source, here);
+  if (platform::isWithinFolder(here, sourceFolder)) {
     complain("this folder lies in " + sourceFolder +
              ", where the archive comes from; run init in a folder of its own (nothing written)");
     return kRefused;
@@ -220,7 +220,7 @@ int runInit(const Options& options) {
   bool archiveHere = false;
   for (const ArchiveNames& names : kArchives) {
     const std::string name = names.opened;
-    const std::string present = resolveUserName(name);
+    const std::string present = platform::resolveFileName(name);
     if (!canOpenForReading(present)) continue;
     std::vector<unsigned char> bytes;
     const bool same =
@@ -285,8 +285,9 @@ int runMake(const Options& options) {
   Archive archive;
   if (auto status = loadArchive(options, archive)) return *status;
   // Found ignoring case, as huevox2 finds its files: "-o PLAY.DAT" is play.dat.
-  const std::string output = options.output ? resolveUserName(*options.output) : defaultMapName();
-  if (isSameFile(output, archive.name)) {
+  const std::string output =
+      options.output ? platform::resolveFileName(*options.output) : defaultMapName();
+  if (platform::sameFile(output, archive.name)) {
     complain(output + " is the archive itself; nothing written");
     return kFailed;
   }
@@ -307,7 +308,7 @@ int runMake(const Options& options) {
   }
   // A map made from a recoloured archive would record the new colours as
   // the original ones, and the map it replaces is the only record of those.
-  if (options.force && !options.acceptRecoloured && entryExists(output)) {
+  if (options.force && !options.acceptRecoloured && platform::entryExists(output)) {
     int status = kSuccess;
     if (const std::string lost = recordedColoursLost(archive, output, status); !lost.empty()) {
       complain(lost);
@@ -333,8 +334,9 @@ int runMake(const Options& options) {
 int runCheck(const Options& options) {
   Archive archive;
   if (auto status = loadArchive(options, archive)) return *status;
-  const std::string mapName =
-      options.operands.size() > 1 ? resolveUserName(options.operands[1]) : defaultMapName();
+  const std::string mapName = options.operands.size() > 1
+                                  ? platform::resolveFileName(options.operands[1])
+                                  : defaultMapName();
   std::vector<unsigned char> map;
   std::string error;
   if (!readWholeFile(mapName, map, error)) {

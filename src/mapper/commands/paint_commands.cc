@@ -13,6 +13,7 @@
 #include "mapper/paint/as_run.h"
 #include "mapper/paint/paint.h"
 #include "mapper/paint/run_reading.h"
+#include "platform/files.h"
 #include "recolour/coverage.h"
 #include "recolour/pass.h"
 #include "services/numbered_files.h"
@@ -131,7 +132,7 @@ int runPaint(const Options& options) {
     return kRefused;
   }
   SpriteAnchor anchor;
-  anchor.archive = archive.name == resolveFileName(archiveFileName(ArchiveKind::DoomWad))
+  anchor.archive = archive.name == platform::resolveFileName(archiveFileName(ArchiveKind::DoomWad))
                        ? ArchiveKind::DoomWad
                        : ArchiveKind::Doom2Wad;
   anchor.delta = static_cast<double>(check.delta);

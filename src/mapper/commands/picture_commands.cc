@@ -15,7 +15,7 @@
 #include "mapper/pictures/palette_chart.h"
 #include "mapper/pictures/png_writer.h"
 #include "mapper/pictures/sprite_sheet.h"
-#include "services/program_io.h"
+#include "platform/files.h"
 #include "services/text.h"
 #include "services/whole_files.h"
 
@@ -40,7 +40,7 @@ std::optional<std::string> pictureName(const Options& options, const char* fallb
              options.command + " writes; nothing written");
     return std::nullopt;
   }
-  return resolveUserName(*options.output);
+  return platform::resolveFileName(*options.output);
 }
 
 int writePicture(const std::string& name, const std::vector<unsigned char>& rgba, int width,
@@ -124,7 +124,7 @@ int runShow(const Options& options) {
                                                 ? std::optional<std::string>("PLAYA1")
                                                 : std::nullopt;
   for (const PlayerSprite& sprite : archive.sprites) {
-    if (!wanted || equalsIgnoringCase(sprite.name, *wanted)) chosen.push_back(&sprite);
+    if (!wanted || platform::equalsIgnoringCase(sprite.name, *wanted)) chosen.push_back(&sprite);
     if (wanted && !chosen.empty()) break;
   }
   if (chosen.empty()) {
@@ -138,7 +138,7 @@ int runShow(const Options& options) {
     return kFailed;
   }
   const std::optional<std::string> positions =
-      options.positions ? std::optional<std::string>(resolveUserName(*options.positions))
+      options.positions ? std::optional<std::string>(platform::resolveFileName(*options.positions))
                         : std::nullopt;
   if (positions) {
     if (auto status = refusePositionsFile(*positions, *output, options.force)) return *status;
@@ -189,10 +189,10 @@ int runPwad(const Options& options) {
     complainOfUsage("pwad needs -o FILE.wad, the patch archive to write");
     return kFailed;
   }
-  const std::string output = resolveUserName(*options.output);
+  const std::string output = platform::resolveFileName(*options.output);
   Archive archive;
   if (auto status = loadArchive(options, archive)) return *status;
-  if (isSameFile(output, archive.name)) {
+  if (platform::sameFile(output, archive.name)) {
     complain(output + " is the archive itself; nothing written");
     return kFailed;
   }

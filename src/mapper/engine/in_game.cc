@@ -19,8 +19,11 @@
 #include "mapper/games/map_files.h"
 #include "mapper/pictures/bitmap_font.h"
 #include "mapper/pictures/png_writer.h"
+#include "platform/game_places.h"
+#include "platform/processes.h"
+#include "platform/standard_streams.h"
+#include "platform/terminal.h"
 #include "services/numbered_files.h"
-#include "services/program_io.h"
 #include "services/programs.h"
 #include "services/whole_files.h"
 
@@ -242,7 +245,7 @@ int showInGame(const InGameRequest& request) {
   }
   archive.clear();
   archive.shrink_to_fit();
-  const auto archivePath = absolutePathOf(request.archive, error);
+  const auto archivePath = platform::absolutePath(request.archive, error);
   if (!archivePath) {
     complain("cannot find the full name of " + request.archive + ": " + error);
     return kFailed;
@@ -259,7 +262,7 @@ int showInGame(const InGameRequest& request) {
        {&request.output, request.framesOutput ? &*request.framesOutput : nullptr}) {
     if (name == nullptr) continue;
     std::string unresolved;
-    if (absolutePathOf(*name, unresolved) == archivePath) {
+    if (platform::absolutePath(*name, unresolved) == archivePath) {
       complain(*name + " is the archive itself; nothing drawn");
       return kFailed;
     }
@@ -273,7 +276,7 @@ int showInGame(const InGameRequest& request) {
   const auto engine = findProgram(request.engine, request.engineAlsoIn);
   if (!engine) {
     complain("--in-game needs the engine " + request.engine + ", which is not installed (" +
-             systemWords().engineSource + "); nothing drawn");
+             platform::systemWords().engineSource + "); nothing drawn");
     return kRefused;
   }
   ScratchFolder scratch;
@@ -297,8 +300,8 @@ int showInGame(const InGameRequest& request) {
 
   // An interrupt, a terminate or a hang-up ends the work quietly where it
   // is; the caller ends the program by it once the folder is gone.
-  if (endingSignalCame()) return kFailed;
-  ProgramRequest run;
+  if (platform::heldSignalCame()) return kFailed;
+  platform::ProgramRun run;
   run.program = *engine;
   run.arguments = {"-config", kConfigName, "-iwad", *archivePath};
   if (!request.spritesWad.empty()) {
@@ -308,26 +311,28 @@ int showInGame(const InGameRequest& request) {
                                              "-noautoload", "-viddump", kMuxName});
   // Nothing of ours but the search path for the shell that runs the capture
   // commands: no wad directories, no display, no sound server.
-  run.environment = {"PATH=" + programSearchPath(), "HOME=" + scratch.path(),
-                     "SDL_VIDEODRIVER=dummy", "SDL_AUDIODRIVER=dummy"};
+  run.environment = {"PATH=" + platform::searchPathValue(platform::searchDirectories()),
+                     "HOME=" + scratch.path(), "SDL_VIDEODRIVER=dummy", "SDL_AUDIODRIVER=dummy"};
   run.workingDirectory = scratch.path();
   run.outputFile = scratch.file(kLogName);
   std::string failure;
-  const bool ran = runProgram(run, failure);
+  const bool ran = runProgramToSuccess(run, failure);
   std::vector<unsigned char> log;
   std::string ignored;
   readWholeFile(run.outputFile, log, ignored);
-  if (endingSignalCame()) return kFailed;
+  if (platform::heldSignalCame()) return kFailed;
   if (!ran) {
     complain(request.engine + " " + failure + "; nothing drawn");
-    if (!log.empty()) writeError(visibleText(tailOf(log, 5)));
+    if (!log.empty())
+      platform::writeStandardText(platform::StandardStream::Error, visibleText(tailOf(log, 5)));
     return kFailed;
   }
 
   std::vector<unsigned char> frames;
   if (!readWholeFile(scratch.file(kFramesName), frames, error)) {
     complain(request.engine + " wrote no frames (" + error + "); nothing drawn");
-    if (!log.empty()) writeError(visibleText(tailOf(log, 5)));
+    if (!log.empty())
+      platform::writeStandardText(platform::StandardStream::Error, visibleText(tailOf(log, 5)));
     return kFailed;
   }
   const int tics = inGameDemoTics();
@@ -344,7 +349,7 @@ int showInGame(const InGameRequest& request) {
     complain("cannot encode the picture: " + error);
     return kFailed;
   }
-  if (endingSignalCame()) return kFailed;  // nothing written after one
+  if (platform::heldSignalCame()) return kFailed;  // nothing written after one
   const auto write = [&](const std::string& name, const std::vector<unsigned char>& bytes,
                          bool replace) {
     switch (writeFileAtomically(name, bytes, replace, error)) {
