@@ -37,6 +37,7 @@ int runShowInGame(const Options& options) {
   request.archive = archive.name;
   request.output = options.output ? platform::resolveFileName(*options.output) : "in-game.png";
   request.replace = options.force;
+  request.map = options.map;
   if (options.frames) request.framesOutput = platform::resolveFileName(*options.frames);
   if (options.positions) request.positionsOutput = platform::resolveFileName(*options.positions);
   if (auto status = leaveAsRun(options, archive)) return *status;
