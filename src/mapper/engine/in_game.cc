@@ -94,7 +94,7 @@ constexpr const char* kDemoName = "marine.lmp";
 constexpr const char* kSpritesName = "sprites.wad";
 constexpr const char* kLogName = "engine.log";
 constexpr const char* kMuxName = "frames.mkv";  // never written: the mux command is "true"
-constexpr int kSheetGap = 4;
+constexpr int kCellGap = 4;
 
 }  // namespace
 
@@ -182,8 +182,8 @@ ContactSheet drawContactSheet(std::span<const unsigned char> frames,
   const int others = static_cast<int>(shown.size()) - turns;
   sheet.columns = std::max(std::max(turns, others), 1);
   const int rows = (turns > 0 ? 1 : 0) + (others > 0 ? 1 : 0);
-  sheet.width = sheet.columns * kCropWidth + (sheet.columns - 1) * kSheetGap;
-  sheet.height = rows * kCropHeight + std::max(rows - 1, 0) * kSheetGap;
+  sheet.width = sheet.columns * kCropWidth + (sheet.columns - 1) * kCellGap;
+  sheet.height = rows * kCropHeight + std::max(rows - 1, 0) * kCellGap;
   sheet.rgba.assign(std::size_t{4} * static_cast<std::size_t>(sheet.width) *
                         static_cast<std::size_t>(sheet.height),
                     0);
@@ -192,8 +192,8 @@ ContactSheet drawContactSheet(std::span<const unsigned char> frames,
     const bool isTurn = frame.label.rfind("turn", 0) == 0;
     const int column = isTurn ? turnColumn++ : otherColumn++;
     const int row = isTurn || turns == 0 ? 0 : 1;
-    ContactSheet::Cell cell{frame.label, frame.frame, column * (kCropWidth + kSheetGap),
-                            row * (kCropHeight + kSheetGap)};
+    ContactSheet::Cell cell{frame.label, frame.frame, column * (kCropWidth + kCellGap),
+                            row * (kCropHeight + kCellGap)};
     const std::size_t base = kFrameBytes * static_cast<std::size_t>(frame.frame);
     for (int y = 0; y < kCropHeight; ++y) {
       for (int x = 0; x < kCropWidth; ++x) {

@@ -1,4 +1,4 @@
-// init, make and check: the folder huevox2 runs in and the pixel maps.
+// init: a folder that huevox2 runs in, from a game archive found or named.
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -11,7 +11,6 @@
 #include "mapper/engine/in_game.h"
 #include "mapper/games/archive_search.h"
 #include "mapper/games/map_files.h"
-#include "mapper/maps/pixel_map_check.h"
 #include "mapper/maps/pixel_map_maker.h"
 #include "mapper/paint/as_run.h"
 #include "recolour/pixel_map.h"
@@ -23,10 +22,6 @@
 
 namespace huevox::mapper {
 namespace {
-
-unsigned long long wide(std::uint64_t value) {
-  return static_cast<unsigned long long>(value);
-}
 
 bool hasLump(const std::vector<WadLump>& lumps, const char* name) {
   for (const WadLump& lump : lumps) {
@@ -66,45 +61,6 @@ void printNextSteps(const std::string& archive) {
       play.size() + 3 <= kColumn ? std::string(kColumn - 2 - play.size(), ' ').c_str()
                                  : (std::string("\n") + std::string(kColumn, ' ')).c_str(),
       q, q, archive.c_str());
-}
-
-// The words of a refusal to replace the map in `mapName`, which may be the
-// only record of the archive's original colours: its player sprite pixels
-// are not all in the colours that map records, or the map cannot say
-// (unreadable, cut, damaged, made for another archive). Empty when the map
-// records the colours that are there now. The status to end with goes in
-// `status`.
-std::string recordedColoursLost(const Archive& archive, const std::string& mapName, int& status) {
-  const std::string overriding =
-      "; nothing written (--accept-recoloured takes the present colours as the original ones)";
-  std::vector<unsigned char> map;
-  std::string error;
-  if (!readWholeFile(mapName, map, error)) {
-    status = kFailed;
-    return "cannot read " + mapName + " to tell whether " + archive.name +
-           " is recoloured: " + error + overriding;
-  }
-  status = kRefused;
-  const std::string cannotTell = "cannot tell whether " + archive.name + " is recoloured: ";
-  const MapCheck check = checkPixelMap(archive.bytes, archive.sprites, map);
-  if (map.size() % static_cast<std::size_t>(kRecordSize) != 0) {
-    return cannotTell + mapName + " ends inside a record (is it cut short?)" + overriding;
-  }
-  if (!check.fits()) {
-    return cannotTell + mapName + " does not fit it (record " + std::to_string(check.bad->number) +
-           " targets byte " + std::to_string(check.bad->target) + ", " + check.bad->why + ")" +
-           overriding;
-  }
-  if (check.differing != 0) {
-    return archive.name + " is recoloured: " + countOf(check.differing, "player sprite pixel") +
-           (check.differing == 1 ? " differs" : " differ") + " from the original colours that " +
-           mapName + " records. Run 'huevox2 R' first to put them back" + overriding;
-  }
-  if (check.missed() != 0) {
-    return cannotTell + mapName + " leaves out " + countOf(check.missed(), "player sprite pixel") +
-           " (is it cut short?)" + overriding;
-  }
-  return "";
 }
 
 // "$DOOMWADDIR (/a), Steam (/b), ...": where init looked, each place once.
@@ -279,98 +235,6 @@ int runInit(const Options& options) {
         countOf(made.summary.sprites, "player sprite").c_str());
   }
   printNextSteps(target);
-  return kSuccess;
-}
-
-int runMake(const Options& options) {
-  Archive archive;
-  if (auto status = loadArchive(options, archive)) return *status;
-  // Found ignoring case, as huevox2 finds its files: "-o PLAY.DAT" is play.dat.
-  const std::string output = options.output ? resolveUserName(*options.output) : defaultMapName();
-  const OutputRules rules = outputRules(options, archive.name);
-  if (auto status = refuseKeptFile(rules, output, OutputKind::Map)) return *status;
-  MadeMap made;
-  {
-    Progress progress("Mapping sprite", archive.sprites.size());
-    made = makePixelMap(archive.bytes, archive.sprites,
-                        [&](std::size_t done, std::size_t) { progress.step(done); });
-  }
-  if (!made.error.empty()) {
-    complain(archive.name + ": " + made.error + "; no map written");
-    return kRefused;
-  }
-  const MapSummary& s = made.summary;
-  if (s.records == 0) {
-    complain(archive.name + ": no player sprite reads as a picture; no map written");
-    return kRefused;
-  }
-  // A map made from a recoloured archive would record the new colours as
-  // the original ones, and the map it replaces is the only record of those.
-  if (options.force && !options.acceptRecoloured && entryExists(output)) {
-    int status = kSuccess;
-    if (const std::string lost = recordedColoursLost(archive, output, status); !lost.empty()) {
-      complain(lost);
-      return status;
-    }
-  }
-  if (int status = writeOutput(rules, output, made.bytes, OutputKind::Map); status != kSuccess) {
-    return status;
-  }
-  say("%s: the map fits this archive, shifted by %lld bytes (PLAYA1 at byte %lld)\n",
-      archive.name.c_str(), static_cast<long long>(s.delta),
-      static_cast<long long>(s.anchorOffset));
-  say("Player sprites: %zu (%zu sharing the picture of an earlier one)\n", s.sprites,
-      s.sharedSprites);
-  say("Pixels: %llu records written to %s\n", wide(s.records), output.c_str());
-  for (const std::string& line : rangeSummaryLines(s)) say("%s\n", line.c_str());
-  say("Left out (index 255, which a record cannot hold): %llu\n", wide(s.leftOut));
-  return kSuccess;
-}
-
-int runCheck(const Options& options) {
-  Archive archive;
-  if (auto status = loadArchive(options, archive)) return *status;
-  const std::string mapName =
-      options.operands.size() > 1 ? resolveUserName(options.operands[1]) : defaultMapName();
-  std::vector<unsigned char> map;
-  std::string error;
-  if (!readWholeFile(mapName, map, error)) {
-    complain("cannot read " + mapName + ": " + error);
-    return kFailed;
-  }
-  const MapCheck check = checkPixelMap(archive.bytes, archive.sprites, map);
-  if (!check.anchorFound) {
-    say("%s does not fit %s: the archive has no PLAYA1 lump\n", mapName.c_str(),
-        archive.name.c_str());
-    return kRefused;
-  }
-  if (check.bad) {
-    say("%s does not fit %s: record %llu targets byte %lld, %s\n", mapName.c_str(),
-        archive.name.c_str(), wide(check.bad->number), static_cast<long long>(check.bad->target),
-        check.bad->why.c_str());
-    say("Records: %llu naming pixels up to that one; player sprites: %zu\n", wide(check.records),
-        check.sprites);
-    return kRefused;
-  }
-  say("%s fits %s: %llu records on %s, shifted by %lld bytes\n", mapName.c_str(),
-      archive.name.c_str(), wide(check.records), countOf(check.sprites, "player sprite").c_str(),
-      static_cast<long long>(check.delta));
-  if (check.ignored != 0) {
-    say("Records with a position of 0 or less, which name no pixel: %llu\n", wide(check.ignored));
-  }
-  say("The map covers %llu of the archive's %llu player sprite pixels", wide(check.covered),
-      wide(check.pixels));
-  if (check.uncoverable != 0) {
-    say(" (%llu more of index 255, which no record can hold)", wide(check.uncoverable));
-  }
-  say("\n");
-  say("Pixels not in their original colour: %llu\n", wide(check.differing));
-  if (check.missed() != 0) {
-    say("Warning: player sprite pixels that %s leaves out: %llu; a run leaves them as "
-        "they are (is the map cut short?)\n",
-        mapName.c_str(), wide(check.missed()));
-    return kRefused;
-  }
   return kSuccess;
 }
 

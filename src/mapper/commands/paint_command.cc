@@ -1,5 +1,5 @@
-// paint and explain: shade-keeping colours written into the archive in
-// place by huevox2's own pass, and huevox2's words said back.
+// paint: shade-keeping colours written into the archive in place by
+// huevox2's own pass.
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -9,10 +9,8 @@
 #include "mapper/commands/commands.h"
 #include "mapper/games/map_files.h"
 #include "mapper/maps/pixel_map_check.h"
-#include "mapper/maps/pixel_map_maker.h"
 #include "mapper/paint/as_run.h"
 #include "mapper/paint/paint.h"
-#include "mapper/paint/run_reading.h"
 #include "recolour/coverage.h"
 #include "recolour/pass.h"
 #include "services/numbered_files.h"
@@ -140,21 +138,6 @@ int runPaint(const Options& options) {
   if (const int status = paintInPlace(plan, anchor, *name); status != kSuccess) return status;
   say("%s: %s, through %s; 'huevox2 R' puts the original colours back.\n", name->c_str(),
       paintChoiceText(choice).c_str(), mapName.c_str());
-  return kSuccess;
-}
-
-int runExplain(const Options& options) {
-  std::string words;
-  for (const std::string& operand : options.operands) {
-    words += words.empty() ? "" : " ";
-    words += operand;
-  }
-  const RunReading reading = readRun(words);
-  say("huevox2 %s reads:\n", ("'" + words + "'").c_str());
-  for (const std::string& line : reading.lines) say("  %s\n", line.c_str());
-  for (const std::string& warning : reading.warnings) {
-    say("Warning: %s\n", warning.c_str());
-  }
   return kSuccess;
 }
 
