@@ -121,42 +121,46 @@ bool isRecolouredCopy(const std::vector<unsigned char>& present,
          restored == original;
 }
 
-}  // namespace
-
-int runInit(const Options& options) {
+// The archive to copy: the one named, else the first found. The status to
+// end with when there is none to copy, or when the run only lists them.
+std::optional<int> findSource(const Options& options, std::string& source) {
   if (options.list && !options.operands.empty()) {
     complainOfUsage("init --list lists what init finds; it takes no ARCHIVE");
     return kFailed;
   }
-  std::string source;
   if (!options.operands.empty()) {
     source = options.operands[0];
-  } else {
-    const std::vector<SearchPlace> places =
-        searchPlaces(processEnvironment, registeredStoreFolders());
-    const std::vector<FoundArchive> found = findArchives(places);
-    if (options.list) return listArchives(found, places);
-    if (found.empty()) {
-      complain("no game archive found in " + placesText(places) + " (" +
-               systemWords().freedoomInstall + ", or name an archive)");
-      return kRefused;
-    }
-    source = found.front().path;
-    printTaken(found);
+    return std::nullopt;
   }
-  Archive archive;
-  archive.name = source;
+  const std::vector<SearchPlace> places =
+      searchPlaces(processEnvironment, registeredStoreFolders());
+  const std::vector<FoundArchive> found = findArchives(places);
+  if (options.list) return listArchives(found, places);
+  if (found.empty()) {
+    complain("no game archive found in " + placesText(places) + " (" +
+             systemWords().freedoomInstall + ", or name an archive)");
+    return kRefused;
+  }
+  source = found.front().path;
+  printTaken(found);
+  return std::nullopt;
+}
+
+// Reads the archive to copy and the name it takes here (`target`), in a
+// folder that is not the archive's own.
+std::optional<int> readSource(Archive& archive, const char*& target) {
   std::string error;
-  if (!readWholeFile(source, archive.bytes, error)) {
-    complain("cannot read " + source + ": " + error);
+  if (!readWholeFile(archive.name, archive.bytes, error)) {
+    complain("cannot read " + archive.name + ": " + error);
     return kFailed;
   }
   const std::vector<WadLump> lumps = readDirectory(archive.bytes);
-  const char* target = hasLump(lumps, "MAP01")  ? archiveFileName(ArchiveKind::Doom2Wad)
-                       : hasLump(lumps, "E1M1") ? archiveFileName(ArchiveKind::DoomWad)
-                                                : nullptr;
+  target = hasLump(lumps, "MAP01")  ? archiveFileName(ArchiveKind::Doom2Wad)
+           : hasLump(lumps, "E1M1") ? archiveFileName(ArchiveKind::DoomWad)
+                                    : nullptr;
   if (target == nullptr) {
-    complain(source + " has neither MAP01 nor E1M1, so it is no game archive that huevox2 knows");
+    complain(archive.name +
+             " has neither MAP01 nor E1M1, so it is no game archive that huevox2 knows");
     return kRefused;
   }
   std::string here;
@@ -164,17 +168,21 @@ int runInit(const Options& options) {
     complain("filesystem error: cannot get current path: " + error);
     return kFailed;
   }
-  const std::string sourceFolder = absoluteFolderOf(source, here);
+  const std::string sourceFolder = absoluteFolderOf(archive.name, here);
   if (folderLiesWithin(here, sourceFolder)) {
     complain("this folder lies in " + sourceFolder +
              ", where the archive comes from; run init in a folder of its own (nothing written)");
     return kRefused;
   }
+  return std::nullopt;
+}
 
-  // huevox2 takes doom.wad before doom2.wad: any archive of either name
-  // here must be the one init would put here, or huevox2 could patch the
-  // wrong one with this map.
-  bool archiveHere = false;
+// huevox2 takes doom.wad before doom2.wad: any archive of either name here
+// must be the one init would put here, or huevox2 could patch the wrong one
+// with this map. Sets `copied` when the copy is here already; the status to
+// end with when there is nothing (more) to do.
+std::optional<int> checkArchivesHere(const Archive& archive, const char* target, bool& copied) {
+  std::string error;
   for (const ArchiveNames& names : kArchives) {
     const std::string name = names.opened;
     const std::string present = resolveUserName(name);
@@ -185,24 +193,24 @@ int runInit(const Options& options) {
     if (!same && name == target && isRecolouredCopy(bytes, archive.bytes)) {
       say("%s here is the copy of %s, recoloured; 'huevox2 R' brings back the original. "
           "Nothing to do.\n",
-          present.c_str(), source.c_str());
+          present.c_str(), archive.name.c_str());
       return kSuccess;
     }
     if (!same) {
-      complain(present + " is already here and is not a copy of " + source +
+      complain(present + " is already here and is not a copy of " + archive.name +
                "; nothing written (huevox2-map make maps the archive that is here)");
       return kRefused;
     }
-    archiveHere = true;
+    copied = true;
   }
+  return std::nullopt;
+}
+
+// The copy and the map, each unless it is here already; every pixel
+// mapped before anything is written.
+int writeFolder(const Options& options, Archive& archive, const char* target, bool copied) {
   const std::string mapName = defaultMapName();
   const bool mapHere = canOpenForReading(mapName);
-  if (archiveHere && mapHere) {
-    say("Nothing to do: %s and %s are already here.\n", target, mapName.c_str());
-    printNextSteps(target);
-    return kSuccess;
-  }
-
   archive.sprites = findPlayerSprites(archive.bytes);
   MadeMap made;
   if (!mapHere) {
@@ -211,17 +219,17 @@ int runInit(const Options& options) {
       made.error = "no player sprite reads as a picture";
     }
     if (!made.error.empty()) {
-      complain(source + ": " + made.error + "; nothing written");
+      complain(archive.name + ": " + made.error + "; nothing written");
       return kRefused;
     }
   }
-  const OutputRules rules = outputRules(options, source);
-  if (!archiveHere) {
+  const OutputRules rules = outputRules(options, archive.name);
+  if (!copied) {
     if (int status = writeOutput(rules, target, archive.bytes, OutputKind::Other);
         status != kSuccess) {
       return status;
     }
-    say("Copied %s to %s, the name huevox2 looks for.\n", source.c_str(), target);
+    say("Copied %s to %s, the name huevox2 looks for.\n", archive.name.c_str(), target);
   } else {
     say("%s is already here.\n", target);
   }
@@ -236,6 +244,23 @@ int runInit(const Options& options) {
   }
   printNextSteps(target);
   return kSuccess;
+}
+
+}  // namespace
+
+int runInit(const Options& options) {
+  Archive archive;
+  if (auto status = findSource(options, archive.name)) return *status;
+  const char* target = nullptr;
+  if (auto status = readSource(archive, target)) return *status;
+  bool copied = false;
+  if (auto status = checkArchivesHere(archive, target, copied)) return *status;
+  if (copied && canOpenForReading(defaultMapName())) {
+    say("Nothing to do: %s and %s are already here.\n", target, defaultMapName().c_str());
+    printNextSteps(target);
+    return kSuccess;
+  }
+  return writeFolder(options, archive, target, copied);
 }
 
 }  // namespace huevox::mapper

@@ -70,6 +70,41 @@ int paintInPlace(const RecolourPlan& plan, const SpriteAnchor& anchor, const std
   return kSuccess;
 }
 
+// The map huevox2 reads, checked here first so that a refusal can say
+// why (the pass checks it again before it writes): where the pass would
+// find the player sprites of the archive. The status of a refusal, said.
+std::optional<int> anchorThroughMap(const Archive& archive, SpriteAnchor& anchor) {
+  const std::string mapName = defaultMapName();
+  std::vector<unsigned char> map;
+  std::string error;
+  if (!canOpenForReading(mapName)) {
+    complain(
+        "no play.dat here to paint through (make it with 'huevox2-map make'); nothing "
+        "written");
+    return kRefused;
+  }
+  if (!readWholeFile(mapName, map, error)) {
+    complain("cannot read " + mapName + ": " + error);
+    return kFailed;
+  }
+  const MapCheck check = checkPixelMap(archive.bytes, findPlayerSprites(archive.bytes), map);
+  if (!check.anchorFound) {
+    complain(archive.name + " has no PLAYA1 lump, so huevox2 would not run on it; nothing written");
+    return kRefused;
+  }
+  if (check.bad) {
+    complain(mapName + " does not fit " + archive.name + ": record " +
+             std::to_string(check.bad->number) + " targets byte " +
+             std::to_string(check.bad->target) + ", " + check.bad->why + "; nothing written");
+    return kRefused;
+  }
+  anchor.archive = archive.name == resolveFileName(archiveFileName(ArchiveKind::DoomWad))
+                       ? ArchiveKind::DoomWad
+                       : ArchiveKind::Doom2Wad;
+  anchor.delta = static_cast<double>(check.delta);
+  return std::nullopt;
+}
+
 }  // namespace
 
 int runPaint(const Options& options) {
@@ -101,43 +136,13 @@ int runPaint(const Options& options) {
     printTable(choice, *palette, archive.name);
     return kSuccess;
   }
-
-  // The map huevox2 reads, checked here first so that a refusal can say
-  // why; the pass checks it again before it writes.
-  const std::string mapName = defaultMapName();
-  std::vector<unsigned char> map;
-  if (!canOpenForReading(mapName)) {
-    complain(
-        "no play.dat here to paint through (make it with 'huevox2-map make'); nothing "
-        "written");
-    return kRefused;
-  }
-  if (!readWholeFile(mapName, map, error)) {
-    complain("cannot read " + mapName + ": " + error);
-    return kFailed;
-  }
-  archive.sprites = findPlayerSprites(archive.bytes);
-  const MapCheck check = checkPixelMap(archive.bytes, archive.sprites, map);
-  if (!check.anchorFound) {
-    complain(archive.name + " has no PLAYA1 lump, so huevox2 would not run on it; nothing written");
-    return kRefused;
-  }
-  if (check.bad) {
-    complain(mapName + " does not fit " + archive.name + ": record " +
-             std::to_string(check.bad->number) + " targets byte " +
-             std::to_string(check.bad->target) + ", " + check.bad->why + "; nothing written");
-    return kRefused;
-  }
   SpriteAnchor anchor;
-  anchor.archive = archive.name == resolveFileName(archiveFileName(ArchiveKind::DoomWad))
-                       ? ArchiveKind::DoomWad
-                       : ArchiveKind::Doom2Wad;
-  anchor.delta = static_cast<double>(check.delta);
+  if (auto status = anchorThroughMap(archive, anchor)) return *status;
   const RecolourPlan plan = planOfChoice(choice, *palette);
   archive = {};
   if (const int status = paintInPlace(plan, anchor, *name); status != kSuccess) return status;
   say("%s: %s, through %s; 'huevox2 R' puts the original colours back.\n", name->c_str(),
-      paintChoiceText(choice).c_str(), mapName.c_str());
+      paintChoiceText(choice).c_str(), defaultMapName().c_str());
   return kSuccess;
 }
 

@@ -20,16 +20,9 @@ namespace {
 // memory that a hostile archive's picture sizes can ask for.
 constexpr double kMostSheetPixels = 64.0 * 1024 * 1024;
 
-}  // namespace
-
-int runShow(const Options& options) {
-  if (options.inGame || options.frames) return runShowInGame(options);
-  const std::optional<std::string> output = pictureName(options, "sprites.png");
-  if (!output) return kFailed;
-  Archive archive;
-  if (auto status = loadArchive(options, archive)) return *status;
-  const std::optional<Palette> palette = requirePalette(archive);
-  if (!palette) return kRefused;
+// The sprites to draw: the one --sprite names (PLAYA1 in the terminal),
+// else all. Empty (said why) when there is none of them.
+std::vector<const PlayerSprite*> chooseSprites(const Options& options, const Archive& archive) {
   std::vector<const PlayerSprite*> chosen;
   const std::optional<std::string> wanted = options.sprite ? options.sprite
                                             : options.terminal
@@ -42,8 +35,62 @@ int runShow(const Options& options) {
   if (chosen.empty()) {
     complain(wanted ? archive.name + " has no player sprite " + *wanted
                     : archive.name + " has no player sprite that reads as a picture");
+  }
+  return chosen;
+}
+
+// The sheet of `chosen` in `output`, and their places in `positions` when
+// asked for; then what was written.
+int writeSheet(const Options& options, const OutputRules& rules, const Archive& archive,
+               const std::vector<const PlayerSprite*>& chosen, const Palette& palette,
+               const std::string& output, const std::optional<std::string>& positions) {
+  std::vector<SpriteImage> images;
+  {
+    Progress progress("Drawing frame", chosen.size());
+    for (const PlayerSprite* sprite : chosen) {
+      images.push_back(spriteImage(archive.bytes, *sprite));
+      progress.step(images.size());
+    }
+  }
+  const SheetLayout layout = layoutSheet(images, 8);
+  if (static_cast<double>(layout.width) * layout.height > kMostSheetPixels) {
+    complain("the sprites of " + archive.name + " make a sheet of " + std::to_string(layout.width) +
+             " x " + std::to_string(layout.height) + " pixels, too large to draw; try --sprite");
     return kRefused;
   }
+  if (int status = writePicture(rules, output, drawSheet(images, layout, palette), layout.width,
+                                layout.height);
+      status != kSuccess) {
+    return status;
+  }
+  if (positions) {
+    std::vector<Position> places;
+    for (const SheetFrame& frame : layout.frames) {
+      places.push_back({frame.name, std::nullopt, frame.x, frame.y, frame.width, frame.height});
+    }
+    if (int status = writePositionsFile(rules, *positions, places); status != kSuccess) {
+      return status;
+    }
+  }
+  say("%s: %d x %d pixels, %s of %s in %s%s%s\n", output.c_str(), layout.width, layout.height,
+      countOf(layout.frames.size(), "frame").c_str(), archive.name.c_str(),
+      countOf(static_cast<std::size_t>(layout.columns), "column").c_str(),
+      leftAsNote(options).c_str(), positions ? ("; their places in " + *positions).c_str() : "");
+  return kSuccess;
+}
+
+}  // namespace
+
+int runShow(const Options& options) {
+  if (options.inGame || options.frames) return runShowInGame(options);
+  const std::optional<std::string> output = pictureName(options, "sprites.png");
+  if (!output) return kFailed;
+  Archive archive;
+  if (auto status = loadArchive(options, archive)) return *status;
+  const std::optional<Palette> palette = requirePalette(archive);
+  if (!palette) return kRefused;
+  const std::vector<const PlayerSprite*> chosen = chooseSprites(options, archive);
+  if (chosen.empty()) return kRefused;
   if (auto status = leaveAsRun(options, archive)) return *status;
   const OutputRules rules = outputRules(options, archive.name);
   if (!options.terminal) {
@@ -64,40 +111,7 @@ int runShow(const Options& options) {
     showColourText(terminalPicture(image, *palette));
     return kSuccess;
   }
-
-  std::vector<SpriteImage> images;
-  {
-    Progress progress("Drawing frame", chosen.size());
-    for (const PlayerSprite* sprite : chosen) {
-      images.push_back(spriteImage(archive.bytes, *sprite));
-      progress.step(images.size());
-    }
-  }
-  const SheetLayout layout = layoutSheet(images, 8);
-  if (static_cast<double>(layout.width) * layout.height > kMostSheetPixels) {
-    complain("the sprites of " + archive.name + " make a sheet of " + std::to_string(layout.width) +
-             " x " + std::to_string(layout.height) + " pixels, too large to draw; try --sprite");
-    return kRefused;
-  }
-  if (int status = writePicture(rules, *output, drawSheet(images, layout, *palette), layout.width,
-                                layout.height);
-      status != kSuccess) {
-    return status;
-  }
-  if (positions) {
-    std::vector<Position> places;
-    for (const SheetFrame& frame : layout.frames) {
-      places.push_back({frame.name, std::nullopt, frame.x, frame.y, frame.width, frame.height});
-    }
-    if (int status = writePositionsFile(rules, *positions, places); status != kSuccess) {
-      return status;
-    }
-  }
-  say("%s: %d x %d pixels, %s of %s in %s%s%s\n", output->c_str(), layout.width, layout.height,
-      countOf(layout.frames.size(), "frame").c_str(), archive.name.c_str(),
-      countOf(static_cast<std::size_t>(layout.columns), "column").c_str(),
-      leftAsNote(options).c_str(), positions ? ("; their places in " + *positions).c_str() : "");
-  return kSuccess;
+  return writeSheet(options, rules, archive, chosen, *palette, *output, positions);
 }
 
 }  // namespace huevox::mapper
