@@ -1,5 +1,5 @@
-// paint and explain: shade-keeping colours written into the archive in
-// place by huevox2's own pass, and huevox2's words said back.
+// paint: shade-keeping colours written into the archive in place by
+// huevox2's own pass.
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -10,15 +10,15 @@
 #include "mapper/commands/engine_hints.h"
 #include "mapper/games/map_files.h"
 #include "mapper/maps/pixel_map_check.h"
-#include "mapper/maps/pixel_map_maker.h"
 #include "mapper/paint/as_run.h"
 #include "mapper/paint/paint.h"
 #include "mapper/paint/paint_look.h"
-#include "mapper/paint/run_reading.h"
+#include "platform/files.h"
+#include "platform/game_places.h"
 #include "recolour/coverage.h"
 #include "recolour/pass.h"
+#include "services/colour_text.h"
 #include "services/numbered_files.h"
-#include "services/program_io.h"
 #include "services/run_end.h"
 #include "services/whole_files.h"
 
@@ -60,6 +60,7 @@ void printNamedColours(const Palette& palette, const std::string& archive) {
       "%s:\n",
       archive.c_str());
   ColourText text;
+  const CoverageRule& suit = *findCoverage(Coverage::Suit);
   for (const NamedColour& named : namedColours()) {
     std::string error;
     const PaintColour colour = *readPaintColour(named.name, palette, error);
@@ -68,7 +69,6 @@ void printNamedColours(const Palette& palette, const std::string& archive) {
     std::snprintf(head, sizeof head, "%-8s %s  ", std::string(named.name).c_str(),
                   hexOf(colour.rgb).c_str());
     std::vector<ColourRun> line = {{head, std::nullopt, std::nullopt}};
-    const CoverageRule& suit = *findCoverage(Coverage::Suit);
     for (int base = suit.low; base <= suit.high; ++base) {
       line.push_back({"  ", std::nullopt, palette[table[static_cast<std::size_t>(base)]]});
     }
@@ -99,35 +99,10 @@ int paintInPlace(const RecolourPlan& plan, const SpriteAnchor& anchor, const std
   return kSuccess;
 }
 
-// The archive here and its palette; an exit status when there is none
-// (said why).
-std::optional<int> readArchiveHere(Archive& archive, std::optional<Palette>& palette) {
-  const std::optional<std::string> name = defaultArchiveName();
-  if (!name) {
-    complain(
-        "no doom.wad or doom2.wad in the current directory: paint works where huevox2 "
-        "runs (try 'huevox2-map init')");
-    return kRefused;
-  }
-  archive.name = *name;
-  std::string error;
-  if (!readWholeFile(archive.name, archive.bytes, error)) {
-    complain("cannot read " + archive.name + ": " + error);
-    return kFailed;
-  }
-  palette = findPalette(archive.bytes, readDirectory(archive.bytes));
-  if (!palette) {
-    complain(archive.name + " has no PLAYPAL lump of a whole palette to match colours in");
-    return kRefused;
-  }
-  archive.sprites = findPlayerSprites(archive.bytes);
-  return std::nullopt;
-}
-
-// Writes `choice` into the archive here through play.dat; the map is
-// checked here first so that a refusal can say why, and the pass checks
-// it again before it writes.
-int paintThroughMap(const PaintChoice& choice, const Palette& palette, Archive& archive) {
+// The map huevox2 reads, checked here first so that a refusal can say
+// why (the pass checks it again before it writes): where the pass would
+// find the player sprites of the archive. The status of a refusal, said.
+std::optional<int> anchorThroughMap(const Archive& archive, SpriteAnchor& anchor) {
   const std::string mapName = defaultMapName();
   std::vector<unsigned char> map;
   std::string error;
@@ -141,7 +116,7 @@ int paintThroughMap(const PaintChoice& choice, const Palette& palette, Archive& 
     complain("cannot read " + mapName + ": " + error);
     return kFailed;
   }
-  const MapCheck check = checkPixelMap(archive.bytes, archive.sprites, map);
+  const MapCheck check = checkPixelMap(archive.bytes, findPlayerSprites(archive.bytes), map);
   if (!check.anchorFound) {
     complain(archive.name + " has no PLAYA1 lump, so huevox2 would not run on it; nothing written");
     return kRefused;
@@ -152,19 +127,30 @@ int paintThroughMap(const PaintChoice& choice, const Palette& palette, Archive& 
              std::to_string(check.bad->target) + ", " + check.bad->why + "; nothing written");
     return kRefused;
   }
-  SpriteAnchor anchor;
-  anchor.archive = archive.name == resolveFileName(archiveFileName(ArchiveKind::DoomWad))
+  anchor.archive = archive.name == platform::resolveFileName(archiveFileName(ArchiveKind::DoomWad))
                        ? ArchiveKind::DoomWad
                        : ArchiveKind::Doom2Wad;
   anchor.delta = static_cast<double>(check.delta);
-  const RecolourPlan plan = planOfChoice(choice, palette);
-  const std::string name = archive.name;
-  archive = {};
-  if (const int status = paintInPlace(plan, anchor, name); status != kSuccess) return status;
-  say("%s: %s, through %s; 'huevox2 R' puts the original colours back.\n", name.c_str(),
-      paintChoiceText(choice).c_str(), mapName.c_str());
-  say("%s", paintedPlayLine(name).c_str());
+  return std::nullopt;
+}
+
+// paint --list, which takes nothing else.
+int listNamedColours(const Options& options, const Palette& palette, const std::string& archive) {
+  if (!options.operands.empty() || options.table || options.coverage) {
+    complainOfUsage("paint --list takes no colour, --coverage or --table");
+    return kFailed;
+  }
+  printNamedColours(palette, archive);
   return kSuccess;
+}
+
+// Where the palette cannot give a colour of the choice, says so before
+// anything is written.
+void warnOfPaint(const PaintChoice& choice, const Palette& palette, const Archive& archive) {
+  for (const std::string& warning : paintWarnings(
+           choice, palette, basePixelCounts(archive.bytes, findPlayerSprites(archive.bytes)))) {
+    complain("warning: " + warning);
+  }
 }
 
 }  // namespace
@@ -172,51 +158,49 @@ int paintThroughMap(const PaintChoice& choice, const Palette& palette, Archive& 
 int runPaint(const Options& options) {
   if (options.operands.empty() && !options.list) {
     // What a shell leaves of an unquoted '#FF8000': the # begins a comment.
-    const char q = systemWords().quote;
+    const char q = platform::systemWords().quote;
     complainOfUsage(std::string("paint needs a colour (a colour in #RRGGBB needs quotes, ") + q +
                     "#FF8000" + q + ": unquoted, a shell takes the # for a comment)");
     return kFailed;
   }
-  Archive archive;
-  std::optional<Palette> palette;
-  if (auto status = readArchiveHere(archive, palette)) return *status;
-  if (options.list) {
-    if (!options.operands.empty() || options.table || options.coverage) {
-      complainOfUsage("paint --list takes no colour, --coverage or --table");
-      return kFailed;
-    }
-    printNamedColours(*palette, archive.name);
-    return kSuccess;
+  const std::optional<std::string> name = defaultArchiveName();
+  if (!name) {
+    complain(
+        "no doom.wad or doom2.wad in the current directory: paint works where huevox2 "
+        "runs (try 'huevox2-map init')");
+    return kRefused;
   }
-  PaintChoice choice;
+  Archive archive;
+  archive.name = *name;
   std::string error;
+  if (!readWholeFile(archive.name, archive.bytes, error)) {
+    complain("cannot read " + archive.name + ": " + error);
+    return kFailed;
+  }
+  const auto palette = findPalette(archive.bytes, readDirectory(archive.bytes));
+  if (!palette) {
+    complain(archive.name + " has no PLAYPAL lump of a whole palette to match colours in");
+    return kRefused;
+  }
+  if (options.list) return listNamedColours(options, *palette, archive.name);
+  PaintChoice choice;
   if (!readPaintChoice(options.operands, options.coverage, *palette, choice, error)) {
     complain(error + "; nothing written");
     return kFailed;
   }
-  for (const std::string& warning :
-       paintWarnings(choice, *palette, basePixelCounts(archive.bytes, archive.sprites))) {
-    complain("warning: " + warning);
-  }
+  warnOfPaint(choice, *palette, archive);
   if (options.table) {
     printTable(choice, *palette, archive.name);
     return kSuccess;
   }
-  return paintThroughMap(choice, *palette, archive);
-}
-
-int runExplain(const Options& options) {
-  std::string words;
-  for (const std::string& operand : options.operands) {
-    words += words.empty() ? "" : " ";
-    words += operand;
-  }
-  const RunReading reading = readRun(words);
-  say("huevox2 %s reads:\n", ("'" + words + "'").c_str());
-  for (const std::string& line : reading.lines) say("  %s\n", line.c_str());
-  for (const std::string& warning : reading.warnings) {
-    say("Warning: %s\n", warning.c_str());
-  }
+  SpriteAnchor anchor;
+  if (auto status = anchorThroughMap(archive, anchor)) return *status;
+  const RecolourPlan plan = planOfChoice(choice, *palette);
+  archive = {};
+  if (const int status = paintInPlace(plan, anchor, *name); status != kSuccess) return status;
+  say("%s: %s, through %s; 'huevox2 R' puts the original colours back.\n", name->c_str(),
+      paintChoiceText(choice).c_str(), defaultMapName().c_str());
+  say("%s", paintedPlayLine(*name).c_str());
   return kSuccess;
 }
 
