@@ -129,6 +129,26 @@ class Documents(compare.Case):
         job(self.scratch)
         self.assertEqual(support.mapper(self.scratch, "check").returncode, 0)
 
+    def test_file_not_found_is_a_missing_map_that_init_or_make_mends(self):
+        self.assertSays("README.md", "`File not found in module HUEVOX2X at address \u2026` (exit "
+                        "status 2) means that `huevox2` found the archive but no `play.dat` "
+                        "beside it")
+        job(self.scratch)
+        os.remove(self.scratch.file("play.dat"))
+        self.assertEnds(run(self.scratch, ["C", "S", "176", "200"]), 2, fatal("File not found"))
+        self.assertSays("README.md", "in a folder that already has the archive, `huevox2-map "
+                        "make` writes the map.")
+        self.assertEqual(support.mapper(self.scratch, "make").returncode, 0)
+        self.assertEnds(run(self.scratch, ["C", "S", "1", "2"]), 0, "Done!")
+
+    def test_the_warning_of_a_colour_the_palette_cannot_give(self):
+        self.assertSays("README.md", "(\"warning: this palette has no cyan; the suit will be "
+                        "dark grey and grey\")")
+        freedoom = support.freedoom("freedoom2.wad")
+        with open(freedoom, "rb") as f:
+            self.scratch.write("doom2.wad", f.read())
+        self.assertEnds(support.mapper(self.scratch, "paint", "cyan", "--table"), 0,
+                        "warning: this palette has no cyan; the suit will be dark grey and grey\n")
 
 if __name__ == "__main__":
     unittest.main()

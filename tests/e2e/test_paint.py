@@ -295,7 +295,7 @@ class NamedColours(Folder):
         self.assertTrue(result.stderr.startswith(warning), result.stderr)
         self.assertNotEqual(self.scratch.read("doom2.wad"), original)
         self.assertRegex(result.stdout.decode().splitlines()[-1],
-                         r"^Play it: \S*dsda-doom -iwad doom2.wad ")
+                         r"^Play it: \S*dsda-doom(\.exe)? -iwad doom2.wad ")
         two = mapper(self.scratch, "paint", "red", "cyan", "--table")
         self.assertTrue(two.stderr.startswith(b"huevox2-map: warning: cyan: this palette has no "
                                               b"cyan"), two.stderr)
@@ -304,8 +304,9 @@ class NamedColours(Folder):
         self.use()
         result = mapper(self.scratch, "paint")  # what a shell leaves of: paint #FF8000
         self.assertEqual(result.returncode, 2)
-        self.assertIn(b"a colour in #RRGGBB needs quotes, '#FF8000': unquoted, a shell takes the "
-                      b"# for a comment", result.stderr)
+        # Quoted as the system's shell quotes: '#FF8000', or "#FF8000" on Windows.
+        self.assertRegex(result.stderr, rb"paint needs a colour \(a colour in #RRGGBB needs "
+                         rb"quotes, (['\"])#FF8000\1: unquoted, a shell takes the # for a comment\)")
         self.assertEqual(mapper(self.scratch, "paint", "--list", "red").returncode, 2)
 
 
