@@ -442,6 +442,33 @@ class Commands(compare.Case):
         self.assertEqual(sheet_layout(one.stdout, self.scratch.read("one.tsv"))[2], 1)
         missing = mapper(self.scratch, "show", "--sprite", "PLAYZ9")
         self.assertEqual(missing.returncode, 1)
+
+        # --scale N: each pixel of the one sprite an N x N square of it.
+        _, _, plain_rows = decode_png(self.scratch.read("one.png"))
+        (px, py, pw, ph), = sheet_layout(one.stdout, self.scratch.read("one.tsv"))[3].values()
+        for scale in (1, 3, 16):
+            with self.subTest(scale=scale):
+                big = mapper(self.scratch, "show", "--sprite", "playb1", "--scale", str(scale),
+                             "-o", "big.png", "--positions", "big.tsv", "--force")
+                self.assertEqual(big.returncode, 0, big.stderr)
+                _, _, rows = decode_png(self.scratch.read("big.png"))
+                (x, y, w, h), = sheet_layout(big.stdout, self.scratch.read("big.tsv"))[3].values()
+                self.assertEqual((w, h), (pw * scale, ph * scale))
+                for row in range(h):
+                    self.assertEqual(rows[y + row][x:x + w],
+                                     [plain_rows[py + row // scale][px + column // scale]
+                                      for column in range(w)], f"row {row}")
+        for args, words in ((("--scale", "2"), b"--scale goes with --sprite NAME"),
+                            (("--sprite", "PLAYA1", "--scale", "0"), b"from 1 to 16, not '0'"),
+                            (("--sprite", "PLAYA1", "--scale", "17"), b"from 1 to 16, not '17'"),
+                            (("--sprite", "PLAYA1", "--scale", "x"), b"from 1 to 16, not 'x'"),
+                            (("--sprite", "PLAYA1", "--scale", "2", "--terminal"),
+                             b"--scale goes with --sprite NAME, drawn to a picture")):
+            with self.subTest(args):
+                refused = mapper(self.scratch, "show", *args, "-o", "refused.png")
+                self.assertEqual(refused.returncode, 2)
+                self.assertIn(words, refused.stderr)
+                self.assertFalse(self.scratch.exists("refused.png"))
         no_palette = Scratch()
         try:
             no_palette.write("doom.wad", wad([("PLAYA1", picture(FIGURE))])[0])

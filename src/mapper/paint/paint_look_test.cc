@@ -1,0 +1,102 @@
+#include "mapper/paint/paint_look.h"
+
+#include <gtest/gtest.h>
+
+#include "services/whole_files.h"
+#include "test_wad.h"
+
+namespace huevox::mapper {
+namespace {
+
+struct Freedoom {
+  Palette palette;
+  PixelCounts counts;
+};
+
+// Freedoom 2's palette and the pixel counts of its player sprites.
+std::optional<Freedoom> freedoom() {
+  std::vector<unsigned char> bytes;
+  std::string error;
+  if (!readWholeFile("/usr/share/games/doom/freedoom2.wad", bytes, error)) return std::nullopt;
+  const auto palette = findPalette(bytes, readDirectory(bytes));
+  if (!palette) return std::nullopt;
+  return Freedoom{*palette, basePixelCounts(bytes, findPlayerSprites(bytes))};
+}
+
+PaintColour colourOf(const char* text, const Palette& palette) {
+  std::string error;
+  return *readPaintColour(text, palette, error);
+}
+
+TEST(PaintLook, ColoursHaveNamesInPlainWords) {
+  const struct {
+    Rgb rgb;
+    const char* name;
+  } cases[] = {
+      {{255, 0, 0}, "red"},        {{96, 0, 0}, "dark red"},        {{255, 128, 0}, "orange"},
+      {{139, 90, 43}, "brown"},    {{255, 255, 0}, "light yellow"}, {{96, 96, 32}, "olive"},
+      {{32, 200, 32}, "green"},    {{0, 255, 255}, "light cyan"},   {{32, 64, 255}, "blue"},
+      {{144, 48, 208}, "purple"},  {{255, 128, 192}, "light pink"}, {{160, 160, 160}, "grey"},
+      {{80, 80, 80}, "dark grey"}, {{16, 16, 16}, "black"},         {{255, 255, 255}, "white"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(colourName(toOklab(c.rgb)), c.name) << c.name;
+}
+
+TEST(PaintLook, PixelsAreCountedOncePerByteOfTheSprites) {
+  testing::TestWad wad;
+  // One column of three pixels, 5, 5 and 7, between padding bytes.
+  const std::vector<unsigned char> picture = {1, 0, 3, 0, 0, 0, 0, 0, 12, 0,
+                                              0, 0, 0, 3, 5, 5, 5, 7, 7,  255};
+  const std::int64_t at = wad.add("PLAYA1", picture);
+  wad.alias("PLAYA2A8", at, static_cast<std::int64_t>(picture.size()));  // shares its data
+  wad.add("TROOA1", picture);
+  const std::vector<unsigned char> file = wad.build();
+  const PixelCounts counts = basePixelCounts(file, findPlayerSprites(file));
+  EXPECT_EQ(counts[5], 2);
+  EXPECT_EQ(counts[7], 1);
+  EXPECT_EQ(counts[0] + counts[255], 0);
+}
+
+TEST(PaintLook, AColourThePaletteCannotGiveIsWarnedOfWithWhatTheSuitBecomes) {
+  const std::optional<Freedoom> doom = freedoom();
+  if (!doom) GTEST_SKIP() << "needs /usr/share/games/doom/freedoom2.wad (Debian's freedoom)";
+  const struct {
+    const char* colour;
+    Coverage coverage;
+    std::optional<std::string> warning;
+  } cases[] = {
+      {"red", Coverage::Suit, std::nullopt},
+      {"brown", Coverage::All, std::nullopt},
+      {"cyan", Coverage::Suit, "this palette has no cyan; the suit will be dark grey and grey"},
+      {"#00FFFF", Coverage::All, "this palette has no cyan; the suit will be dark grey and grey"},
+      {"purple", Coverage::Suit,
+       "this palette has no dark purple; the suit will be dark purple, in 2 shades for its 16"},
+      // Nothing of the suit recoloured, nothing to say of it.
+      {"cyan", Coverage::Partial, std::nullopt},
+      // No hue to keep, or the engine's own ramp.
+      {"gray", Coverage::Suit, std::nullopt},
+      {"player3", Coverage::Suit, std::nullopt},
+  };
+  for (const auto& c : cases) {
+    const PaintColour colour = colourOf(c.colour, doom->palette);
+    EXPECT_EQ(paintWarning(colour, c.coverage, doom->palette, doom->counts), c.warning) << c.colour;
+  }
+  PaintChoice two{colourOf("red", doom->palette), colourOf("cyan", doom->palette), Coverage::Suit};
+  EXPECT_EQ(paintWarnings(two, doom->palette, doom->counts),
+            std::vector<std::string>{
+                "cyan: this palette has no cyan; the suit will be dark grey and grey"});
+}
+
+TEST(PaintLook, ThePaletteHoldingTheHueGivesASuitThatReadsAsIt) {
+  const std::optional<Freedoom> doom = freedoom();
+  if (!doom) GTEST_SKIP() << "needs /usr/share/games/doom/freedoom2.wad (Debian's freedoom)";
+  for (const char* text : {"red", "orange", "green", "blue", "brown", "#FF8000", "yellow"}) {
+    const PaintColour colour = colourOf(text, doom->palette);
+    const SuitRamp ramp = suitRamp(colour, Coverage::Suit, doom->palette);
+    EXPECT_TRUE(ramp.hueHeld) << text;
+    EXPECT_DOUBLE_EQ(shareInHue(ramp, colour, doom->palette, doom->counts), 1.0) << text;
+  }
+}
+
+}  // namespace
+}  // namespace huevox::mapper
