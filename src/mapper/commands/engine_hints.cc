@@ -38,7 +38,7 @@ const std::vector<EngineSwitch>& engineSwitches() {
       {"woof", "-file", " (it refuses -merge)"},
       {"crispy-doom", "-file or -merge", ""},
       {"chocolate-doom", "-merge",
-       " (with -file it dies: \"R_ProjectSprite: invalid sprite frame\")"},
+       " (with -file it dies:\n    \"R_ProjectSprite: invalid sprite frame\")"},
       {"GZDoom, LZDoom and Zandronum", "-file", ""},
   };
   return switches;
@@ -54,12 +54,13 @@ std::string pwadPlayLines(const std::string& pwad, const std::string& archive) {
     }
     text += "  " + std::string(engine.engines) + ": " + switches + " " + pwad + engine.note + "\n";
   }
-  const std::string kept = archive + ".orig";
   text += "  the DOS engine: the sprites must be in " + archive +
-          " itself; deutex writes them into the " + archive +
-          " of the current folder, so keep a copy first:\n"
-          "    cp " +
-          archive + " " + kept + " && " + deutexCommand() + " -merge " + pwad + "\n";
+          " itself, and deutex\n"
+          "    rewrites the " +
+          archive +
+          " of the current folder: copy it first (to\n"
+          "    " +
+          archive + ".orig, say), then " + deutexCommand() + " -merge " + pwad + "\n";
   return text;
 }
 
