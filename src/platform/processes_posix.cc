@@ -345,9 +345,6 @@ bool removeTree(const std::string& directory) {
          g_firstRemoveError == 0;
 }
 
-}  // namespace huevox::platform
-
-namespace huevox::platform {
 namespace {
 
 double seconds(const timeval& t) {
