@@ -9,7 +9,7 @@
 
 namespace huevox {
 
-// Letters "a" to "z" raised to capitals (platform::upperCaseLetter, the
+// Letters "a" to "z" raised to capitals (upperCaseLetter of platform/files.h, the
 // letter-case rule of names and texts alike); no other byte changes.
 std::string toUpper(std::string_view text);
 // Letters "A" to "Z" lowered; no other byte changes.

@@ -118,6 +118,22 @@ std::optional<int> loadArchive(const Options& options, Archive& archive) {
   return std::nullopt;
 }
 
+std::optional<Palette> requirePalette(const Archive& archive) {
+  auto palette = findPalette(archive.bytes, readDirectory(archive.bytes));
+  if (!palette) complain(archive.name + " has no PLAYPAL lump of a whole palette to draw with");
+  return palette;
+}
+
+std::optional<std::string> pictureName(const Options& options, const char* fallback) {
+  if (!options.output) return std::string(fallback);
+  if (!namesPng(*options.output)) {
+    complain("'" + *options.output + "' does not end in .png, and a PNG is what " +
+             options.command + " writes; nothing written");
+    return std::nullopt;
+  }
+  return platform::resolveFileName(*options.output);
+}
+
 bool namesPng(const std::string& name) {
   return name.size() >= 4 &&
          platform::equalsIgnoringCase(std::string_view(name).substr(name.size() - 4), ".png");

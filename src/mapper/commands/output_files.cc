@@ -135,6 +135,17 @@ int writeOutput(const OutputRules& rules, const std::string& name,
   return kFailed;
 }
 
+int writePicture(const OutputRules& rules, const std::string& name,
+                 const std::vector<unsigned char>& rgba, int width, int height) {
+  std::vector<unsigned char> png;
+  std::string error;
+  if (!encodePng(rgba, width, height, png, error)) {
+    complain("cannot encode the picture: " + error);
+    return kFailed;
+  }
+  return writeOutput(rules, name, png, OutputKind::Picture);
+}
+
 std::optional<int> refusePositionsFile(const OutputRules& rules, const std::string& name,
                                        const std::string& picture) {
   if (name == picture || platform::sameFile(name, picture)) {

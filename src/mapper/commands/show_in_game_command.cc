@@ -26,16 +26,13 @@ int runShowInGame(const Options& options) {
     complainOfUsage(clash);
     return kFailed;
   }
-  if (options.output && !namesPng(*options.output)) {
-    complain("'" + *options.output +
-             "' does not end in .png, and a PNG is what show writes; nothing written");
-    return kFailed;
-  }
+  const std::optional<std::string> output = pictureName(options, "in-game.png");
+  if (!output) return kFailed;
   Archive archive;
   if (auto status = loadArchive(options, archive)) return *status;
   InGameRequest request;
   request.archive = archive.name;
-  request.output = options.output ? platform::resolveFileName(*options.output) : "in-game.png";
+  request.output = *output;
   request.replace = options.force;
   request.map = options.map;
   if (options.frames) request.framesOutput = platform::resolveFileName(*options.frames);
