@@ -14,8 +14,8 @@ std::optional<std::string> defaultArchiveName() {
 }
 
 std::optional<std::string> heldArchiveName() {
-  for (const char* name : {"doom.wad", "doom2.wad"}) {
-    if (heldByAnotherProgram(name)) return resolveFileName(name);
+  for (const ArchiveNames& names : kArchives) {
+    if (heldByAnotherProgram(names.opened)) return resolveFileName(names.opened);
   }
   return std::nullopt;
 }
