@@ -6,6 +6,7 @@
 #include "mapper/commands/commands.h"
 #include "mapper/games/map_files.h"
 #include "mapper/maps/pixel_map_check.h"
+#include "platform/files.h"
 #include "services/whole_files.h"
 
 namespace huevox::mapper {
@@ -13,8 +14,9 @@ namespace huevox::mapper {
 int runCheck(const Options& options) {
   Archive archive;
   if (auto status = loadArchive(options, archive)) return *status;
-  const std::string mapName =
-      options.operands.size() > 1 ? resolveUserName(options.operands[1]) : defaultMapName();
+  const std::string mapName = options.operands.size() > 1
+                                  ? platform::resolveFileName(options.operands[1])
+                                  : defaultMapName();
   std::vector<unsigned char> map;
   std::string error;
   if (!readWholeFile(mapName, map, error)) {

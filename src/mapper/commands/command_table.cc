@@ -5,7 +5,7 @@
 #include <string>
 
 #include "mapper/commands/commands.h"
-#include "services/program_io.h"
+#include "platform/game_places.h"
 
 namespace huevox::mapper {
 namespace {
@@ -172,14 +172,14 @@ constexpr CommandRow kCommands[] = {
 
 // The lines after the options, in this system's words.
 const std::string& epilogue() {
-  const char q = systemWords().quote;
+  const char q = platform::systemWords().quote;
   static const std::string text =
       std::string(
           "\n"
           "ARCHIVE is the one huevox2 would patch when left out: doom.wad, else\n"
           "doom2.wad, in the current directory, in any letter case; for init it is\n"
           "the archive to copy, ") +
-      systemWords().freedoomSource +
+      platform::systemWords().freedoomSource +
       "\n"
       "WORDS are what huevox2 takes after its name (" +
       q + "C S 176 200" + q + ", " + q + "112 A" + q + ", " + q + "R" + q +

@@ -13,10 +13,10 @@
 #include "mapper/games/map_files.h"
 #include "mapper/maps/pixel_map_maker.h"
 #include "mapper/paint/as_run.h"
+#include "platform/files.h"
+#include "platform/game_places.h"
 #include "recolour/pixel_map.h"
-#include "services/game_places.h"
 #include "services/numbered_files.h"
-#include "services/program_io.h"
 #include "services/programs.h"
 #include "services/whole_files.h"
 
@@ -46,7 +46,7 @@ std::string engineCommand() {
 
 // The examples quoted as this system's shell quotes.
 void printNextSteps(const std::string& archive) {
-  const char q = systemWords().quote;
+  const char q = platform::systemWords().quote;
   constexpr std::size_t kColumn = 39;
   const std::string play = engineCommand() + " -iwad " + archive;
   say("Next:\n"
@@ -133,12 +133,12 @@ std::optional<int> findSource(const Options& options, std::string& source) {
     return std::nullopt;
   }
   const std::vector<SearchPlace> places =
-      searchPlaces(processEnvironment, registeredStoreFolders());
+      searchPlaces(processEnvironment, platform::registeredGameFolders());
   const std::vector<FoundArchive> found = findArchives(places);
   if (options.list) return listArchives(found, places);
   if (found.empty()) {
     complain("no game archive found in " + placesText(places) + " (" +
-             systemWords().freedoomInstall + ", or name an archive)");
+             platform::systemWords().freedoomInstall + ", or name an archive)");
     return kRefused;
   }
   source = found.front().path;
@@ -168,8 +168,8 @@ std::optional<int> readSource(Archive& archive, const char*& target) {
     complain("filesystem error: cannot get current path: " + error);
     return kFailed;
   }
-  const std::string sourceFolder = absoluteFolderOf(archive.name, here);
-  if (folderLiesWithin(here, sourceFolder)) {
+  const std::string sourceFolder = platform::folderOfFile(archive.name, here);
+  if (platform::isWithinFolder(here, sourceFolder)) {
     complain("this folder lies in " + sourceFolder +
              ", where the archive comes from; run init in a folder of its own (nothing written)");
     return kRefused;
@@ -185,7 +185,7 @@ std::optional<int> checkArchivesHere(const Archive& archive, const char* target,
   std::string error;
   for (const ArchiveNames& names : kArchives) {
     const std::string name = names.opened;
-    const std::string present = resolveUserName(name);
+    const std::string present = platform::resolveFileName(name);
     if (!canOpenForReading(present)) continue;
     std::vector<unsigned char> bytes;
     const bool same =

@@ -8,6 +8,7 @@
 #include "mapper/games/map_files.h"
 #include "mapper/maps/pixel_map_check.h"
 #include "mapper/maps/pixel_map_maker.h"
+#include "platform/files.h"
 #include "recolour/pixel_map.h"
 #include "services/numbered_files.h"
 #include "services/whole_files.h"
@@ -60,7 +61,8 @@ int runMake(const Options& options) {
   Archive archive;
   if (auto status = loadArchive(options, archive)) return *status;
   // Found ignoring case, as huevox2 finds its files: "-o PLAY.DAT" is play.dat.
-  const std::string output = options.output ? resolveUserName(*options.output) : defaultMapName();
+  const std::string output =
+      options.output ? platform::resolveFileName(*options.output) : defaultMapName();
   const OutputRules rules = outputRules(options, archive.name);
   if (auto status = refuseKeptFile(rules, output, OutputKind::Map)) return *status;
   MadeMap made;
@@ -80,7 +82,7 @@ int runMake(const Options& options) {
   }
   // A map made from a recoloured archive would record the new colours as
   // the original ones, and the map it replaces is the only record of those.
-  if (options.force && !options.acceptRecoloured && entryExists(output)) {
+  if (options.force && !options.acceptRecoloured && platform::entryExists(output)) {
     int status = kSuccess;
     if (const std::string lost = recordedColoursLost(archive, output, status); !lost.empty()) {
       complain(lost);

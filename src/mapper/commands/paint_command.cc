@@ -12,6 +12,7 @@
 #include "mapper/paint/as_run.h"
 #include "mapper/paint/paint.h"
 #include "mapper/paint/run_ends.h"
+#include "platform/files.h"
 #include "recolour/coverage.h"
 #include "recolour/pass.h"
 #include "services/numbered_files.h"
@@ -95,7 +96,7 @@ std::optional<int> anchorThroughMap(const Archive& archive, SpriteAnchor& anchor
              std::to_string(check.bad->target) + ", " + check.bad->why + "; nothing written");
     return kRefused;
   }
-  anchor.archive = archive.name == resolveFileName(archiveFileName(ArchiveKind::DoomWad))
+  anchor.archive = archive.name == platform::resolveFileName(archiveFileName(ArchiveKind::DoomWad))
                        ? ArchiveKind::DoomWad
                        : ArchiveKind::Doom2Wad;
   anchor.delta = static_cast<double>(check.delta);

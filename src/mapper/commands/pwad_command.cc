@@ -8,6 +8,7 @@
 #include "mapper/engine/sprite_pwad.h"
 #include "mapper/games/map_files.h"
 #include "mapper/paint/as_run.h"
+#include "platform/files.h"
 
 namespace huevox::mapper {
 
@@ -16,7 +17,7 @@ int runPwad(const Options& options) {
     complainOfUsage("pwad needs -o FILE.wad, the patch archive to write");
     return kFailed;
   }
-  const std::string output = resolveUserName(*options.output);
+  const std::string output = platform::resolveFileName(*options.output);
   Archive archive;
   if (auto status = loadArchive(options, archive)) return *status;
   const OutputRules rules = outputRules(options, archive.name);

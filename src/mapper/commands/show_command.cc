@@ -10,6 +10,7 @@
 #include "mapper/games/map_files.h"
 #include "mapper/paint/as_run.h"
 #include "mapper/pictures/sprite_sheet.h"
+#include "platform/files.h"
 #include "services/colour_text.h"
 #include "services/text.h"
 
@@ -29,7 +30,7 @@ std::vector<const PlayerSprite*> chooseSprites(const Options& options, const Arc
                                                 ? std::optional<std::string>("PLAYA1")
                                                 : std::nullopt;
   for (const PlayerSprite& sprite : archive.sprites) {
-    if (!wanted || equalsIgnoringCase(sprite.name, *wanted)) chosen.push_back(&sprite);
+    if (!wanted || platform::equalsIgnoringCase(sprite.name, *wanted)) chosen.push_back(&sprite);
     if (wanted && !chosen.empty()) break;
   }
   if (chosen.empty()) {
@@ -101,7 +102,7 @@ int runShow(const Options& options) {
     return kFailed;
   }
   const std::optional<std::string> positions =
-      options.positions ? std::optional<std::string>(resolveUserName(*options.positions))
+      options.positions ? std::optional<std::string>(platform::resolveFileName(*options.positions))
                         : std::nullopt;
   if (positions) {
     if (auto status = refusePositionsFile(rules, *positions, *output)) return *status;

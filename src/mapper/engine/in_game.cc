@@ -20,8 +20,11 @@
 #include "mapper/games/map_files.h"
 #include "mapper/pictures/bitmap_font.h"
 #include "mapper/pictures/png_writer.h"
+#include "platform/game_places.h"
+#include "platform/processes.h"
+#include "platform/standard_streams.h"
+#include "platform/terminal.h"
 #include "services/numbered_files.h"
-#include "services/program_io.h"
 #include "services/programs.h"
 #include "services/whole_files.h"
 
@@ -253,7 +256,7 @@ std::optional<int> prepare(const InGameRequest& request, const OutputRules& rule
     return kRefused;
   }
   prepared.level = *level;
-  const auto archivePath = absolutePathOf(request.archive, error);
+  const auto archivePath = platform::absolutePath(request.archive, error);
   if (!archivePath) {
     complain("cannot find the full name of " + request.archive + ": " + error);
     return kFailed;
@@ -290,9 +293,9 @@ std::optional<int> writeScratchFiles(const ScratchFolder& scratch, const InGameL
   return std::nullopt;
 }
 
-ProgramRequest engineRun(const std::string& engine, const std::string& archivePath,
-                         const ScratchFolder& scratch, bool withSprites) {
-  ProgramRequest run;
+platform::ProgramRun engineRun(const std::string& engine, const std::string& archivePath,
+                               const ScratchFolder& scratch, bool withSprites) {
+  platform::ProgramRun run;
   run.program = engine;
   run.arguments = {"-config", kConfigName, "-iwad", archivePath};
   if (withSprites) run.arguments.insert(run.arguments.end(), {"-file", kSpritesName});
@@ -300,8 +303,8 @@ ProgramRequest engineRun(const std::string& engine, const std::string& archivePa
                                              "-noautoload", "-viddump", kMuxName});
   // Nothing of ours but the search path for the shell that runs the capture
   // commands: no wad directories, no display, no sound server.
-  run.environment = {"PATH=" + programSearchPath(), "HOME=" + scratch.path(),
-                     "SDL_VIDEODRIVER=dummy", "SDL_AUDIODRIVER=dummy"};
+  run.environment = {"PATH=" + platform::searchPathValue(platform::searchDirectories()),
+                     "HOME=" + scratch.path(), "SDL_VIDEODRIVER=dummy", "SDL_AUDIODRIVER=dummy"};
   run.workingDirectory = scratch.path();
   run.outputFile = scratch.file(kLogName);
   return run;
@@ -310,18 +313,19 @@ ProgramRequest engineRun(const std::string& engine, const std::string& archivePa
 // Runs the engine and reads the frames its capture wrote, every one of
 // them; an interrupt, a terminate or a hang-up ends the work quietly where
 // it is (the caller ends the program by it once the folder is gone).
-std::optional<int> playDemo(const InGameRequest& request, const ProgramRequest& run,
+std::optional<int> playDemo(const InGameRequest& request, const platform::ProgramRun& run,
                             const ScratchFolder& scratch, std::vector<unsigned char>& frames) {
-  if (endingSignalCame()) return kFailed;
+  if (platform::heldSignalCame()) return kFailed;
   std::string failure, error;
-  const bool ran = runProgram(run, failure);
+  const bool ran = runProgramToSuccess(run, failure);
   std::vector<unsigned char> log;
   readWholeFile(run.outputFile, log, error);
-  if (endingSignalCame()) return kFailed;
+  if (platform::heldSignalCame()) return kFailed;
   if (!ran || !readWholeFile(scratch.file(kFramesName), frames, error)) {
     complain(request.engine + (ran ? " wrote no frames (" + error + ")" : " " + failure) +
              "; nothing drawn");
-    if (!log.empty()) writeError(visibleText(tailOf(log, 5)));
+    if (!log.empty())
+      platform::writeStandardText(platform::StandardStream::Error, visibleText(tailOf(log, 5)));
     return kFailed;
   }
   const int tics = inGameDemoTics();
@@ -345,7 +349,7 @@ int writeSheet(const InGameRequest& request, const OutputRules& rules, const InG
     complain("cannot encode the picture: " + error);
     return kFailed;
   }
-  if (endingSignalCame()) return kFailed;  // nothing written after one
+  if (platform::heldSignalCame()) return kFailed;  // nothing written after one
   std::vector<Position> places;
   for (const ContactSheet::Cell& cell : sheet.cells) {
     places.push_back({cell.label, cell.frame, cell.x, cell.y, kCropWidth, kCropHeight});
@@ -379,7 +383,7 @@ int showInGame(const InGameRequest& request) {
   const auto engine = findProgram(request.engine, request.engineAlsoIn);
   if (!engine) {
     complain("--in-game needs the engine " + request.engine + ", which is not installed (" +
-             systemWords().engineSource + "); nothing drawn");
+             platform::systemWords().engineSource + "); nothing drawn");
     return kRefused;
   }
   ScratchFolder scratch;
@@ -390,7 +394,7 @@ int showInGame(const InGameRequest& request) {
   }
   if (auto status = writeScratchFiles(scratch, prepared.level, request.spritesWad)) return *status;
   std::vector<unsigned char> frames;
-  const ProgramRequest run =
+  const platform::ProgramRun run =
       engineRun(*engine, prepared.archivePath, scratch, !request.spritesWad.empty());
   if (auto status = playDemo(request, run, scratch, frames)) return *status;
   return writeSheet(request, rules, prepared.level, frames);
