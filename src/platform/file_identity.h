@@ -3,6 +3,9 @@
 // another.
 #pragma once
 
+#include <compare>
+#include <cstdint>
+#include <optional>
 #include <string>
 
 #include "platform/file_error.h"
@@ -13,6 +16,20 @@ namespace huevox::platform {
 // followed); false when either is missing or is neither a file nor a folder
 // (a device, a pipe).
 bool sameFile(const std::string& a, const std::string& b);
+
+// Which file or folder a name leads to (links followed), as the system
+// tells them apart: two names lead to one when their identities are equal.
+// For a set of what has been seen, where sameFile would compare each with
+// each.
+struct FileIdentity {
+  std::uint64_t volume = 0;  // the device, or the volume's serial number
+  std::uint64_t index = 0;   // the inode, or the file index
+  auto operator<=>(const FileIdentity&) const = default;
+};
+
+// Nothing when `name` is missing or neither a file nor a folder (a device,
+// a pipe), as for sameFile.
+std::optional<FileIdentity> identityOf(const std::string& name);
 
 // The name of the current directory, as the system gives it.
 FileStatus currentDirectory(std::string* path);

@@ -39,6 +39,12 @@ bool sameFile(const std::string& a, const std::string& b) {
   return first.st_dev == second.st_dev && first.st_ino == second.st_ino;
 }
 
+std::optional<FileIdentity> identityOf(const std::string& name) {
+  struct stat st;
+  if (::stat(name.c_str(), &st) != 0 || !isFileOrFolder(st)) return std::nullopt;
+  return FileIdentity{static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino)};
+}
+
 FileStatus currentDirectory(std::string* path) {
   std::vector<char> buffer(256);
   while (::getcwd(buffer.data(), buffer.size()) == nullptr) {

@@ -62,20 +62,23 @@ std::string driveOf(const std::string& directory) {
 
 }  // namespace
 
+std::optional<FileIdentity> identityOf(const std::string& name) {
+  HANDLE file = openForAttributes(name);
+  if (file == INVALID_HANDLE_VALUE) return std::nullopt;
+  BY_HANDLE_FILE_INFORMATION information{};
+  const bool isDisk = ::GetFileType(file) == FILE_TYPE_DISK;
+  const bool read = ::GetFileInformationByHandle(file, &information) != 0;
+  ::CloseHandle(file);
+  if (!isDisk || !read) return std::nullopt;
+  return FileIdentity{
+      information.dwVolumeSerialNumber,
+      (std::uint64_t{information.nFileIndexHigh} << 32) | information.nFileIndexLow};
+}
+
 bool sameFile(const std::string& a, const std::string& b) {
-  BY_HANDLE_FILE_INFORMATION first{};
-  BY_HANDLE_FILE_INFORMATION second{};
-  for (auto [name, information] : {std::pair{&a, &first}, std::pair{&b, &second}}) {
-    HANDLE file = openForAttributes(*name);
-    if (file == INVALID_HANDLE_VALUE) return false;
-    const bool isDisk = ::GetFileType(file) == FILE_TYPE_DISK;
-    const bool read = ::GetFileInformationByHandle(file, information) != 0;
-    ::CloseHandle(file);
-    if (!isDisk || !read) return false;
-  }
-  return first.dwVolumeSerialNumber == second.dwVolumeSerialNumber &&
-         first.nFileIndexHigh == second.nFileIndexHigh &&
-         first.nFileIndexLow == second.nFileIndexLow;
+  const std::optional<FileIdentity> first = identityOf(a);
+  const std::optional<FileIdentity> second = identityOf(b);
+  return first && second && *first == *second;
 }
 
 FileStatus currentDirectory(std::string* path) {

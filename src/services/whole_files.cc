@@ -49,6 +49,12 @@ bool isSameFile(const std::string& a, const std::string& b) {
   return platform::sameFile(a, b);
 }
 
+std::optional<FileIdentity> identityOf(const std::string& name) {
+  const std::optional<platform::FileIdentity> found = platform::identityOf(name);
+  if (!found) return std::nullopt;
+  return FileIdentity{found->volume, found->index};
+}
+
 bool currentDirectoryName(std::string& path, std::string& error) {
   const FileStatus found = platform::currentDirectory(&path);
   if (!found.ok()) error = platform::fileErrorText(found);

@@ -4,6 +4,9 @@
 // the standard output.
 #pragma once
 
+#include <compare>
+#include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -24,6 +27,16 @@ WholeWrite writeFileAtomically(const std::string& name, const std::vector<unsign
 // True when both names lead to one existing file or folder (links
 // followed); a device or a pipe is never the same as anything.
 bool isSameFile(const std::string& a, const std::string& b);
+
+// Which file or folder a name leads to (links followed): equal for two
+// names of one, so that what was seen can go in a set. Nothing when the
+// name is missing or leads to a device or a pipe.
+struct FileIdentity {
+  std::uint64_t volume = 0;
+  std::uint64_t index = 0;
+  auto operator<=>(const FileIdentity&) const = default;
+};
+std::optional<FileIdentity> identityOf(const std::string& name);
 
 // The name of the current directory; false, with the system's description
 // of the failure in `error`, when it cannot be found (it was removed).
