@@ -42,6 +42,11 @@ TEST(FileIdentity, SameFileIsOneFileUnderAnyOfItsNames) {
     SCOPED_TRACE(c.a + " and " + c.b);
     EXPECT_EQ(sameFile(c.a, c.b), c.same);
     EXPECT_EQ(sameFile(c.b, c.a), c.same);
+    // The identities say the same, where both names have one.
+    const auto a = identityOf(c.a);
+    const auto b = identityOf(c.b);
+    EXPECT_EQ(a.has_value() && b.has_value() && *a == *b, c.same);
+    EXPECT_EQ(a.has_value(), c.a != "missing");
   }
 }
 
