@@ -7,8 +7,12 @@ and nothing is written."""
 
 import os
 import shutil
+import signal
 import socket
 import stat
+import subprocess
+import tempfile
+import time
 import types
 import unittest
 
@@ -170,6 +174,51 @@ class UntrustedFiles(compare.Case):
                   and line[:3].strip().rstrip(".").isdigit()]
         self.assertEqual(listed, [f"  1. {os.path.join(games, 'real.wad')}"], result.stdout)
 
+    def measured(self, *args):
+        """Runs huevox2-map in the scratch folder within the bound: its exit
+        status, its standard error and its peak memory in bytes."""
+        with tempfile.TemporaryFile() as err:
+            process = subprocess.Popen([support.HUEVOX2_MAP, *args], cwd=self.scratch.path,
+                                       stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
+                                       stderr=err, start_new_session=True)
+            deadline = time.monotonic() + BOUND
+            while True:
+                pid, status, usage = os.wait4(process.pid, os.WNOHANG)
+                if pid != 0:
+                    break
+                if time.monotonic() > deadline:
+                    os.killpg(process.pid, signal.SIGKILL)
+                    os.wait4(process.pid, 0)
+                    self.fail(f"huevox2-map {' '.join(args)} did not end within {BOUND} s")
+                time.sleep(0.01)
+            process.returncode = os.waitstatus_to_exitcode(status)
+            err.seek(0)
+            # ru_maxrss is in KiB on Linux.
+            return process.returncode, err.read(), usage.ru_maxrss * 1024
+
+    def test_a_huge_picture_of_the_name_is_told_by_its_first_chunks(self):
+        huge = 6 << 30
+        picture = self.scratch.file("x.png")
+        for ours in (False, True):
+            with self.subTest(ours=ours):
+                if ours:
+                    made = mapper(self.scratch, "show", "-o", "x.png", "--force", timeout=BOUND)
+                    self.assertEqual(made.returncode, 0, made.stderr)
+                with open(picture, "ab") as f:
+                    try:
+                        f.truncate(huge)  # sparse: no disk space taken
+                    except OSError as error:
+                        raise unittest.SkipTest(f"no sparse file of 6 GB here: {error}")
+                status, err, peak = self.measured("show", "-o", "x.png")
+                if ours:
+                    self.assertEqual(status, 0, err)
+                    self.assertLess(os.path.getsize(picture), 1 << 20, "it was not replaced")
+                else:
+                    self.assertEqual(status, 1, err)
+                    self.assertIn(b"x.png exists; use --force to replace it", err)
+                    self.assertEqual(os.path.getsize(picture), huge)
+                self.assertLess(peak, 1 << 30, "the picture of the name was read whole")
+                os.remove(picture)
 
 if __name__ == "__main__":
     unittest.main()

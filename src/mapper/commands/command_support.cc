@@ -7,6 +7,7 @@
 #include "mapper/pictures/png_writer.h"
 #include "services/colour_text.h"
 #include "services/console.h"
+#include "services/game_places.h"
 #include "services/numbered_files.h"
 #include "services/program_io.h"
 #include "services/text.h"
@@ -141,9 +142,12 @@ std::optional<int> refuseOverMap(const Options& options, const std::string& outp
 
 bool mayReplacePicture(const std::string& name, bool force) {
   if (force) return true;
+  // Only the first chunks: a large file of the name costs no more than a
+  // small one to refuse.
   std::vector<unsigned char> bytes;
-  std::string error;
-  return canOpenForReading(name) && readWholeFile(name, bytes, error) && isOurPicture(bytes);
+  std::int64_t size = 0;
+  return canOpenForReading(name) && readFilePart(name, 0, kPictureMarkWithin, bytes, size) &&
+         isOurPicture(bytes);
 }
 
 std::optional<int> refusePositionsFile(const std::string& name, const std::string& picture,
