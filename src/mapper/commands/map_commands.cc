@@ -120,14 +120,14 @@ int listArchives(const std::vector<FoundArchive>& found, const std::vector<Searc
   if (found.empty()) {
     say("No game archive found. Looked in:\n");
     for (const SearchPlace& place : places) {
-      say("  %s  (%s)\n", place.folder.c_str(), place.where.c_str());
+      say("  %s  (%s)\n", visibleName(place.folder).c_str(), visibleName(place.where).c_str());
     }
     return kRefused;
   }
   say("Game archives found, in the order init takes them:\n");
   for (std::size_t i = 0; i < found.size(); ++i) {
-    say("%3zu. %s\n     %s, from %s\n", i + 1, found[i].path.c_str(), found[i].edition->name,
-        found[i].where.c_str());
+    say("%3zu. %s\n     %s, from %s\n", i + 1, visibleName(found[i].path).c_str(),
+        found[i].edition->name, visibleName(found[i].where).c_str());
   }
   say("init takes the first; 'huevox2-map init ARCHIVE' takes another.\n");
   return kSuccess;
@@ -137,12 +137,14 @@ int listArchives(const std::vector<FoundArchive>& found, const std::vector<Searc
 void printTaken(const std::vector<FoundArchive>& found) {
   const FoundArchive& first = found.front();
   if (found.size() == 1) {
-    say("Found %s (%s, from %s).\n", first.path.c_str(), first.edition->name, first.where.c_str());
+    say("Found %s (%s, from %s).\n", visibleName(first.path).c_str(), first.edition->name,
+        visibleName(first.where).c_str());
     return;
   }
   say("Found %zu game archives; taking the first, %s (%s, from %s).\n"
       "'huevox2-map init --list' lists them; 'huevox2-map init ARCHIVE' takes another.\n",
-      found.size(), first.path.c_str(), first.edition->name, first.where.c_str());
+      found.size(), visibleName(first.path).c_str(), first.edition->name,
+      visibleName(first.where).c_str());
 }
 
 // Whether `present` is `original` recoloured by huevox2 through the map
@@ -228,7 +230,7 @@ int runInit(const Options& options) {
     if (!same && name == target && isRecolouredCopy(bytes, archive.bytes)) {
       say("%s here is the copy of %s, recoloured; 'huevox2 R' brings back the original. "
           "Nothing to do.\n",
-          present.c_str(), source.c_str());
+          visibleName(present).c_str(), visibleName(source).c_str());
       return kSuccess;
     }
     if (!same) {
@@ -241,7 +243,7 @@ int runInit(const Options& options) {
   const std::string mapName = defaultMapName();
   const bool mapHere = canOpenForReading(mapName);
   if (archiveHere && mapHere) {
-    say("Nothing to do: %s and %s are already here.\n", target, mapName.c_str());
+    say("Nothing to do: %s and %s are already here.\n", target, visibleName(mapName).c_str());
     printNextSteps(target);
     return kSuccess;
   }
@@ -263,18 +265,19 @@ int runInit(const Options& options) {
         status != kSuccess) {
       return status;
     }
-    say("Copied %s to %s, the name huevox2 looks for.\n", source.c_str(), target);
+    say("Copied %s to %s, the name huevox2 looks for.\n", visibleName(source).c_str(), target);
   } else {
     say("%s is already here.\n", target);
   }
   if (mapHere) {
-    say("%s is already here (kept; huevox2-map check tells whether it fits).\n", mapName.c_str());
+    say("%s is already here (kept; huevox2-map check tells whether it fits).\n",
+        visibleName(mapName).c_str());
   } else {
     if (int status = writeOutputFile(mapName, made.bytes, false, "nothing written");
         status != kSuccess) {
       return status;
     }
-    say("Made %s: %llu pixels of %s.\n", mapName.c_str(), wide(made.summary.records),
+    say("Made %s: %llu pixels of %s.\n", visibleName(mapName).c_str(), wide(made.summary.records),
         countOf(made.summary.sprites, "player sprite").c_str());
   }
   printNextSteps(target);
@@ -320,11 +323,11 @@ int runMake(const Options& options) {
     return status;
   }
   say("%s: the map fits this archive, shifted by %lld bytes (PLAYA1 at byte %lld)\n",
-      archive.name.c_str(), static_cast<long long>(s.delta),
+      visibleName(archive.name).c_str(), static_cast<long long>(s.delta),
       static_cast<long long>(s.anchorOffset));
   say("Player sprites: %zu (%zu sharing the picture of an earlier one)\n", s.sprites,
       s.sharedSprites);
-  say("Pixels: %llu records written to %s\n", wide(s.records), output.c_str());
+  say("Pixels: %llu records written to %s\n", wide(s.records), visibleName(output).c_str());
   for (const std::string& line : rangeSummaryLines(s)) say("%s\n", line.c_str());
   say("Left out (index 255, which a record cannot hold): %llu\n", wide(s.leftOut));
   return kSuccess;
@@ -343,21 +346,21 @@ int runCheck(const Options& options) {
   }
   const MapCheck check = checkPixelMap(archive.bytes, archive.sprites, map);
   if (!check.anchorFound) {
-    say("%s does not fit %s: the archive has no PLAYA1 lump\n", mapName.c_str(),
-        archive.name.c_str());
+    say("%s does not fit %s: the archive has no PLAYA1 lump\n", visibleName(mapName).c_str(),
+        visibleName(archive.name).c_str());
     return kRefused;
   }
   if (check.bad) {
-    say("%s does not fit %s: record %llu targets byte %lld, %s\n", mapName.c_str(),
-        archive.name.c_str(), wide(check.bad->number), static_cast<long long>(check.bad->target),
-        check.bad->why.c_str());
+    say("%s does not fit %s: record %llu targets byte %lld, %s\n", visibleName(mapName).c_str(),
+        visibleName(archive.name).c_str(), wide(check.bad->number),
+        static_cast<long long>(check.bad->target), check.bad->why.c_str());
     say("Records: %llu naming pixels up to that one; player sprites: %zu\n", wide(check.records),
         check.sprites);
     return kRefused;
   }
-  say("%s fits %s: %llu records on %s, shifted by %lld bytes\n", mapName.c_str(),
-      archive.name.c_str(), wide(check.records), countOf(check.sprites, "player sprite").c_str(),
-      static_cast<long long>(check.delta));
+  say("%s fits %s: %llu records on %s, shifted by %lld bytes\n", visibleName(mapName).c_str(),
+      visibleName(archive.name).c_str(), wide(check.records),
+      countOf(check.sprites, "player sprite").c_str(), static_cast<long long>(check.delta));
   if (check.ignored != 0) {
     say("Records with a position of 0 or less, which name no pixel: %llu\n", wide(check.ignored));
   }
@@ -371,7 +374,7 @@ int runCheck(const Options& options) {
   if (check.missed() != 0) {
     say("Warning: player sprite pixels that %s leaves out: %llu; a run leaves them as "
         "they are (is the map cut short?)\n",
-        mapName.c_str(), wide(check.missed()));
+        visibleName(mapName).c_str(), wide(check.missed()));
     return kRefused;
   }
   return kSuccess;

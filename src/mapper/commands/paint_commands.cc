@@ -31,7 +31,7 @@ std::string hexOf(const Rgb& rgb) {
 void printTable(const PaintChoice& choice, const Palette& palette, const std::string& archive) {
   const RecolourPlan plan = planOfChoice(choice, palette);
   say("paint %s, by the PLAYPAL of %s (the other base colours stay):\n",
-      paintChoiceText(choice).c_str(), archive.c_str());
+      paintChoiceText(choice).c_str(), visibleName(archive).c_str());
   say("base         %-16s", choice.first.label.c_str());
   if (choice.second) say("  %s", choice.second->label.c_str());
   say("\n");
@@ -138,8 +138,8 @@ int runPaint(const Options& options) {
   const RecolourPlan plan = planOfChoice(choice, *palette);
   archive = {};
   if (const int status = paintInPlace(plan, anchor, *name); status != kSuccess) return status;
-  say("%s: %s, through %s; 'huevox2 R' puts the original colours back.\n", name->c_str(),
-      paintChoiceText(choice).c_str(), mapName.c_str());
+  say("%s: %s, through %s; 'huevox2 R' puts the original colours back.\n",
+      visibleName(*name).c_str(), paintChoiceText(choice).c_str(), visibleName(mapName).c_str());
   return kSuccess;
 }
 
@@ -150,10 +150,10 @@ int runExplain(const Options& options) {
     words += operand;
   }
   const RunReading reading = readRun(words);
-  say("huevox2 %s reads:\n", ("'" + words + "'").c_str());
-  for (const std::string& line : reading.lines) say("  %s\n", line.c_str());
+  say("huevox2 %s reads:\n", visibleName("'" + words + "'").c_str());
+  for (const std::string& line : reading.lines) say("  %s\n", visibleName(line).c_str());
   for (const std::string& warning : reading.warnings) {
-    say("Warning: %s\n", warning.c_str());
+    say("Warning: %s\n", visibleName(warning).c_str());
   }
   return kSuccess;
 }

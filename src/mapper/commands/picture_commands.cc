@@ -101,8 +101,8 @@ int runPalette(const Options& options) {
       status != kSuccess) {
     return status;
   }
-  say("%s: %d x %d pixels, the 256 colours of the PLAYPAL of %s\n", output->c_str(), chart.width,
-      chart.height, archive.name.c_str());
+  say("%s: %d x %d pixels, the 256 colours of the PLAYPAL of %s\n", visibleName(*output).c_str(),
+      chart.width, chart.height, visibleName(archive.name).c_str());
   say("Index N fills the cell at column N %% %d, row N / %d (%d x %d pixels each).\n",
       kChartColumns, kChartColumns, kChartCellWidth, kChartCellHeight);
   say("%s\n", paletteLegend().c_str());
@@ -177,10 +177,12 @@ int runShow(const Options& options) {
       return status;
     }
   }
-  say("%s: %d x %d pixels, %s of %s in %s%s%s\n", output->c_str(), layout.width, layout.height,
-      countOf(layout.frames.size(), "frame").c_str(), archive.name.c_str(),
+  say("%s: %d x %d pixels, %s of %s in %s%s%s\n", visibleName(*output).c_str(), layout.width,
+      layout.height, countOf(layout.frames.size(), "frame").c_str(),
+      visibleName(archive.name).c_str(),
       countOf(static_cast<std::size_t>(layout.columns), "column").c_str(),
-      leftAsNote(options).c_str(), positions ? ("; their places in " + *positions).c_str() : "");
+      visibleName(leftAsNote(options)).c_str(),
+      positions ? ("; their places in " + visibleName(*positions)).c_str() : "");
   return kSuccess;
 }
 
@@ -207,14 +209,16 @@ int runPwad(const Options& options) {
       status != kSuccess) {
     return status;
   }
-  say("%s: %s of %s%s\n", output.c_str(), countOf(archive.sprites.size(), "player sprite").c_str(),
-      archive.name.c_str(), leftAsNote(options).c_str());
-  say("%s is left as it is. To play with these sprites:\n", archive.name.c_str());
+  say("%s: %s of %s%s\n", visibleName(output).c_str(),
+      countOf(archive.sprites.size(), "player sprite").c_str(), visibleName(archive.name).c_str(),
+      visibleName(leftAsNote(options)).c_str());
+  say("%s is left as it is. To play with these sprites:\n", visibleName(archive.name).c_str());
   say("  a port that loads sprites from a PWAD (dsda-doom, PrBoom+, GZDoom): -file %s\n",
-      output.c_str());
-  say("  chocolate-doom and other vanilla-faithful engines: -merge %s\n", output.c_str());
+      visibleName(output).c_str());
+  say("  chocolate-doom and other vanilla-faithful engines: -merge %s\n",
+      visibleName(output).c_str());
   say("  the DOS engine: merge them into the archive, 'deutex -merge %s' (on a copy)\n",
-      output.c_str());
+      visibleName(output).c_str());
   return kSuccess;
 }
 
@@ -226,7 +230,7 @@ int runDemoWad(const Options& options) {
       status != kSuccess) {
     return status;
   }
-  say("%s: a demo archive with %s\n", name.c_str(),
+  say("%s: a demo archive with %s\n", visibleName(name).c_str(),
       countOf(demoFrames().size(), "player sprite").c_str());
   return kSuccess;
 }

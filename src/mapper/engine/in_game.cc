@@ -381,13 +381,15 @@ int showInGame(const InGameRequest& request) {
     }
   }
   say("%s: %d x %d pixels, %zu frames of %s%s, played on %s by %s in %d columns%s\n",
-      request.output.c_str(), sheet.width, sheet.height, sheet.cells.size(),
-      request.archive.c_str(), request.spritesNote.c_str(), level->level.c_str(),
-      request.engine.c_str(), sheet.columns,
-      request.positionsOutput ? ("; their places in " + *request.positionsOutput).c_str() : "");
+      visibleName(request.output).c_str(), sheet.width, sheet.height, sheet.cells.size(),
+      visibleName(request.archive).c_str(), visibleName(request.spritesNote).c_str(),
+      level->level.c_str(), visibleName(request.engine).c_str(), sheet.columns,
+      request.positionsOutput
+          ? ("; their places in " + visibleName(*request.positionsOutput)).c_str()
+          : "");
   if (request.framesOutput) {
-    say("%s: %d frames, raw RGB24 %d x %d\n", request.framesOutput->c_str(), tics, kFrameWidth,
-        kFrameHeight);
+    say("%s: %d frames, raw RGB24 %d x %d\n", visibleName(*request.framesOutput).c_str(), tics,
+        kFrameWidth, kFrameHeight);
   }
   return kSuccess;
 }

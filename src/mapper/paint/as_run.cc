@@ -95,7 +95,7 @@ namespace {
 std::optional<int> chosenPlan(const Options& options, const Archive& archive, RecolourPlan& plan) {
   if (options.as) {
     const RunReading reading = readRun(*options.as);
-    say("%s\n", readingLine(*options.as, reading).c_str());
+    say("%s\n", visibleName(readingLine(*options.as, reading)).c_str());
     for (const std::string& warning : reading.warnings) complain("warning: " + warning);
     std::string refusal;
     const std::optional<RunSettings> settings = readRunWords(*options.as, refusal);
