@@ -56,6 +56,10 @@ TransferResult writeAtOffset(FileHandle file, const void* source, std::size_t co
 
 // Locked when another process holds the lock.
 FileStatus lockExclusive(FileHandle file);
+// The lock of a reader, which any number of readers may hold at once and
+// lockExclusive's holder excludes (and is excluded by): Locked while another
+// process holds the exclusive one. Held until the handle is closed.
+FileStatus lockShared(FileHandle file);
 // Makes what was written durable.
 FileStatus syncToDisk(FileHandle file);
 // The handle is released whatever the answer.

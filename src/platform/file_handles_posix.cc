@@ -176,19 +176,21 @@ TransferResult writeAtOffset(FileHandle file, const void* source, std::size_t co
   return transferAll(file, static_cast<const unsigned char*>(source), count, offset, ::pwrite);
 }
 
+namespace {
+
 // Programs lock a file in one of two ways that do not see each other: flock
 // and a record lock of fcntl. Both are taken, so that a holder of either is
 // refused. The record lock is one of the open file description where the
 // system has those: a classic record lock belongs to the process and would
 // be dropped when any descriptor of this file in it is closed.
-FileStatus lockExclusive(FileHandle file) {
+FileStatus lockBothWays(FileHandle file, bool exclusive) {
   FileStatus status;
   if (injectedFault(&status)) return status;
-  while (::flock(descriptor(file), LOCK_EX | LOCK_NB) != 0) {
+  while (::flock(descriptor(file), (exclusive ? LOCK_EX : LOCK_SH) | LOCK_NB) != 0) {
     if (errno != EINTR) return lastError();
   }
   struct flock whole {};
-  whole.l_type = F_WRLCK;
+  whole.l_type = exclusive ? F_WRLCK : F_RDLCK;
   whole.l_whence = SEEK_SET;
   whole.l_start = 0;
   whole.l_len = 0;  // to the end, however far the file grows
@@ -204,6 +206,16 @@ FileStatus lockExclusive(FileHandle file) {
     return lastError();
   }
   return status;
+}
+
+}  // namespace
+
+FileStatus lockExclusive(FileHandle file) {
+  return lockBothWays(file, true);
+}
+
+FileStatus lockShared(FileHandle file) {
+  return lockBothWays(file, false);
 }
 
 FileStatus syncToDisk(FileHandle file) {

@@ -284,20 +284,33 @@ TransferResult writeAtOffset(FileHandle file, const void* source, std::size_t co
   return result;
 }
 
-FileStatus lockExclusive(FileHandle file) {
+namespace {
+
+// Advisory, as the POSIX lock is: one byte far beyond the end of any
+// archive, so that it keeps a second writer that asks for it away while
+// readers (a game, another handle of this process) read the bytes as
+// ever. A lock on the bytes themselves would shut every other handle out.
+FileStatus lockBeyondTheEnd(FileHandle file, DWORD flags) {
   FileStatus status;
   if (injectedFault(&status)) return status;
-  // Advisory, as the POSIX lock is: one byte far beyond the end of any
-  // archive, so that it keeps a second writer that asks for it away while
-  // readers (a game, another handle of this process) read the bytes as
-  // ever. A lock on the bytes themselves would shut every other handle out.
   OVERLAPPED beyond{};
   beyond.OffsetHigh = 0x40000000;  // 2^62
-  if (!::LockFileEx(handleOf(file), LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0, 1, 0,
-                    &beyond)) {
+  if (!::LockFileEx(handleOf(file), flags | LOCKFILE_FAIL_IMMEDIATELY, 0, 1, 0, &beyond)) {
     return lastStatus();
   }
   return status;
+}
+
+}  // namespace
+
+FileStatus lockExclusive(FileHandle file) {
+  return lockBeyondTheEnd(file, LOCKFILE_EXCLUSIVE_LOCK);
+}
+
+// Without LOCKFILE_EXCLUSIVE_LOCK, LockFileEx takes a shared lock of the
+// same byte, which an exclusive one of another handle excludes.
+FileStatus lockShared(FileHandle file) {
+  return lockBeyondTheEnd(file, 0);
 }
 
 FileStatus syncToDisk(FileHandle file) {

@@ -129,7 +129,7 @@ std::optional<int> loadArchive(const Options& options, Archive& archive) {
     return kRefused;
   }
   std::string error;
-  if (!readWholeFile(archive.name, archive.bytes, error)) {
+  if (!readWholeArchive(archive.name, archive.bytes, error)) {
     complain("cannot read " + archive.name + ": " + error);
     return kFailed;
   }

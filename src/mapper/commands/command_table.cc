@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "services/text.h"
+
 namespace huevox::mapper {
 namespace {
 
@@ -95,7 +97,7 @@ Parsed parseArguments(const std::vector<std::string>& args, const Tables& tables
   Options& options = parsed.options;
   options.command = args[0];
   const CommandRow* command = findCommand(tables, options.command);
-  if (command == nullptr) return refuse("unknown command '" + options.command + "'");
+  if (command == nullptr) return refuse("unknown command " + quotedWord(options.command));
 
   bool operandsOnly = false;
   for (std::size_t i = 1; i < args.size(); ++i) {
@@ -114,12 +116,12 @@ Parsed parseArguments(const std::vector<std::string>& args, const Tables& tables
       arg.resize(equals);
     }
     const OptionRow* row = findOption(tables, arg);
-    if (row == nullptr) return refuse("unknown option '" + arg + "'");
+    if (row == nullptr) return refuse("unknown option " + quotedWord(arg));
     if (std::strchr(command->options, row->key) == nullptr) {
-      return refuse("'" + options.command + "' takes no option '" + arg + "'");
+      return refuse(quotedWord(options.command) + " takes no option " + quotedWord(arg));
     }
     if (row->value == nullptr) {
-      if (attached) return refuse("option '" + arg + "' takes no value");
+      if (attached) return refuse("option " + quotedWord(arg) + " takes no value");
       options.*(row->flag) = true;
       continue;
     }
@@ -129,13 +131,13 @@ Parsed parseArguments(const std::vector<std::string>& args, const Tables& tables
     } else if (i + 1 < args.size()) {
       value = args[++i];
     } else {
-      return refuse("option '" + arg + "' needs a value");
+      return refuse("option " + quotedWord(arg) + " needs a value");
     }
-    if (value.empty()) return refuse("option '" + arg + "' needs a value");
+    if (value.empty()) return refuse("option " + quotedWord(arg) + " needs a value");
     options.*(row->text) = value;
   }
   if (options.operands.size() > command->mostOperands) {
-    return refuse("too many operands for '" + options.command + "'");
+    return refuse("too many operands for " + quotedWord(options.command));
   }
   if (options.operands.size() < command->fewestOperands) {
     return refuse(options.command + " needs " + command->missingOperand);

@@ -192,7 +192,7 @@ int runInit(const Options& options) {
   Archive archive;
   archive.name = source;
   std::string error;
-  if (!readWholeFile(source, archive.bytes, error)) {
+  if (!readWholeArchive(source, archive.bytes, error)) {
     complain("cannot read " + source + ": " + error);
     return kFailed;
   }
@@ -226,7 +226,7 @@ int runInit(const Options& options) {
     if (!canOpenForReading(present)) continue;
     std::vector<unsigned char> bytes;
     const bool same =
-        name == target && readWholeFile(present, bytes, error) && bytes == archive.bytes;
+        name == target && readWholeArchive(present, bytes, error) && bytes == archive.bytes;
     if (!same && name == target && isRecolouredCopy(bytes, archive.bytes)) {
       say("%s here is the copy of %s, recoloured; 'huevox2 R' brings back the original. "
           "Nothing to do.\n",

@@ -231,7 +231,7 @@ int showInGame(const InGameRequest& request) {
   // Refusals that need no engine come first, so they read the same anywhere.
   std::vector<unsigned char> archive;
   std::string error;
-  if (!readWholeFile(request.archive, archive, error)) {
+  if (!readWholeArchive(request.archive, archive, error)) {
     complain("cannot read " + request.archive + ": " + error);
     return kFailed;
   }

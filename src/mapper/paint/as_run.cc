@@ -13,6 +13,7 @@
 #include "services/console.h"
 #include "services/numbered_files.h"
 #include "services/run_end.h"
+#include "services/text.h"
 #include "services/whole_files.h"
 #include "settings/command_line.h"
 
@@ -31,9 +32,9 @@ std::optional<RunSettings> readRunWords(std::string_view words, std::string& ref
     parseCommandLine(tail, settings);
   } catch (const RunEnded& end) {
     if (end.code == 0) {
-      refusal = "'" + std::string(words) + "' asks huevox2 for its help screen, not for colours";
+      refusal = quotedWord(words) + " asks huevox2 for its help screen, not for colours";
     } else {
-      refusal = "'" + std::string(words) + "': " + messageText(end.code) +
+      refusal = quotedWord(words) + ": " + messageText(end.code) +
                 " (huevox2 stops with this report before it writes)";
     }
     return std::nullopt;
