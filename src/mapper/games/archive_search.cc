@@ -4,6 +4,8 @@
 #include <cstdlib>
 #include <set>
 
+#include "platform/files.h"
+#include "platform/game_places.h"
 #include "services/text.h"
 #include "services/whole_files.h"
 
@@ -32,7 +34,7 @@ std::string joined(const std::string& folder, const std::string& part) {
 
 bool endsInWad(const std::string& name) {
   return name.size() >= 4 &&
-         equalsIgnoringCase(std::string_view(name).substr(name.size() - 4), ".wad");
+         platform::equalsIgnoringCase(std::string_view(name).substr(name.size() - 4), ".wad");
 }
 
 // What a search has met already, each thing once: by its name, and by the
@@ -44,13 +46,13 @@ class Seen {
   // False when `name`, or what it leads to, was met before; else notes it.
   bool first(const std::string& name) {
     if (!names_.insert(name).second) return false;
-    const std::optional<FileIdentity> identity = identityOf(name);
+    const std::optional<platform::FileIdentity> identity = platform::identityOf(name);
     return !identity || identities_.insert(*identity).second;
   }
 
  private:
   std::set<std::string> names_;
-  std::set<FileIdentity> identities_;
+  std::set<platform::FileIdentity> identities_;
 };
 
 }  // namespace
@@ -97,13 +99,14 @@ std::vector<std::string> steamLibraries(const std::string& vdf) {
   return libraries;
 }
 
-std::vector<SearchPlace> searchPlaces(const Environment& environment, const StoreFolders& stores) {
+std::vector<SearchPlace> searchPlaces(const Environment& environment,
+                                      const platform::RegisteredGameFolders& stores) {
   std::vector<SearchPlace> places;
   if (auto dir = environment("HUEVOX2_FREEDOOM_DIR"))
     places.push_back({"$HUEVOX2_FREEDOOM_DIR", *dir});
   if (auto dir = environment("DOOMWADDIR")) places.push_back({"$DOOMWADDIR", *dir});
   if (auto path = environment("DOOMWADPATH")) {
-    for (const std::string& dir : splitList(*path, searchPathSeparator())) {
+    for (const std::string& dir : splitList(*path, platform::searchPathSeparator())) {
       places.push_back({"$DOOMWADPATH", dir});
     }
   }
@@ -126,13 +129,14 @@ std::vector<SearchPlace> searchPlaces(const Environment& environment, const Stor
   std::vector<std::string> libraries;
   Seen seenLibraries;
   for (const std::string& root : steamRoots) {
-    if (!isFolder(root)) continue;
+    if (!platform::isFolder(root)) continue;
     if (seenLibraries.first(root)) libraries.push_back(root);
     std::vector<unsigned char> vdf;
     std::string error;
     if (readWholeFile(joined(root, "steamapps/libraryfolders.vdf"), vdf, error)) {
       for (const std::string& library : steamLibraries(std::string(vdf.begin(), vdf.end()))) {
-        if (isFolder(library) && seenLibraries.first(library)) libraries.push_back(library);
+        if (platform::isFolder(library) && seenLibraries.first(library))
+          libraries.push_back(library);
       }
     }
   }
@@ -156,12 +160,12 @@ std::vector<FoundArchive> findArchives(const std::vector<SearchPlace>& places) {
   std::vector<FoundArchive> found;
   Seen seen;
   for (const SearchPlace& place : places) {
-    if (!isFolder(place.folder) || !seen.first(place.folder)) continue;
+    if (!platform::isFolder(place.folder) || !seen.first(place.folder)) continue;
     std::vector<FoundArchive> here;
-    for (const std::string& name : folderEntries(place.folder)) {
+    for (const std::string& name : platform::folderEntries(place.folder)) {
       if (!endsInWad(name)) continue;
       const std::string path = joined(place.folder, name);
-      if (isFolder(path)) continue;
+      if (platform::isFolder(path)) continue;
       const auto lumps = iwadLumpNames(path);
       if (!lumps) continue;
       if (const EditionRule* edition = editionOf(*lumps)) {
