@@ -386,6 +386,12 @@ std::string driveOf(const std::string& directory) {
 
 }  // namespace
 
+bool sameFile(const std::string& a, const std::string& b) {
+  const std::optional<FileIdentity> first = identityOf(a);
+  const std::optional<FileIdentity> second = identityOf(b);
+  return first && second && *first == *second;
+}
+
 std::optional<FileIdentity> identityOf(const std::string& name) {
   HANDLE file = openForAttributes(name);
   if (file == INVALID_HANDLE_VALUE) return std::nullopt;
@@ -397,12 +403,6 @@ std::optional<FileIdentity> identityOf(const std::string& name) {
   return FileIdentity{
       information.dwVolumeSerialNumber,
       (std::uint64_t{information.nFileIndexHigh} << 32) | information.nFileIndexLow};
-}
-
-bool sameFile(const std::string& a, const std::string& b) {
-  const std::optional<FileIdentity> first = identityOf(a);
-  const std::optional<FileIdentity> second = identityOf(b);
-  return first && second && *first == *second;
 }
 
 FileStatus currentDirectory(std::string* path) {

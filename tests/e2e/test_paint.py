@@ -137,14 +137,15 @@ class Paint(Folder):
 
     def test_a_long_word_is_shortened_in_its_refusal_with_its_length_said(self):
         original = self.use()
-        long_word = "f" * 100000
-        shown = b"'" + b"f" * 40 + b"...' (100000 bytes)"
+        # Long, but within the longest command line Windows takes (32,767).
+        long_word = "f" * 20000
+        shown = b"'" + b"f" * 40 + b"...' (20000 bytes)"
         for args, words in [
             (["paint", long_word], shown + b" is no colour"),
             (["paint", "red", "--coverage", long_word], b"not " + shown),
             (["show", "--paint", long_word, "-o", "p.png"], shown + b" is no colour"),
-            (["show", "--as", "C S 176 " + "9" * 100000, "-o", "p.png"],
-             b"'C S 176 " + b"9" * 32 + b"...' (100008 bytes): Overflow"),
+            (["show", "--as", "C S 176 " + "9" * 20000, "-o", "p.png"],
+             b"'C S 176 " + b"9" * 32 + b"...' (20008 bytes): Overflow"),
             (["make", "--" + long_word], b"unknown option '--" + b"f" * 38 + b"...'"),
         ]:
             with self.subTest(args[0]):
