@@ -198,9 +198,6 @@ TEST(FileHandles, ErrorTextIsTheSystemsOwnLineAndAKindAloneHasOne) {
 }
 
 }  // namespace
-}  // namespace huevox::platform
-
-namespace huevox::platform {
 namespace {
 
 using huevox::testing::ScopedTempDir;
@@ -282,9 +279,6 @@ TEST(FileIdentity, FolderIsWithinItselfAndTheFoldersAboveItAsTheyResolve) {
 }
 
 }  // namespace
-}  // namespace huevox::platform
-
-namespace huevox::platform {
 namespace {
 
 using huevox::testing::readFile;
@@ -396,9 +390,6 @@ TEST_F(FileMappings, AGuardedReadOfAWholeReadOnlyMappingSeesTheFile) {
 }
 
 }  // namespace
-}  // namespace huevox::platform
-
-namespace huevox::platform {
 namespace {
 
 using huevox::testing::readFile;

@@ -176,9 +176,6 @@ TEST(PosixPrograms, AScratchFolderIsLockedUntilItIsRemoved) {
 }
 
 }  // namespace
-}  // namespace huevox::platform
-
-namespace huevox::platform {
 namespace {
 
 TEST(MeasuredRun, TellsHowTheProgramEnded) {
