@@ -33,9 +33,10 @@ int runPwad(const Options& options) {
       status != kSuccess) {
     return status;
   }
-  say("%s: %s of %s%s\n", output.c_str(), countOf(archive.sprites.size(), "player sprite").c_str(),
-      archive.name.c_str(), leftAsNote(options).c_str());
-  say("%s", pwadPlayLines(output, archive.name).c_str());
+  say("%s: %s of %s%s\n", visibleName(output).c_str(),
+      countOf(archive.sprites.size(), "player sprite").c_str(), visibleName(archive.name).c_str(),
+      visibleName(leftAsNote(options)).c_str());
+  say("%s", pwadPlayLines(visibleName(output), visibleName(archive.name)).c_str());
   return kSuccess;
 }
 
