@@ -47,11 +47,11 @@ void readConsoleColours(HANDLE console, WORD& attributes, ConsoleColours& colour
   if (::GetConsoleScreenBufferInfo(console, &info)) attributes = info.wAttributes;
 }
 
-// Sets virtual-terminal processing on `console` (whose mode is `mode`) and
-// sends it a reset of its colours; true when the console took the mode and
-// the sequence moved no cursor. Otherwise the mode is as it was and any
-// cells the sequence left are blanked again.
-bool parsesSequences(HANDLE console, DWORD mode) {
+}  // namespace
+
+namespace windows {
+
+bool showsSequences(HANDLE console, DWORD mode) {
   if (!::SetConsoleMode(console,
                         mode | ENABLE_PROCESSED_OUTPUT | ENABLE_VIRTUAL_TERMINAL_PROCESSING)) {
     return false;
@@ -78,7 +78,7 @@ bool parsesSequences(HANDLE console, DWORD mode) {
   return false;
 }
 
-}  // namespace
+}  // namespace windows
 
 void writeColourSequences(std::string_view bytes) {
   std::fflush(stdout);
@@ -88,7 +88,7 @@ void writeColourSequences(std::string_view bytes) {
     std::fwrite(bytes.data(), 1, bytes.size(), stdout);
     return;
   }
-  if (parsesSequences(output, mode)) {
+  if (windows::showsSequences(output, mode)) {
     windows::writeConsole(output, bytes);
     ::SetConsoleMode(output, mode);
     return;

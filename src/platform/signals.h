@@ -7,4 +7,9 @@ namespace huevox::platform {
 
 void installSignalHandlers();
 
+// The stop that a job-control shell's Ctrl-Z asks for, as a stop from
+// outside: the terminal given back until the process is continued, then
+// news of a change of the terminal. Nothing on a system without one.
+void stopProcess();
+
 }  // namespace huevox::platform

@@ -145,4 +145,14 @@ void installSignalHandlers() {
   std::set_terminate(onTerminate);
 }
 
+void stopProcess() {
+  ::raise(SIGTSTP);
+  // Continued (onContinue has taken the terminal again); or, in a process
+  // group that no shell controls, never stopped: the terminal is taken
+  // again here, and drawn again all the same.
+  posix::resumeRawInput();
+  g_terminalChanged = true;
+  wake();
+}
+
 }  // namespace huevox::platform

@@ -76,4 +76,7 @@ void installSignalHandlers() {
   std::set_terminate(onTerminate);
 }
 
+// A console program has no job-control stop.
+void stopProcess() {}
+
 }  // namespace huevox::platform

@@ -65,6 +65,20 @@ void setCursorLook(CursorLook look);
 void ringBell();
 void flushTerminal();
 
+// --- A picture screen --------------------------------------------------------
+// huevox2-map pick draws a whole screen of colours with xterm's sequences.
+
+// The terminal's alternate screen, cursor hidden, no wrapping of its own;
+// queued, like what drawSequences queues, until flushTerminal. Again after
+// a change of the terminal. False where the terminal shows no sequences (a
+// Windows console without virtual-terminal processing); restoreTerminal
+// gives the first screen back.
+bool beginPictureScreen();
+// UTF-8 text and sequences, queued as they stand.
+void drawSequences(std::string_view bytes);
+// Whether the terminal says that it shows 24-bit colour.
+bool terminalShowsFullColour();
+
 // Gives the terminal back as it was found: its modes, and where a screen was
 // set up, the cursor, its wrapping and scrolling. Safe to call from a signal handler, and more than
 // once; only what was changed is restored. Keys typed on the terminal that

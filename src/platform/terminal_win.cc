@@ -34,6 +34,10 @@ std::atomic<bool> g_modesChanged{false};
 std::atomic<bool> g_cursorChanged{false};
 // Keys are read from the console, not from a redirected standard input.
 std::atomic<bool> g_keysFromConsole{false};
+// A picture screen was begun: the alternate screen is to be left.
+std::atomic<bool> g_pictureScreen{false};
+constexpr char kPictureSequence[] = "\x1b[?1049h\x1b[?25l\x1b[?7l";
+constexpr char kLeavePictureSequence[] = "\x1b[0m\x1b[?7h\x1b[?25h\x1b[?1049l";
 
 // Everything of the console that no handler reads.
 struct TerminalState {
@@ -48,6 +52,7 @@ struct TerminalState {
   int shownRows = 0;      // the size terminalSize last gave
   int shownColumns = 0;
   CursorLook look = CursorLook::Block;
+  std::string pictureQueue;  // a picture screen's sequences, not yet sent
 };
 TerminalState g_state;
 
@@ -274,6 +279,12 @@ void ringBell() {
 
 void flushTerminal() {
   if (g_output == INVALID_HANDLE_VALUE) return;
+  if (g_pictureScreen) {
+    // The sequences place the cursor themselves.
+    windows::writeConsole(g_output, g_state.pictureQueue);
+    g_state.pictureQueue.clear();
+    return;
+  }
   ::SetConsoleCursorPosition(g_output, cell(g_state.row, g_state.column));
   // Some console hosts (Wine's on a terminal) stop placing a hidden cursor
   // after a fill or a scroll until it is shown again: show it for a moment,
@@ -284,6 +295,30 @@ void flushTerminal() {
     cursor.bVisible = FALSE;
     ::SetConsoleCursorInfo(g_output, &cursor);
   }
+}
+
+bool beginPictureScreen() {
+  if (g_output == INVALID_HANDLE_VALUE) return false;
+  if (!g_pictureScreen) {
+    DWORD mode = 0;
+    if (!::GetConsoleMode(g_output, &mode) || !windows::showsSequences(g_output, mode)) {
+      return false;
+    }
+    g_modesChanged = true;
+    g_pictureScreen = true;
+  }
+  g_state.pictureQueue += kPictureSequence;
+  return true;
+}
+
+void drawSequences(std::string_view bytes) {
+  if (g_pictureScreen) g_state.pictureQueue.append(bytes);
+}
+
+// The consoles that parse the sequences (Windows 10 and later) show 24-bit
+// colour.
+bool terminalShowsFullColour() {
+  return true;
 }
 
 // Every console host places the cursor.
@@ -303,6 +338,8 @@ bool takeTerminalChange() {
 
 void restoreTerminal() {
   if (g_output == INVALID_HANDLE_VALUE) return;
+  // Left while the console still parses the sequences.
+  if (g_pictureScreen.exchange(false)) windows::writeConsole(g_output, kLeavePictureSequence);
   if (g_cursorChanged.exchange(false)) ::SetConsoleCursorInfo(g_output, &g_savedCursor);
   if (g_modesChanged.exchange(false)) {
     ::SetConsoleMode(g_input, g_savedInputMode);

@@ -3,12 +3,14 @@
 #include <cstdarg>
 #include <cstdio>
 
+#include "mapper/engine/in_game.h"
 #include "mapper/games/map_files.h"
 #include "mapper/pictures/png_writer.h"
 #include "services/colour_text.h"
 #include "services/console.h"
 #include "services/numbered_files.h"
 #include "services/program_io.h"
+#include "services/programs.h"
 #include "services/text.h"
 #include "services/whole_files.h"
 
@@ -87,6 +89,18 @@ void complain(const std::string& message) {
 void complainOfUsage(const std::string& message) {
   complain(message);
   writeError(kTryHelpLine);
+}
+
+std::string engineCommand() {
+  const InGameRequest defaults;
+  const auto found = findProgram(defaults.engine, defaults.engineAlsoIn);
+  if (!found) return defaults.engine;
+  for (char c : *found) {
+    const bool plain = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
+                       c == '/' || c == '.' || c == '_' || c == '-';
+    if (!plain) return defaults.engine;
+  }
+  return *found;
 }
 
 std::string countOf(std::size_t count, const std::string& thing) {

@@ -23,6 +23,9 @@ int runDemoWad(const Options& options);
 int runPaint(const Options& options);
 int runExplain(const Options& options);
 
+// pick_command.cc: a colour chosen by looking, then painted.
+int runPick(const Options& options);
+
 // in_game_command.cc: show --in-game, the marine in the engine.
 int runShowInGame(const Options& options);
 

@@ -34,20 +34,6 @@ bool hasLump(const std::vector<WadLump>& lumps, const char* name) {
   return false;
 }
 
-// The engine as a player would type it: where it is found (Debian puts it
-// in /usr/games, which root's PATH lacks), else its bare name.
-std::string engineCommand() {
-  const InGameRequest defaults;
-  const auto found = findProgram(defaults.engine, defaults.engineAlsoIn);
-  if (!found) return defaults.engine;
-  for (char c : *found) {
-    const bool plain = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
-                       c == '/' || c == '.' || c == '_' || c == '-';
-    if (!plain) return defaults.engine;
-  }
-  return *found;
-}
-
 // The examples quoted as this system's shell quotes.
 void printNextSteps(const std::string& archive) {
   const char q = systemWords().quote;

@@ -7,6 +7,7 @@
 #include "archive/probe.h"
 #include "mapper/commands/command_support.h"
 #include "mapper/commands/commands.h"
+#include "mapper/commands/paint_in_place.h"
 #include "mapper/games/map_files.h"
 #include "mapper/maps/pixel_map_check.h"
 #include "mapper/maps/pixel_map_maker.h"
@@ -50,11 +51,74 @@ void printTable(const PaintChoice& choice, const Palette& palette, const std::st
   }
 }
 
-// Runs huevox2's own pass with `plan` on the archive here; the pass's
-// screen output has no console to go to, so what it meets is said here.
-int paintInPlace(const RecolourPlan& plan, const SpriteAnchor& anchor, const std::string& name) {
+}  // namespace
+
+std::optional<int> findPaintArchive(PaintTarget& target) {
+  const std::optional<std::string> name = defaultArchiveName();
+  if (!name) {
+    complain(
+        "no doom.wad or doom2.wad in the current directory: paint works where huevox2 "
+        "runs (try 'huevox2-map init')");
+    return kRefused;
+  }
+  target.archive = *name;
+  std::string error;
+  if (!readWholeFile(target.archive, target.bytes, error)) {
+    complain("cannot read " + target.archive + ": " + error);
+    return kFailed;
+  }
+  const auto palette = findPalette(target.bytes, readDirectory(target.bytes));
+  if (!palette) {
+    complain(target.archive + " has no PLAYPAL lump of a whole palette to match colours in");
+    return kRefused;
+  }
+  target.palette = *palette;
+  return std::nullopt;
+}
+
+std::optional<int> checkPaintMap(PaintTarget& target) {
+  // The map huevox2 reads, checked here first so that a refusal can say
+  // why; the pass checks it again before it writes.
+  target.mapName = defaultMapName();
+  if (!canOpenForReading(target.mapName)) {
+    complain(
+        "no play.dat here to paint through (make it with 'huevox2-map make'); nothing "
+        "written");
+    return kRefused;
+  }
+  std::string error;
+  if (!readWholeFile(target.mapName, target.map, error)) {
+    complain("cannot read " + target.mapName + ": " + error);
+    return kFailed;
+  }
+  target.sprites = findPlayerSprites(target.bytes);
+  const MapCheck check = checkPixelMap(target.bytes, target.sprites, target.map);
+  if (!check.anchorFound) {
+    complain(target.archive +
+             " has no PLAYA1 lump, so huevox2 would not run on it; nothing written");
+    return kRefused;
+  }
+  if (check.bad) {
+    complain(target.mapName + " does not fit " + target.archive + ": record " +
+             std::to_string(check.bad->number) + " targets byte " +
+             std::to_string(check.bad->target) + ", " + check.bad->why + "; nothing written");
+    return kRefused;
+  }
+  target.anchor.archive = target.archive == resolveFileName(archiveFileName(ArchiveKind::DoomWad))
+                              ? ArchiveKind::DoomWad
+                              : ArchiveKind::Doom2Wad;
+  target.anchor.delta = static_cast<double>(check.delta);
+  return std::nullopt;
+}
+
+// The pass's screen output has no console to go to, so what it meets is
+// said here.
+int paintInPlace(const RecolourPlan& plan, PaintTarget& target) {
+  target.bytes = {};
+  target.bytes.shrink_to_fit();
+  const std::string& name = target.archive;
   try {
-    applyPlan(plan, anchor);
+    applyPlan(plan, target.anchor);
   } catch (const RunEnded& end) {
     closeAllFiles();
     if (end.code == errors::kPermissionDenied) {
@@ -72,74 +136,26 @@ int paintInPlace(const RecolourPlan& plan, const SpriteAnchor& anchor, const std
   return kSuccess;
 }
 
-}  // namespace
-
 int runPaint(const Options& options) {
-  const std::optional<std::string> name = defaultArchiveName();
-  if (!name) {
-    complain(
-        "no doom.wad or doom2.wad in the current directory: paint works where huevox2 "
-        "runs (try 'huevox2-map init')");
-    return kRefused;
-  }
-  Archive archive;
-  archive.name = *name;
-  std::string error;
-  if (!readWholeFile(archive.name, archive.bytes, error)) {
-    complain("cannot read " + archive.name + ": " + error);
-    return kFailed;
-  }
-  const auto palette = findPalette(archive.bytes, readDirectory(archive.bytes));
-  if (!palette) {
-    complain(archive.name + " has no PLAYPAL lump of a whole palette to match colours in");
-    return kRefused;
-  }
+  PaintTarget target;
+  if (auto status = findPaintArchive(target)) return *status;
   PaintChoice choice;
-  if (!readPaintChoice(options.operands, options.coverage, *palette, choice, error)) {
+  std::string error;
+  if (!readPaintChoice(options.operands, options.coverage, target.palette, choice, error)) {
     complain(error + "; nothing written");
     return kFailed;
   }
   if (options.table) {
-    printTable(choice, *palette, archive.name);
+    printTable(choice, target.palette, target.archive);
     return kSuccess;
   }
-
-  // The map huevox2 reads, checked here first so that a refusal can say
-  // why; the pass checks it again before it writes.
-  const std::string mapName = defaultMapName();
-  std::vector<unsigned char> map;
-  if (!canOpenForReading(mapName)) {
-    complain(
-        "no play.dat here to paint through (make it with 'huevox2-map make'); nothing "
-        "written");
-    return kRefused;
+  if (auto status = checkPaintMap(target)) return *status;
+  if (const int status = paintInPlace(planOfChoice(choice, target.palette), target);
+      status != kSuccess) {
+    return status;
   }
-  if (!readWholeFile(mapName, map, error)) {
-    complain("cannot read " + mapName + ": " + error);
-    return kFailed;
-  }
-  archive.sprites = findPlayerSprites(archive.bytes);
-  const MapCheck check = checkPixelMap(archive.bytes, archive.sprites, map);
-  if (!check.anchorFound) {
-    complain(archive.name + " has no PLAYA1 lump, so huevox2 would not run on it; nothing written");
-    return kRefused;
-  }
-  if (check.bad) {
-    complain(mapName + " does not fit " + archive.name + ": record " +
-             std::to_string(check.bad->number) + " targets byte " +
-             std::to_string(check.bad->target) + ", " + check.bad->why + "; nothing written");
-    return kRefused;
-  }
-  SpriteAnchor anchor;
-  anchor.archive = archive.name == resolveFileName(archiveFileName(ArchiveKind::DoomWad))
-                       ? ArchiveKind::DoomWad
-                       : ArchiveKind::Doom2Wad;
-  anchor.delta = static_cast<double>(check.delta);
-  const RecolourPlan plan = planOfChoice(choice, *palette);
-  archive = {};
-  if (const int status = paintInPlace(plan, anchor, *name); status != kSuccess) return status;
-  say("%s: %s, through %s; 'huevox2 R' puts the original colours back.\n", name->c_str(),
-      paintChoiceText(choice).c_str(), mapName.c_str());
+  say("%s: %s, through %s; 'huevox2 R' puts the original colours back.\n", target.archive.c_str(),
+      paintChoiceText(choice).c_str(), target.mapName.c_str());
   return kSuccess;
 }
 
