@@ -63,6 +63,7 @@ PickEnd PickSession::run() {
       case EntryKey::ScreenChanged:
         // Resized, or continued after a stop (the first screen was given
         // back meanwhile): all of it again.
+        device_.takeResize();
         device_.beginPictureScreen();
         shown_ = CellGrid();
         dirty = true;
