@@ -398,7 +398,9 @@ std::string screenUpdate(const CellGrid& shown, const CellGrid& wanted, ColourDe
       drawCell(bytes, pen, row, column, cell, wanted.columns(), depth);
     }
   }
-  if (pen.foreground != kOwnColour || pen.background != kOwnColour) bytes += "\x1b[0m";
+  // Every update ends in the terminal's own colours, so that what else
+  // reaches the terminal (a bell, the first screen again) takes them.
+  if (!bytes.empty()) bytes += "\x1b[0m";
   return bytes;
 }
 

@@ -82,7 +82,8 @@ enum class ColourDepth { Full, Of256 };
 // The bytes that turn the terminal's `shown` cells into `wanted`: the cells
 // that differ, each run of them after one cursor move. A `shown` of another
 // size stands for a screen in an unknown state: it is erased and every cell
-// that is not blank in the terminal's own colours is drawn.
+// that is not blank in the terminal's own colours is drawn. Bytes that draw
+// anything end in the terminal's own colours again (ESC [ 0 m).
 std::string screenUpdate(const CellGrid& shown, const CellGrid& wanted, ColourDepth depth);
 
 }  // namespace huevox::mapper

@@ -35,7 +35,7 @@ TEST(PickScreen, ANewSizeErasesAndDrawsWhatIsNotBlank) {
   wanted.at(1, 0) = Cell{U'b'};
   // After the last column the cursor is placed again.
   EXPECT_EQ(screenUpdate(CellGrid(), wanted, ColourDepth::Full),
-            "\x1b[0m\x1b[2J\x1b[1;3Ha\x1b[2;1Hb");
+            "\x1b[0m\x1b[2J\x1b[1;3Ha\x1b[2;1Hb\x1b[0m");
 }
 
 TEST(PickScreen, TextIsCutAtItsWidth) {
