@@ -40,6 +40,7 @@ void printNextSteps(const std::string& archive) {
   constexpr std::size_t kColumn = 39;
   const std::string play = engineCommand() + " -iwad " + archive;
   say("Next:\n"
+      "  huevox2-map pick                     choose a colour by looking, and paint it\n"
       "  huevox2-map palette                  the colour numbers (palette.png)\n"
       "  huevox2-map show --as %cC S 176 200%c  how a choice would look (sprites.png)\n"
       "  huevox2 C S 176 200                  recolour %s in place (huevox2 R undoes it)\n"
