@@ -264,13 +264,14 @@ class WaysOut(PickCase):
         self.assertEqual(self.assertTerminalGivenBack(term), 1)
 
 
-@support.skip_if_emulated("Wine's console parses no virtual-terminal sequences (see Wine below)")
 class Refusals(PickCase):
     def test_terminals_it_cannot_draw_on(self):
         cases = (("TERM=dumb", {"TERM": "dumb"}, "", 80, 25, "cannot place its cursor"),
                  ("redirected output", FULL, " > out.txt", 80, 25, "its output is not one"),
                  ("too small", FULL, "", 60, 15, "pick needs"))
         for label, env, redirect, width, height, said in cases:
+            if EMULATED and label != "redirected output":
+                continue  # a console takes no TERM, and Wine's keeps its own size
             with self.subTest(label):
                 term = self.pick(env=env, redirect=redirect, width=width, height=height)
                 self.assertEqual(self.assertTerminalGivenBack(term), 1)
