@@ -12,8 +12,8 @@ namespace huevox::platform {
 // separator of a list of folders in one variable, and the folders that
 // Windows' registry names for the stores that install games (Steam, GOG).
 
-// The names in `folder` (files and folders, "." and ".." left out), in the
-// order the system gives them; none when it cannot be read.
+// The names in `folder` (files and folders, "." and ".." left out), sorted
+// by their bytes; none when it cannot be read.
 std::vector<std::string> folderEntries(const std::string& folder);
 
 // Whether `name` leads to a folder (links followed).

@@ -6,6 +6,7 @@
 #include <dirent.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <string_view>
 
 namespace huevox::platform {
@@ -19,6 +20,7 @@ std::vector<std::string> folderEntries(const std::string& folder) {
     if (name != "." && name != "..") names.emplace_back(name);
   }
   ::closedir(dir);
+  std::sort(names.begin(), names.end());
   return names;
 }
 

@@ -9,6 +9,8 @@
 
 #include <windows.h>
 
+#include <algorithm>
+
 #include "platform/system_win.h"
 
 namespace huevox::platform {
@@ -56,6 +58,7 @@ std::vector<std::string> folderEntries(const std::string& folder) {
     if (name != L"." && name != L"..") names.push_back(windows::narrowName(name));
   } while (::FindNextFileW(search, &found));
   ::FindClose(search);
+  std::sort(names.begin(), names.end());
   return names;
 }
 

@@ -9,9 +9,9 @@
 #include "mapper/pick/marine_frames.h"
 #include "mapper/pick/pick_screen.h"
 #include "mapper/pick/picker.h"
+#include "platform/game_places.h"
+#include "platform/processes.h"
 #include "services/console_device.h"
-#include "services/program_io.h"
-#include "services/programs.h"
 
 namespace huevox::mapper {
 namespace {
@@ -108,10 +108,13 @@ void PickSession::redraw() {
   CellGrid wanted;
   if (fits_) {
     const RecolourPlan plan = planOfChoice(picker_.choice(), target_.palette);
-    PickScene scene{
-        &picker_, &marine_,        &target_.palette,
-        &plan,    target_.archive, paintCommandLine(picker_.choice(), systemWords().quote),
-        {}};
+    PickScene scene{&picker_,
+                    &marine_,
+                    &target_.palette,
+                    &plan,
+                    target_.archive,
+                    paintCommandLine(picker_.choice(), platform::systemWords().quote),
+                    {}};
     wanted = drawPickScreen(scene, now);
   } else {
     wanted = drawTooSmallScreen(now, smallest_);
@@ -150,15 +153,15 @@ std::optional<int> refuseTerminal(ConsoleDevice& device, const DeviceStart& star
 
 int writeChoice(const PaintChoice& choice, PaintTarget& target) {
   // Held while the archive is written, so that it is written whole.
-  holdEndingSignals();
+  platform::holdEndingSignals();
   const int status = paintInPlace(planOfChoice(choice, target.palette), target);
   if (status == kSuccess) {
     const std::string play = engineCommand() + " -iwad " + target.archive;
-    say("Painted: %s\n", paintCommandLine(choice, systemWords().quote).c_str());
+    say("Painted: %s\n", paintCommandLine(choice, platform::systemWords().quote).c_str());
     say("Undo:    huevox2 R\n");
     say("Play:    %s\n", play.c_str());
   }
-  endByEndingSignal();
+  platform::endByHeldSignal();
   return status;
 }
 

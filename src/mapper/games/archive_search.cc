@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "platform/files.h"
+#include "platform/game_places.h"
 #include "services/text.h"
 #include "services/whole_files.h"
 
@@ -31,12 +33,12 @@ std::string joined(const std::string& folder, const std::string& part) {
 
 bool endsInWad(const std::string& name) {
   return name.size() >= 4 &&
-         equalsIgnoringCase(std::string_view(name).substr(name.size() - 4), ".wad");
+         platform::equalsIgnoringCase(std::string_view(name).substr(name.size() - 4), ".wad");
 }
 
 void addSteamLibrary(std::vector<std::string>& libraries, const std::string& library) {
   for (const std::string& known : libraries) {
-    if (known == library || isSameFile(known, library)) return;
+    if (known == library || platform::sameFile(known, library)) return;
   }
   libraries.push_back(library);
 }
@@ -85,13 +87,14 @@ std::vector<std::string> steamLibraries(const std::string& vdf) {
   return libraries;
 }
 
-std::vector<SearchPlace> searchPlaces(const Environment& environment, const StoreFolders& stores) {
+std::vector<SearchPlace> searchPlaces(const Environment& environment,
+                                      const platform::RegisteredGameFolders& stores) {
   std::vector<SearchPlace> places;
   if (auto dir = environment("HUEVOX2_FREEDOOM_DIR"))
     places.push_back({"$HUEVOX2_FREEDOOM_DIR", *dir});
   if (auto dir = environment("DOOMWADDIR")) places.push_back({"$DOOMWADDIR", *dir});
   if (auto path = environment("DOOMWADPATH")) {
-    for (const std::string& dir : splitList(*path, searchPathSeparator())) {
+    for (const std::string& dir : splitList(*path, platform::searchPathSeparator())) {
       places.push_back({"$DOOMWADPATH", dir});
     }
   }
@@ -113,13 +116,13 @@ std::vector<SearchPlace> searchPlaces(const Environment& environment, const Stor
   }
   std::vector<std::string> libraries;
   for (const std::string& root : steamRoots) {
-    if (!isFolder(root)) continue;
+    if (!platform::isFolder(root)) continue;
     addSteamLibrary(libraries, root);
     std::vector<unsigned char> vdf;
     std::string error;
     if (readWholeFile(joined(root, "steamapps/libraryfolders.vdf"), vdf, error)) {
       for (const std::string& library : steamLibraries(std::string(vdf.begin(), vdf.end()))) {
-        if (isFolder(library)) addSteamLibrary(libraries, library);
+        if (platform::isFolder(library)) addSteamLibrary(libraries, library);
       }
     }
   }
@@ -143,17 +146,17 @@ std::vector<FoundArchive> findArchives(const std::vector<SearchPlace>& places) {
   std::vector<FoundArchive> found;
   std::vector<std::string> seen;
   for (const SearchPlace& place : places) {
-    if (!isFolder(place.folder)) continue;
+    if (!platform::isFolder(place.folder)) continue;
     const bool again = std::any_of(seen.begin(), seen.end(), [&](const std::string& folder) {
-      return folder == place.folder || isSameFile(folder, place.folder);
+      return folder == place.folder || platform::sameFile(folder, place.folder);
     });
     if (again) continue;
     seen.push_back(place.folder);
     std::vector<FoundArchive> here;
-    for (const std::string& name : folderEntries(place.folder)) {
+    for (const std::string& name : platform::folderEntries(place.folder)) {
       if (!endsInWad(name)) continue;
       const std::string path = joined(place.folder, name);
-      if (isFolder(path)) continue;
+      if (platform::isFolder(path)) continue;
       const auto lumps = iwadLumpNames(path);
       if (!lumps) continue;
       if (const EditionRule* edition = editionOf(*lumps)) {

@@ -23,7 +23,7 @@
 #include <vector>
 
 #include "archive/edition.h"
-#include "services/game_places.h"
+#include "platform/game_places.h"
 
 namespace huevox::mapper {
 
@@ -47,7 +47,8 @@ std::optional<std::string> processEnvironment(const char* name);
 
 // The folders to look in, in order, before any is read but the Steam
 // libraries' lists.
-std::vector<SearchPlace> searchPlaces(const Environment& environment, const StoreFolders& stores);
+std::vector<SearchPlace> searchPlaces(const Environment& environment,
+                                      const platform::RegisteredGameFolders& stores);
 
 struct FoundArchive {
   std::string path;

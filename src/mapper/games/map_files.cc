@@ -2,6 +2,7 @@
 #include "mapper/games/map_files.h"
 
 #include "archive/probe.h"
+#include "platform/files.h"
 #include "recolour/pixel_map.h"
 #include "services/numbered_files.h"
 
@@ -10,22 +11,18 @@ namespace huevox::mapper {
 std::optional<std::string> defaultArchiveName() {
   const ArchiveKind kind = findArchive();
   if (kind == ArchiveKind::NoArchive) return std::nullopt;
-  return resolveFileName(archiveFileName(kind));
+  return platform::resolveFileName(archiveFileName(kind));
 }
 
 std::optional<std::string> heldArchiveName() {
   for (const char* name : {"doom.wad", "doom2.wad"}) {
-    if (heldByAnotherProgram(name)) return resolveFileName(name);
+    if (heldByAnotherProgram(name)) return platform::resolveFileName(name);
   }
   return std::nullopt;
 }
 
 std::string defaultMapName() {
-  return resolveFileName(kPixelMapName);
-}
-
-std::string resolveUserName(const std::string& name) {
-  return resolveFileName(name);
+  return platform::resolveFileName(kPixelMapName);
 }
 
 }  // namespace huevox::mapper

@@ -18,8 +18,4 @@ std::optional<std::string> heldArchiveName();
 // The map huevox2 would read here: "play.dat", found ignoring case.
 std::string defaultMapName();
 
-// The name to open for a name the user gave (ignoring case as huevox2 does
-// when no entry of that exact name exists).
-std::string resolveUserName(const std::string& name);
-
 }  // namespace huevox::mapper

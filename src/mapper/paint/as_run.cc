@@ -8,6 +8,7 @@
 #include "mapper/maps/pixel_map_maker.h"
 #include "mapper/paint/paint.h"
 #include "mapper/paint/run_reading.h"
+#include "platform/files.h"
 #include "recolour/pass.h"
 #include "recolour/pixel_map.h"
 #include "services/console.h"
@@ -147,7 +148,7 @@ std::optional<int> leaveAsRun(const Options& options, Archive& archive) {
   std::vector<unsigned char> map;
   std::string mapName;
   if (options.map || canOpenForReading(defaultMapName())) {
-    mapName = options.map ? resolveUserName(*options.map) : defaultMapName();
+    mapName = options.map ? platform::resolveFileName(*options.map) : defaultMapName();
     std::string error;
     if (!readWholeFile(mapName, map, error)) {
       complain("cannot read " + mapName + ": " + error);

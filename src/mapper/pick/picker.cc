@@ -4,8 +4,8 @@
 #include <cmath>
 #include <vector>
 
+#include "platform/files.h"
 #include "recolour/coverage.h"
-#include "services/text.h"
 
 namespace huevox::mapper {
 namespace {
@@ -50,7 +50,7 @@ PickerColour namedPickerColour(std::size_t index, const Palette& palette) {
 std::optional<std::size_t> nameIndex(const PickerColour& colour) {
   const std::vector<NamedColour>& names = stepNames();
   for (std::size_t i = 0; i < names.size(); ++i) {
-    if (equalsIgnoringCase(names[i].name, colour.paint.label)) return i;
+    if (platform::equalsIgnoringCase(names[i].name, colour.paint.label)) return i;
   }
   return std::nullopt;
 }

@@ -1,5 +1,5 @@
-// paint and explain: shade-keeping colours written into the archive in
-// place by huevox2's own pass, and huevox2's words said back.
+// paint: shade-keeping colours written into the archive in place by
+// huevox2's own pass.
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -10,10 +10,9 @@
 #include "mapper/commands/paint_in_place.h"
 #include "mapper/games/map_files.h"
 #include "mapper/maps/pixel_map_check.h"
-#include "mapper/maps/pixel_map_maker.h"
 #include "mapper/paint/as_run.h"
 #include "mapper/paint/paint.h"
-#include "mapper/paint/run_reading.h"
+#include "platform/files.h"
 #include "recolour/coverage.h"
 #include "recolour/pass.h"
 #include "services/numbered_files.h"
@@ -76,9 +75,10 @@ std::optional<int> findPaintArchive(PaintTarget& target) {
   return std::nullopt;
 }
 
+// The map huevox2 reads, checked here first so that a refusal can say
+// why (the pass checks it again before it writes): where the pass would
+// find the player sprites of the archive.
 std::optional<int> checkPaintMap(PaintTarget& target) {
-  // The map huevox2 reads, checked here first so that a refusal can say
-  // why; the pass checks it again before it writes.
   target.mapName = defaultMapName();
   if (!canOpenForReading(target.mapName)) {
     complain(
@@ -104,9 +104,10 @@ std::optional<int> checkPaintMap(PaintTarget& target) {
              std::to_string(check.bad->target) + ", " + check.bad->why + "; nothing written");
     return kRefused;
   }
-  target.anchor.archive = target.archive == resolveFileName(archiveFileName(ArchiveKind::DoomWad))
-                              ? ArchiveKind::DoomWad
-                              : ArchiveKind::Doom2Wad;
+  target.anchor.archive =
+      target.archive == platform::resolveFileName(archiveFileName(ArchiveKind::DoomWad))
+          ? ArchiveKind::DoomWad
+          : ArchiveKind::Doom2Wad;
   target.anchor.delta = static_cast<double>(check.delta);
   return std::nullopt;
 }
@@ -156,21 +157,6 @@ int runPaint(const Options& options) {
   }
   say("%s: %s, through %s; 'huevox2 R' puts the original colours back.\n", target.archive.c_str(),
       paintChoiceText(choice).c_str(), target.mapName.c_str());
-  return kSuccess;
-}
-
-int runExplain(const Options& options) {
-  std::string words;
-  for (const std::string& operand : options.operands) {
-    words += words.empty() ? "" : " ";
-    words += operand;
-  }
-  const RunReading reading = readRun(words);
-  say("huevox2 %s reads:\n", ("'" + words + "'").c_str());
-  for (const std::string& line : reading.lines) say("  %s\n", line.c_str());
-  for (const std::string& warning : reading.warnings) {
-    say("Warning: %s\n", warning.c_str());
-  }
   return kSuccess;
 }
 
