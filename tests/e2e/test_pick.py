@@ -229,6 +229,25 @@ class WaysOut(PickCase):
                 if said:
                     self.assertIn(said, term.history())
 
+    def test_a_terminal_that_goes_away_writes_nothing(self):
+        term = self.pick()
+        self.wait_drawn(term)
+        term.send("Right")
+        self.wait_drawn(term, RED_AT_HUE_15)
+        pid = term.pid()
+        term._tmux("kill-server", check=False)
+        deadline = time.monotonic() + 10
+        while True:
+            try:
+                with open(f"/proc/{pid}/stat") as f:
+                    if f.read().rsplit(")", 1)[1].split()[0] == "Z":
+                        break
+            except FileNotFoundError:
+                break
+            self.assertLess(time.monotonic(), deadline, "the picker outlived its terminal")
+            time.sleep(0.02)
+        self.assertEqual(self.scratch.read("doom2.wad"), self.original)
+
     def test_a_resize_draws_again(self):
         term = self.pick()
         self.wait_drawn(term)
