@@ -87,6 +87,7 @@ class FakeConsoleDevice final : public ConsoleDevice {
   void dropTypedKeys() override {}
   bool waitForKeyPress() override { return true; }
   void restore() override {}
+  void leaveInput() override {}
   // A picture screen is drawn on as on the screen: into `echo`.
   bool beginPictureScreen() override { return setup_.withScreen; }
   void drawSequences(std::string_view bytes) override { drawn(bytes); }

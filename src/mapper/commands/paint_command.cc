@@ -12,11 +12,11 @@
 #include "mapper/maps/pixel_map_check.h"
 #include "mapper/paint/as_run.h"
 #include "mapper/paint/paint.h"
+#include "mapper/paint/run_ends.h"
 #include "platform/files.h"
 #include "recolour/coverage.h"
 #include "recolour/pass.h"
 #include "services/numbered_files.h"
-#include "services/run_end.h"
 #include "services/whole_files.h"
 
 namespace huevox::mapper {
@@ -118,20 +118,17 @@ int paintInPlace(const RecolourPlan& plan, PaintTarget& target) {
   target.bytes = {};
   target.bytes.shrink_to_fit();
   const std::string& name = target.archive;
-  try {
-    applyPlan(plan, target.anchor);
-  } catch (const RunEnded& end) {
-    closeAllFiles();
-    if (end.code == errors::kPermissionDenied) {
+  if (const auto end = endOfRun([&] { applyPlan(plan, target.anchor); })) {
+    if (end->code == errors::kPermissionDenied) {
       complain(name + " is open for writing elsewhere (a huevox2 run?), or may not be written: " +
-               messageText(end.code) + "; nothing written");
+               messageText(end->code) + "; nothing written");
       return kRefused;
     }
-    if (end.code == 0) {
+    if (end->code == 0) {
       complain("play.dat does not fit " + name + " (it changed while paint ran); nothing written");
       return kRefused;
     }
-    complain(name + ": " + messageText(end.code));
+    complain(name + ": " + messageText(end->code));
     return kFailed;
   }
   return kSuccess;

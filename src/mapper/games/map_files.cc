@@ -15,8 +15,8 @@ std::optional<std::string> defaultArchiveName() {
 }
 
 std::optional<std::string> heldArchiveName() {
-  for (const char* name : {"doom.wad", "doom2.wad"}) {
-    if (heldByAnotherProgram(name)) return platform::resolveFileName(name);
+  for (const ArchiveNames& names : kArchives) {
+    if (heldByAnotherProgram(names.opened)) return platform::resolveFileName(names.opened);
   }
   return std::nullopt;
 }
