@@ -114,6 +114,13 @@ PickAction Picker::apply(std::string_view key) {
       return turn(0, kSaturationStep, 0);
     case '-':
       return turn(0, -kSaturationStep, 0);
+    default:
+      return applyChoiceKey(key[0]);
+  }
+}
+
+PickAction Picker::applyChoiceKey(char key) {
+  switch (key) {
     case 'n':
       return stepNamed(1);
     case 'N':
@@ -129,6 +136,19 @@ PickAction Picker::apply(std::string_view key) {
     case 'C':
       coverage_ = nextCoverage(coverage_);
       return PickAction::Redraw;
+    case '#':
+      typing_ = true;
+      editor_ = LineEditor();
+      editor_.apply("#");
+      complaint_.clear();
+      return PickAction::Redraw;
+    default:
+      return applyMarineKey(key);
+  }
+}
+
+PickAction Picker::applyMarineKey(char key) {
+  switch (key) {
     case ',':
       rotation_ = rotation_ == 1 ? 8 : rotation_ - 1;
       return PickAction::Redraw;
@@ -142,12 +162,6 @@ PickAction Picker::apply(std::string_view key) {
     case 'f':
     case 'F':
       pose_ = pose_ == 'E' ? 'F' : pose_ == 'F' ? 'A' : 'E';
-      return PickAction::Redraw;
-    case '#':
-      typing_ = true;
-      editor_ = LineEditor();
-      editor_.apply("#");
-      complaint_.clear();
       return PickAction::Redraw;
     default:
       return PickAction::Beep;

@@ -59,6 +59,9 @@ class Picker {
 
  private:
   PickAction applyTyping(std::string_view key);
+  // The keys of the colours and the coverage, then those of the marine.
+  PickAction applyChoiceKey(char key);
+  PickAction applyMarineKey(char key);
   PickAction turn(double hue, double saturation, double lightness);
   PickAction stepNamed(int step);
   PickAction switchColour();
