@@ -31,7 +31,7 @@ std::string hexOf(const Rgb& rgb) {
 void printTable(const PaintChoice& choice, const Palette& palette, const std::string& archive) {
   const RecolourPlan plan = planOfChoice(choice, palette);
   say("paint %s, by the PLAYPAL of %s (the other base colours stay):\n",
-      paintChoiceText(choice).c_str(), archive.c_str());
+      paintChoiceText(choice).c_str(), visibleName(archive).c_str());
   say("base         %-16s", choice.first.label.c_str());
   if (choice.second) say("  %s", choice.second->label.c_str());
   say("\n");
@@ -152,8 +152,9 @@ int runPaint(const Options& options) {
       status != kSuccess) {
     return status;
   }
-  say("%s: %s, through %s; 'huevox2 R' puts the original colours back.\n", target.archive.c_str(),
-      paintChoiceText(choice).c_str(), target.mapName.c_str());
+  say("%s: %s, through %s; 'huevox2 R' puts the original colours back.\n",
+      visibleName(target.archive).c_str(), paintChoiceText(choice).c_str(),
+      visibleName(target.mapName).c_str());
   return kSuccess;
 }
 

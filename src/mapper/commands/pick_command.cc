@@ -112,7 +112,7 @@ void PickSession::redraw() {
                     &marine_,
                     &target_.palette,
                     &plan,
-                    target_.archive,
+                    visibleName(target_.archive),
                     paintCommandLine(picker_.choice(), platform::systemWords().quote),
                     {}};
     wanted = drawPickScreen(scene, now);
@@ -156,7 +156,7 @@ int writeChoice(const PaintChoice& choice, PaintTarget& target) {
   platform::holdEndingSignals();
   const int status = paintInPlace(planOfChoice(choice, target.palette), target);
   if (status == kSuccess) {
-    const std::string play = engineCommand() + " -iwad " + target.archive;
+    const std::string play = engineCommand() + " -iwad " + visibleName(target.archive);
     say("Painted: %s\n", paintCommandLine(choice, platform::systemWords().quote).c_str());
     say("Undo:    huevox2 R\n");
     say("Play:    %s\n", play.c_str());
@@ -185,7 +185,8 @@ int runPick(const Options& options) {
   const std::optional<MarineFrames> marine =
       MarineFrames::read(target.bytes, target.sprites, target.map, refusal);
   if (!marine) {
-    complain(target.mapName + " and " + target.archive + ": " + refusal + "; nothing written");
+    complain(visibleName(target.mapName) + " and " + visibleName(target.archive) + ": " + refusal +
+             "; nothing written");
     return kRefused;
   }
   ConsoleDevice& device = systemConsoleDevice();
@@ -198,7 +199,7 @@ int runPick(const Options& options) {
     case PickEnd::Write:
       return writeChoice(session.picker().choice(), target);
     case PickEnd::Quit:
-      say("Nothing written: %s keeps its colours.\n", target.archive.c_str());
+      say("Nothing written: %s keeps its colours.\n", visibleName(target.archive).c_str());
       return kRefused;
     case PickEnd::Break:
       complain("interrupted; nothing written");
