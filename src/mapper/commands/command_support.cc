@@ -95,6 +95,13 @@ std::string countOf(std::size_t count, const std::string& thing) {
   return std::to_string(count) + " " + thing + (count == 1 ? "" : "s");
 }
 
+bool readInput(const std::string& name, std::vector<unsigned char>& bytes) {
+  std::string error;
+  if (readWholeFile(name, bytes, error)) return true;
+  complain("cannot read " + name + ": " + error);
+  return false;
+}
+
 std::optional<int> loadArchive(const Options& options, Archive& archive) {
   if (!options.operands.empty()) {
     archive.name = platform::resolveFileName(options.operands[0]);
@@ -109,9 +116,7 @@ std::optional<int> loadArchive(const Options& options, Archive& archive) {
     complain("no doom.wad or doom2.wad in the current directory (name an archive)");
     return kRefused;
   }
-  std::string error;
-  if (!readWholeFile(archive.name, archive.bytes, error)) {
-    complain("cannot read " + archive.name + ": " + error);
+  if (!readInput(archive.name, archive.bytes)) {
     return kFailed;
   }
   archive.sprites = findPlayerSprites(archive.bytes);

@@ -74,15 +74,13 @@ int paintInPlace(const RecolourPlan& plan, const SpriteAnchor& anchor, const std
 std::optional<int> anchorThroughMap(const Archive& archive, SpriteAnchor& anchor) {
   const std::string mapName = defaultMapName();
   std::vector<unsigned char> map;
-  std::string error;
   if (!canOpenForReading(mapName)) {
     complain(
         "no play.dat here to paint through (make it with 'huevox2-map make'); nothing "
         "written");
     return kRefused;
   }
-  if (!readWholeFile(mapName, map, error)) {
-    complain("cannot read " + mapName + ": " + error);
+  if (!readInput(mapName, map)) {
     return kFailed;
   }
   const MapCheck check = checkPixelMap(archive.bytes, findPlayerSprites(archive.bytes), map);
@@ -116,8 +114,7 @@ int runPaint(const Options& options) {
   Archive archive;
   archive.name = *name;
   std::string error;
-  if (!readWholeFile(archive.name, archive.bytes, error)) {
-    complain("cannot read " + archive.name + ": " + error);
+  if (!readInput(archive.name, archive.bytes)) {
     return kFailed;
   }
   const auto palette = findPalette(archive.bytes, readDirectory(archive.bytes));
