@@ -39,7 +39,7 @@ bool readsAsMapOf(const std::string& name, const std::string& archive) {
   if (size <= 0 || size % kRecordSize != 0 || size > archiveSize * kRecordSize) return false;
   std::vector<unsigned char> map, bytes;
   std::string error;
-  if (!readWholeFile(name, map, error) || !readWholeFile(archive, bytes, error)) return false;
+  if (!readWholeFile(name, map, error) || !readWholeArchive(archive, bytes, error)) return false;
   const MapCheck check = checkPixelMap(bytes, findPlayerSprites(bytes), map);
   return check.fits() && check.covered > 0;
 }
@@ -107,10 +107,13 @@ std::optional<int> refuseOutput(const OutputRules& rules, const std::string& nam
   if (!platform::entryExists(name)) return std::nullopt;
   bool replace = rules.force;
   if (kind == OutputKind::Picture && !replace) {
-    // A picture that huevox2-map wrote is its to replace.
+    // A picture that huevox2-map wrote is its to replace. Only its first
+    // chunks are read: a large file of the name costs no more than a small
+    // one to refuse.
     std::vector<unsigned char> bytes;
-    std::string error;
-    replace = canOpenForReading(name) && readWholeFile(name, bytes, error) && isOurPicture(bytes);
+    std::int64_t size = 0;
+    replace = canOpenForReading(name) && readFilePart(name, 0, kPictureMarkWithin, bytes, size) &&
+              isOurPicture(bytes);
   }
   if (replace) return std::nullopt;
   return refuseAsTaken(rules, name);

@@ -299,7 +299,7 @@ RunReading readRun(std::string_view words) {
 }
 
 std::string readingLine(std::string_view words, const RunReading& reading) {
-  return "huevox2 reads '" + std::string(words) + "' as " +
+  return "huevox2 reads " + quotedWord(words) + " as " +
          (reading.lines.empty() ? std::string() : reading.lines.front());
 }
 
