@@ -61,11 +61,7 @@ std::optional<int> findPaintArchive(PaintTarget& target) {
     return kRefused;
   }
   target.archive = *name;
-  std::string error;
-  if (!readWholeFile(target.archive, target.bytes, error)) {
-    complain("cannot read " + target.archive + ": " + error);
-    return kFailed;
-  }
+  if (!readInput(target.archive, target.bytes)) return kFailed;
   const auto palette = findPalette(target.bytes, readDirectory(target.bytes));
   if (!palette) {
     complain(target.archive + " has no PLAYPAL lump of a whole palette to match colours in");
@@ -86,11 +82,7 @@ std::optional<int> checkPaintMap(PaintTarget& target) {
         "written");
     return kRefused;
   }
-  std::string error;
-  if (!readWholeFile(target.mapName, target.map, error)) {
-    complain("cannot read " + target.mapName + ": " + error);
-    return kFailed;
-  }
+  if (!readInput(target.mapName, target.map)) return kFailed;
   target.sprites = findPlayerSprites(target.bytes);
   const MapCheck check = checkPixelMap(target.bytes, target.sprites, target.map);
   if (!check.anchorFound) {
