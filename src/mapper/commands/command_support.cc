@@ -3,6 +3,7 @@
 #include <cstdarg>
 #include <cstdio>
 
+#include "mapper/engine/in_game.h"
 #include "mapper/games/map_files.h"
 #include "platform/files.h"
 #include "platform/standard_streams.h"
@@ -10,6 +11,7 @@
 #include "services/colour_text.h"
 #include "services/console.h"
 #include "services/numbered_files.h"
+#include "services/programs.h"
 #include "services/text.h"
 #include "services/whole_files.h"
 
@@ -111,8 +113,42 @@ void complainOfUsage(const std::string& message) {
   platform::writeStandardText(platform::StandardStream::Error, kTryHelpLine);
 }
 
+std::string engineCommand() {
+  const InGameRequest defaults;
+  const auto found = findProgram(defaults.engine, defaults.engineAlsoIn);
+  if (!found) return defaults.engine;
+  for (char c : *found) {
+    const bool plain = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
+                       c == '/' || c == '.' || c == '_' || c == '-';
+    if (!plain) return defaults.engine;
+  }
+  return *found;
+}
+
 std::string countOf(std::size_t count, const std::string& thing) {
   return std::to_string(count) + " " + thing + (count == 1 ? "" : "s");
+}
+
+namespace {
+
+// Reads the whole file `name` by `read`; false, having said why, when it
+// cannot.
+bool readOrSay(bool (*read)(const std::string&, std::vector<unsigned char>&, std::string&),
+               const std::string& name, std::vector<unsigned char>& bytes) {
+  std::string error;
+  if (read(name, bytes, error)) return true;
+  complain("cannot read " + name + ": " + error);
+  return false;
+}
+
+}  // namespace
+
+bool readInput(const std::string& name, std::vector<unsigned char>& bytes) {
+  return readOrSay(readWholeFile, name, bytes);
+}
+
+bool readArchiveInput(const std::string& name, std::vector<unsigned char>& bytes) {
+  return readOrSay(readWholeArchive, name, bytes);
 }
 
 std::optional<int> loadArchive(const Options& options, Archive& archive) {
@@ -129,9 +165,7 @@ std::optional<int> loadArchive(const Options& options, Archive& archive) {
     complain("no doom.wad or doom2.wad in the current directory (name an archive)");
     return kRefused;
   }
-  std::string error;
-  if (!readWholeArchive(archive.name, archive.bytes, error)) {
-    complain("cannot read " + archive.name + ": " + error);
+  if (!readArchiveInput(archive.name, archive.bytes)) {
     return kFailed;
   }
   archive.sprites = findPlayerSprites(archive.bytes);

@@ -48,6 +48,10 @@ void complain(const std::string& message);
 // to the help.
 void complainOfUsage(const std::string& message);
 
+// The engine as a player would type it: where it is found (Debian puts it
+// in /usr/games, which root's PATH lacks), else its bare name.
+std::string engineCommand();
+
 // "1 frame", "2 frames".
 std::string countOf(std::size_t count, const std::string& thing);
 
@@ -61,6 +65,13 @@ struct Archive {
 inline unsigned long long wide(std::uint64_t value) {
   return static_cast<unsigned long long>(value);
 }
+
+// Reads the whole file `name`, a file the command takes in; false, having
+// said why, when it cannot.
+bool readInput(const std::string& name, std::vector<unsigned char>& bytes);
+
+// The same for an archive, read under a reader's lock (readWholeArchive).
+bool readArchiveInput(const std::string& name, std::vector<unsigned char>& bytes);
 
 // Reads the archive named by the first operand, or the one huevox2 would
 // pick. Returns an exit status when there is none to read (said why).

@@ -1,5 +1,6 @@
 #include "mapper/commands/engine_hints.h"
 
+#include "mapper/commands/command_support.h"
 #include "mapper/engine/in_game.h"
 #include "services/programs.h"
 
@@ -20,10 +21,6 @@ std::string commandOf(const std::string& name) {
 }
 
 }  // namespace
-
-std::string engineCommand() {
-  return commandOf(InGameRequest{}.engine);
-}
 
 std::string deutexCommand() {
   return commandOf("deutex");

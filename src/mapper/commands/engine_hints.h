@@ -7,11 +7,9 @@
 
 namespace huevox::mapper {
 
-// The engine that show --in-game runs, as a command to type: its full
-// name where it is found (root's PATH lacks /usr/games), else its name.
-std::string engineCommand();
-
-// deutex likewise.
+// deutex as a command to type: its full name where it is found (root's
+// PATH lacks /usr/games, where Debian puts it), else its name; as
+// engineCommand (command_support.h) names the engine.
 std::string deutexCommand();
 
 // The switch that loads a PWAD of sprites over the game, by engine, as

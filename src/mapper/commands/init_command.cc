@@ -37,6 +37,7 @@ void printNextSteps(const std::string& archive) {
   constexpr std::size_t kColumn = 39;
   const std::string play = engineCommand() + " -iwad " + archive;
   say("Next:\n"
+      "  huevox2-map pick                     choose a colour by looking, and paint it\n"
       "  huevox2-map palette                  the colour numbers (palette.png)\n"
       "  huevox2-map show --as %cC S 176 200%c  how a choice would look (sprites.png)\n"
       "  huevox2 C S 176 200                  recolour %s in place (huevox2 R undoes it)\n"
@@ -140,8 +141,7 @@ std::optional<int> findSource(const Options& options, std::string& source) {
 // folder that is not the archive's own.
 std::optional<int> readSource(Archive& archive, const char*& target) {
   std::string error;
-  if (!readWholeArchive(archive.name, archive.bytes, error)) {
-    complain("cannot read " + archive.name + ": " + error);
+  if (!readArchiveInput(archive.name, archive.bytes)) {
     return kFailed;
   }
   const std::vector<WadLump> lumps = readDirectory(archive.bytes);

@@ -8,6 +8,7 @@
 #include "mapper/commands/command_support.h"
 #include "mapper/commands/commands.h"
 #include "mapper/commands/engine_hints.h"
+#include "mapper/commands/paint_in_place.h"
 #include "mapper/games/map_files.h"
 #include "mapper/maps/pixel_map_check.h"
 #include "mapper/paint/as_run.h"
@@ -58,7 +59,7 @@ void printTable(const PaintChoice& choice, const Palette& palette, const std::st
 void printNamedColours(const Palette& palette, const std::string& archive) {
   say("The named colours, and the suit (base colours 112-127) each gives on the PLAYPAL of "
       "%s:\n",
-      archive.c_str());
+      visibleName(archive).c_str());
   ColourText text;
   const CoverageRule& suit = *findCoverage(Coverage::Suit);
   for (const NamedColour& named : namedColours()) {
@@ -77,10 +78,86 @@ void printNamedColours(const Palette& palette, const std::string& archive) {
   showColourText(text);
 }
 
-// Runs huevox2's own pass with `plan` on the archive here; the pass's
-// screen output has no console to go to, so what it meets is said here.
-int paintInPlace(const RecolourPlan& plan, const SpriteAnchor& anchor, const std::string& name) {
-  if (const auto end = endOfRun([&] { applyPlan(plan, anchor); })) {
+// paint --list, which takes nothing else.
+int listNamedColours(const Options& options, const PaintTarget& target) {
+  if (!options.operands.empty() || options.table || options.coverage) {
+    complainOfUsage("paint --list takes no colour, --coverage or --table");
+    return kFailed;
+  }
+  printNamedColours(target.palette, target.archive);
+  return kSuccess;
+}
+
+// Where the palette cannot give a colour of the choice, says so before
+// anything is written.
+void warnOfPaint(const PaintChoice& choice, const PaintTarget& target) {
+  for (const std::string& warning :
+       paintWarnings(choice, target.palette,
+                     basePixelCounts(target.bytes, findPlayerSprites(target.bytes)))) {
+    complain("warning: " + warning);
+  }
+}
+}  // namespace
+
+std::optional<int> findPaintArchive(PaintTarget& target) {
+  const std::optional<std::string> name = defaultArchiveName();
+  if (!name) {
+    complain(
+        "no doom.wad or doom2.wad in the current directory: paint works where huevox2 "
+        "runs (try 'huevox2-map init')");
+    return kRefused;
+  }
+  target.archive = *name;
+  if (!readInput(target.archive, target.bytes)) return kFailed;
+  const auto palette = findPalette(target.bytes, readDirectory(target.bytes));
+  if (!palette) {
+    complain(target.archive + " has no PLAYPAL lump of a whole palette to match colours in");
+    return kRefused;
+  }
+  target.palette = *palette;
+  return std::nullopt;
+}
+
+// The map huevox2 reads, checked here first so that a refusal can say
+// why (the pass checks it again before it writes): where the pass would
+// find the player sprites of the archive.
+std::optional<int> checkPaintMap(PaintTarget& target) {
+  target.mapName = defaultMapName();
+  if (!canOpenForReading(target.mapName)) {
+    complain(
+        "no play.dat here to paint through (make it with 'huevox2-map make'); nothing "
+        "written");
+    return kRefused;
+  }
+  if (!readInput(target.mapName, target.map)) return kFailed;
+  target.sprites = findPlayerSprites(target.bytes);
+  const MapCheck check = checkPixelMap(target.bytes, target.sprites, target.map);
+  if (!check.anchorFound) {
+    complain(target.archive +
+             " has no PLAYA1 lump, so huevox2 would not run on it; nothing written");
+    return kRefused;
+  }
+  if (check.bad) {
+    complain(target.mapName + " does not fit " + target.archive + ": record " +
+             std::to_string(check.bad->number) + " targets byte " +
+             std::to_string(check.bad->target) + ", " + check.bad->why + "; nothing written");
+    return kRefused;
+  }
+  target.anchor.archive =
+      target.archive == platform::resolveFileName(archiveFileName(ArchiveKind::DoomWad))
+          ? ArchiveKind::DoomWad
+          : ArchiveKind::Doom2Wad;
+  target.anchor.delta = static_cast<double>(check.delta);
+  return std::nullopt;
+}
+
+// The pass's screen output has no console to go to, so what it meets is
+// said here.
+int paintInPlace(const RecolourPlan& plan, PaintTarget& target) {
+  target.bytes = {};
+  target.bytes.shrink_to_fit();
+  const std::string& name = target.archive;
+  if (const auto end = endOfRun([&] { applyPlan(plan, target.anchor); })) {
     if (end->code == errors::kPermissionDenied) {
       complain(name + " is open for writing elsewhere (a huevox2 run?), or may not be written: " +
                messageText(end->code) + "; nothing written");
@@ -96,62 +173,6 @@ int paintInPlace(const RecolourPlan& plan, const SpriteAnchor& anchor, const std
   return kSuccess;
 }
 
-// The map huevox2 reads, checked here first so that a refusal can say
-// why (the pass checks it again before it writes): where the pass would
-// find the player sprites of the archive. The status of a refusal, said.
-std::optional<int> anchorThroughMap(const Archive& archive, SpriteAnchor& anchor) {
-  const std::string mapName = defaultMapName();
-  std::vector<unsigned char> map;
-  std::string error;
-  if (!canOpenForReading(mapName)) {
-    complain(
-        "no play.dat here to paint through (make it with 'huevox2-map make'); nothing "
-        "written");
-    return kRefused;
-  }
-  if (!readWholeFile(mapName, map, error)) {
-    complain("cannot read " + mapName + ": " + error);
-    return kFailed;
-  }
-  const MapCheck check = checkPixelMap(archive.bytes, findPlayerSprites(archive.bytes), map);
-  if (!check.anchorFound) {
-    complain(archive.name + " has no PLAYA1 lump, so huevox2 would not run on it; nothing written");
-    return kRefused;
-  }
-  if (check.bad) {
-    complain(mapName + " does not fit " + archive.name + ": record " +
-             std::to_string(check.bad->number) + " targets byte " +
-             std::to_string(check.bad->target) + ", " + check.bad->why + "; nothing written");
-    return kRefused;
-  }
-  anchor.archive = archive.name == platform::resolveFileName(archiveFileName(ArchiveKind::DoomWad))
-                       ? ArchiveKind::DoomWad
-                       : ArchiveKind::Doom2Wad;
-  anchor.delta = static_cast<double>(check.delta);
-  return std::nullopt;
-}
-
-// paint --list, which takes nothing else.
-int listNamedColours(const Options& options, const Palette& palette, const std::string& archive) {
-  if (!options.operands.empty() || options.table || options.coverage) {
-    complainOfUsage("paint --list takes no colour, --coverage or --table");
-    return kFailed;
-  }
-  printNamedColours(palette, archive);
-  return kSuccess;
-}
-
-// Where the palette cannot give a colour of the choice, says so before
-// anything is written.
-void warnOfPaint(const PaintChoice& choice, const Palette& palette, const Archive& archive) {
-  for (const std::string& warning : paintWarnings(
-           choice, palette, basePixelCounts(archive.bytes, findPlayerSprites(archive.bytes)))) {
-    complain("warning: " + warning);
-  }
-}
-
-}  // namespace
-
 int runPaint(const Options& options) {
   if (options.operands.empty() && !options.list) {
     // What a shell leaves of an unquoted '#FF8000': the # begins a comment.
@@ -160,45 +181,29 @@ int runPaint(const Options& options) {
                     "#FF8000" + q + ": unquoted, a shell takes the # for a comment)");
     return kFailed;
   }
-  const std::optional<std::string> name = defaultArchiveName();
-  if (!name) {
-    complain(
-        "no doom.wad or doom2.wad in the current directory: paint works where huevox2 "
-        "runs (try 'huevox2-map init')");
-    return kRefused;
-  }
-  Archive archive;
-  archive.name = *name;
-  std::string error;
-  if (!readWholeFile(archive.name, archive.bytes, error)) {
-    complain("cannot read " + archive.name + ": " + error);
-    return kFailed;
-  }
-  const auto palette = findPalette(archive.bytes, readDirectory(archive.bytes));
-  if (!palette) {
-    complain(archive.name + " has no PLAYPAL lump of a whole palette to match colours in");
-    return kRefused;
-  }
-  if (options.list) return listNamedColours(options, *palette, archive.name);
+  PaintTarget target;
+  if (auto status = findPaintArchive(target)) return *status;
+  if (options.list) return listNamedColours(options, target);
   PaintChoice choice;
-  if (!readPaintChoice(options.operands, options.coverage, *palette, choice, error)) {
+  std::string error;
+  if (!readPaintChoice(options.operands, options.coverage, target.palette, choice, error)) {
     complain(error + "; nothing written");
     return kFailed;
   }
-  warnOfPaint(choice, *palette, archive);
+  warnOfPaint(choice, target);
   if (options.table) {
-    printTable(choice, *palette, archive.name);
+    printTable(choice, target.palette, target.archive);
     return kSuccess;
   }
-  SpriteAnchor anchor;
-  if (auto status = anchorThroughMap(archive, anchor)) return *status;
-  const RecolourPlan plan = planOfChoice(choice, *palette);
-  archive = {};
-  if (const int status = paintInPlace(plan, anchor, *name); status != kSuccess) return status;
+  if (auto status = checkPaintMap(target)) return *status;
+  if (const int status = paintInPlace(planOfChoice(choice, target.palette), target);
+      status != kSuccess) {
+    return status;
+  }
   say("%s: %s, through %s; 'huevox2 R' puts the original colours back.\n",
-      visibleName(*name).c_str(), paintChoiceText(choice).c_str(),
-      visibleName(defaultMapName()).c_str());
-  say("%s", paintedPlayLine(visibleName(*name)).c_str());
+      visibleName(target.archive).c_str(), paintChoiceText(choice).c_str(),
+      visibleName(target.mapName).c_str());
+  say("%s", paintedPlayLine(visibleName(target.archive)).c_str());
   return kSuccess;
 }
 

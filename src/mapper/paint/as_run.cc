@@ -152,9 +152,7 @@ std::optional<int> leaveAsRun(const Options& options, Archive& archive) {
   std::string mapName;
   if (options.map || canOpenForReading(defaultMapName())) {
     mapName = options.map ? platform::resolveFileName(*options.map) : defaultMapName();
-    std::string error;
-    if (!readWholeFile(mapName, map, error)) {
-      complain("cannot read " + mapName + ": " + error);
+    if (!readInput(mapName, map)) {
       return kFailed;
     }
   } else {
