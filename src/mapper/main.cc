@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "command_support.h"
-#include "command_table.h"
-#include "commands.h"
+#include "mapper/commands/command_support.h"
+#include "mapper/commands/command_table.h"
+#include "mapper/commands/commands.h"
 #include "services/program_io.h"
 #include "services/whole_files.h"
 

@@ -1,0 +1,187 @@
+#include "mapper/commands/command_support.h"
+
+#include <cstdarg>
+#include <cstdio>
+
+#include "mapper/games/map_files.h"
+#include "mapper/pictures/png_writer.h"
+#include "services/colour_text.h"
+#include "services/console.h"
+#include "services/numbered_files.h"
+#include "services/program_io.h"
+#include "services/text.h"
+#include "services/whole_files.h"
+
+namespace huevox::mapper {
+
+namespace {
+
+// The length of the UTF-8 sequence that starts at `at`, and its code point;
+// 0 when the bytes there are no well-formed sequence.
+std::size_t sequenceAt(std::string_view text, std::size_t at, char32_t& code) {
+  const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[at + i]); };
+  const unsigned char lead = byte(0);
+  std::size_t length = 0;
+  char32_t least = 0;
+  if (lead < 0x80) {
+    code = lead;
+    return 1;
+  } else if (lead >= 0xC2 && lead <= 0xDF) {
+    length = 2, code = lead & 0x1Fu, least = 0x80;
+  } else if (lead >= 0xE0 && lead <= 0xEF) {
+    length = 3, code = lead & 0x0Fu, least = 0x800;
+  } else if (lead >= 0xF0 && lead <= 0xF4) {
+    length = 4, code = lead & 0x07u, least = 0x10000;
+  } else {
+    return 0;
+  }
+  if (at + length > text.size()) return 0;
+  for (std::size_t i = 1; i < length; ++i) {
+    if ((byte(i) & 0xC0u) != 0x80) return 0;
+    code = code << 6 | (byte(i) & 0x3Fu);
+  }
+  const bool surrogate = code >= 0xD800 && code <= 0xDFFF;
+  return code < least || code > 0x10FFFF || surrogate ? 0 : length;
+}
+
+bool isControl(char32_t code) {
+  return (code < 0x20 && code != '\n') || (code >= 0x7F && code <= 0x9F);
+}
+
+}  // namespace
+
+std::string visibleText(std::string_view text) {
+  std::string shown;
+  shown.reserve(text.size());
+  for (std::size_t at = 0; at < text.size();) {
+    char32_t code = 0;
+    const std::size_t length = sequenceAt(text, at, code);
+    if (length == 0 || isControl(code)) {
+      shown += '?';
+      at += length == 0 ? 1 : length;
+    } else {
+      shown.append(text, at, length);
+      at += length;
+    }
+  }
+  return shown;
+}
+
+void say(const char* format, ...) {
+  std::va_list arguments;
+  va_start(arguments, format);
+  std::va_list again;
+  va_copy(again, arguments);
+  const int length = std::vsnprintf(nullptr, 0, format, arguments);
+  va_end(arguments);
+  std::string text(length > 0 ? static_cast<std::size_t>(length) : 0, '\0');
+  if (length > 0) std::vsnprintf(text.data(), text.size() + 1, format, again);
+  va_end(again);
+  writeOut(visibleText(text));
+}
+
+void complain(const std::string& message) {
+  writeError("huevox2-map: " + visibleText(message) + "\n");
+}
+
+void complainOfUsage(const std::string& message) {
+  complain(message);
+  writeError(kTryHelpLine);
+}
+
+std::string countOf(std::size_t count, const std::string& thing) {
+  return std::to_string(count) + " " + thing + (count == 1 ? "" : "s");
+}
+
+std::optional<int> loadArchive(const Options& options, Archive& archive) {
+  if (!options.operands.empty()) {
+    archive.name = resolveUserName(options.operands[0]);
+  } else if (auto found = defaultArchiveName()) {
+    archive.name = *found;
+  } else if (auto held = heldArchiveName()) {
+    complain(*held +
+             " is open in another program, which lets no one else read it; close it "
+             "there and try again");
+    return kFailed;
+  } else {
+    complain("no doom.wad or doom2.wad in the current directory (name an archive)");
+    return kRefused;
+  }
+  std::string error;
+  if (!readWholeFile(archive.name, archive.bytes, error)) {
+    complain("cannot read " + archive.name + ": " + error);
+    return kFailed;
+  }
+  archive.sprites = findPlayerSprites(archive.bytes);
+  return std::nullopt;
+}
+
+int writeOutputFile(const std::string& name, const std::vector<unsigned char>& bytes, bool replace,
+                    const char* hint) {
+  std::string error;
+  const WholeWrite written = writeFileAtomically(name, bytes, replace, error);
+  if (written == WholeWrite::NameTaken) {
+    complain(name + " exists; " + hint);
+    return kRefused;
+  }
+  if (written == WholeWrite::Failed) {
+    complain("cannot write " + name + ": " + error);
+    return kFailed;
+  }
+  return kSuccess;
+}
+
+std::optional<int> refuseOverMap(const Options& options, const std::string& output) {
+  const std::string map = options.map ? resolveUserName(*options.map) : defaultMapName();
+  if (!isSameFile(output, map)) return std::nullopt;
+  complain(output + " is a pixel map, which may be the only record of the original colours; " +
+           "nothing written");
+  return kFailed;
+}
+
+bool mayReplacePicture(const std::string& name, bool force) {
+  if (force) return true;
+  std::vector<unsigned char> bytes;
+  std::string error;
+  return canOpenForReading(name) && readWholeFile(name, bytes, error) && isOurPicture(bytes);
+}
+
+std::optional<int> refusePositionsFile(const std::string& name, const std::string& picture,
+                                       bool force) {
+  if (name == picture || isSameFile(name, picture)) {
+    complainOfUsage("the positions cannot go to " + name + ", the picture itself");
+    return kFailed;
+  }
+  if (!force && entryExists(name)) {
+    complain(name + " exists; use --force to replace it (nothing written)");
+    return kRefused;
+  }
+  return std::nullopt;
+}
+
+int writePositionsFile(const std::string& name, const std::vector<Position>& positions,
+                       bool force) {
+  const std::string text = positionsText(positions, namesJson(name));
+  return writeOutputFile(name, std::vector<unsigned char>(text.begin(), text.end()), force,
+                         "use --force to replace it (nothing written)");
+}
+
+bool namesPng(const std::string& name) {
+  return name.size() >= 4 &&
+         equalsIgnoringCase(std::string_view(name).substr(name.size() - 4), ".png");
+}
+
+Progress::Progress(std::string what, std::size_t total)
+    : what_(std::move(what)), total_(total), shown_(standardErrorIsConsole()) {}
+
+Progress::~Progress() {
+  if (shown_ && drawn_) clearProgressLine();
+}
+
+void Progress::step(std::size_t done) {
+  if (!shown_) return;
+  showProgressLine(what_ + " " + std::to_string(done) + "/" + std::to_string(total_));
+  drawn_ = true;
+}
+
+}  // namespace huevox::mapper

@@ -1,0 +1,96 @@
+// What the commands of huevox2-map share: their messages, the archive they
+// read, the files they write and the progress line of long work.
+#pragma once
+
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "archive/sprites.h"
+#include "mapper/commands/command_table.h"
+#include "mapper/pictures/positions.h"
+
+namespace huevox::mapper {
+
+// `text` as it may go to a terminal: a control byte other than the line
+// feed (C0, DEL, and C1 written in UTF-8) and a byte that is no part of
+// UTF-8 become '?', as ls shows a name, so that a name or an engine's
+// output cannot drive the user's terminal.
+std::string visibleText(std::string_view text);
+
+// printf to standard output, with the result made visible (visibleText):
+// every line of ours that holds a name or outside text goes through here.
+#ifdef __MINGW32__
+[[gnu::format(gnu_printf, 1, 2)]]  // the C++ library of MinGW prints as GNU's does
+#else
+[[gnu::format(printf, 1, 2)]]
+#endif
+void say(const char* format, ...);
+
+// "huevox2-map: MESSAGE" on standard error, the message made visible.
+void complain(const std::string& message);
+
+// The same for a command line that is refused, then the line that points
+// to the help.
+void complainOfUsage(const std::string& message);
+
+// "1 frame", "2 frames".
+std::string countOf(std::size_t count, const std::string& thing);
+
+struct Archive {
+  std::string name;
+  std::vector<unsigned char> bytes;
+  std::vector<PlayerSprite> sprites;
+};
+
+// Reads the archive named by the first operand, or the one huevox2 would
+// pick. Returns an exit status when there is none to read (said why).
+std::optional<int> loadArchive(const Options& options, Archive& archive);
+
+// Writes `bytes` to `name` through a temporary file; an existing file is
+// replaced only with `replace`, otherwise refused with `hint`.
+int writeOutputFile(const std::string& name, const std::vector<unsigned char>& bytes, bool replace,
+                    const char* hint);
+
+// Refuses (an exit status, said why) to write anything but a map over a
+// pixel map: play.dat here, or the map that --map names. It may be the only
+// record of the archive's original colours.
+std::optional<int> refuseOverMap(const Options& options, const std::string& output);
+
+// Whether a picture may take the place of the file `name`: with `force`,
+// or when that file is a picture that huevox2-map wrote (isOurPicture), or
+// there is none.
+bool mayReplacePicture(const std::string& name, bool force);
+
+// Refuses, before anything is written, a --positions file that cannot be
+// written beside the picture `picture`: one of the picture's name, or one
+// that exists when `force` is not given. Returns the exit status then.
+std::optional<int> refusePositionsFile(const std::string& name, const std::string& picture,
+                                       bool force);
+
+// Writes the positions file `name` (JSON or tab-separated, by its name).
+int writePositionsFile(const std::string& name, const std::vector<Position>& positions, bool force);
+
+// True when `name` ends in ".png", in any letter case.
+bool namesPng(const std::string& name);
+
+// A line on standard error that counts through long work; only for a
+// person watching a terminal, never in a log.
+class Progress {
+ public:
+  Progress(std::string what, std::size_t total);
+  ~Progress();
+  Progress(const Progress&) = delete;
+  Progress& operator=(const Progress&) = delete;
+  void step(std::size_t done);
+
+ private:
+  std::string what_;
+  std::size_t total_;
+  bool shown_;
+  bool drawn_ = false;
+};
+
+}  // namespace huevox::mapper

@@ -1,0 +1,102 @@
+#include "mapper/commands/command_table.h"
+
+#include <gtest/gtest.h>
+
+namespace huevox::mapper {
+namespace {
+
+int runNothing(const Options&) {
+  return 0;
+}
+
+constexpr OptionRow kTestOptions[] = {
+    {'o', "-o", "--output", "FILE", "where to write", &Options::output},
+    {'f', "-f", "--force", nullptr, "replace", nullptr, &Options::force},
+    {'a', nullptr, "--as", "'WORDS'", "a run's words,\nin two lines", &Options::as},
+    {'h', "-h", "--help", nullptr, "show this help and exit"},
+    {'V', nullptr, "--version", nullptr, "show the version and exit"},
+};
+
+constexpr CommandRow kTestCommands[] = {
+    {"write", "ofa", 0, 1, "", "[ARCHIVE] [-o FILE]", "write it\nin two lines\n", runNothing},
+    {"need", "", 1, 2, "a name", "NAME [OTHER]", "needs one\n", runNothing},
+};
+
+constexpr Tables kTestTables = {kTestCommands, kTestOptions, "Intro.\n", "\nAfter.\n"};
+
+Parsed parse(std::vector<std::string> args) {
+  return parseArguments(args, kTestTables, "9.9");
+}
+
+TEST(CommandTable, UsageTextReadsEveryRow) {
+  const std::string text = usageText(kTestTables);
+  EXPECT_EQ(text.rfind("Usage: huevox2-map COMMAND [OPTION]... [FILE]...\nIntro.\n", 0), 0u);
+  EXPECT_NE(text.find("\nCommands:\n  write [ARCHIVE] [-o FILE]\n        write it\n"
+                      "        in two lines\n  need NAME [OTHER]\n        needs one\n\nAfter.\n"),
+            std::string::npos);
+  EXPECT_NE(text.find("\n  -o, --output FILE   where to write\n"), std::string::npos);
+  EXPECT_NE(text.find("\n  -f, --force         replace\n"), std::string::npos);
+  EXPECT_NE(
+      text.find("\n      --as 'WORDS'    a run's words,\n                      in two lines\n"),
+      std::string::npos);
+  EXPECT_NE(text.find("\n      --version       show the version and exit\n"), std::string::npos);
+}
+
+TEST(CommandTable, HelpAndVersionAnswerWhereverTheyStand) {
+  for (const auto& args : std::vector<std::vector<std::string>>{
+           {"--help"}, {"write", "-h"}, {"paint", "--help"}, {"write", "-o", "x", "--help"}}) {
+    const Parsed parsed = parse(args);
+    EXPECT_EQ(parsed.status, kSuccess);
+    EXPECT_EQ(parsed.out, usageText(kTestTables));
+    EXPECT_EQ(parsed.command, nullptr);
+  }
+  EXPECT_EQ(parse({"--version"}).out, "huevox2-map 9.9\n");
+  // After "--" it is an operand.
+  const Parsed operand = parse({"write", "--", "--help"});
+  ASSERT_NE(operand.command, nullptr);
+  EXPECT_EQ(operand.options.operands, std::vector<std::string>{"--help"});
+}
+
+TEST(CommandTable, RefusedLinesSayWhy) {
+  struct Case {
+    std::vector<std::string> args;
+    const char* error;
+  };
+  const Case cases[] = {
+      {{}, "no command given"},
+      {{"paint"}, "unknown command 'paint'"},
+      {{"write", "--colour"}, "unknown option '--colour'"},
+      {{"need", "x", "-f"}, "'need' takes no option '-f'"},
+      {{"write", "-o"}, "option '-o' needs a value"},
+      {{"write", "--output="}, "option '--output' needs a value"},
+      {{"write", "--force=yes"}, "option '--force' takes no value"},
+      {{"write", "a", "b"}, "too many operands for 'write'"},
+      {{"need"}, "need needs a name"},
+  };
+  for (const Case& c : cases) {
+    const Parsed parsed = parse(c.args);
+    EXPECT_EQ(parsed.status, kFailed) << c.error;
+    EXPECT_EQ(parsed.command, nullptr);
+    EXPECT_EQ(parsed.error, std::string("huevox2-map: ") + c.error +
+                                "\nTry 'huevox2-map --help' for more information.\n");
+  }
+}
+
+TEST(CommandTable, OptionsAndOperandsGoToTheirFields) {
+  const Parsed parsed = parse({"write", "-", "--as=C S 1 2", "-f", "--output", "x.png"});
+  ASSERT_EQ(parsed.command, &kTestCommands[0]);
+  EXPECT_FALSE(parsed.status);
+  EXPECT_EQ(parsed.options.command, "write");
+  EXPECT_EQ(parsed.options.operands, std::vector<std::string>{"-"});
+  EXPECT_EQ(parsed.options.as, "C S 1 2");
+  EXPECT_EQ(parsed.options.output, "x.png");
+  EXPECT_TRUE(parsed.options.force);
+  EXPECT_FALSE(parsed.options.terminal);
+
+  const Parsed two = parse({"need", "a", "b"});
+  ASSERT_EQ(two.command, &kTestCommands[1]);
+  EXPECT_EQ(two.options.operands, (std::vector<std::string>{"a", "b"}));
+}
+
+}  // namespace
+}  // namespace huevox::mapper

@@ -1,0 +1,395 @@
+// Plays the marine in dsda-doom. The demo is two players in co-op with no
+// monsters: the viewer turns in the first tic to face player 1, who then
+// turns round in eight steps of 45 degrees, faces the viewer and walks in
+// place (forward and back in turn, so the run animation plays without the
+// marine leaving the view), turns aside and fires the pistol. The engine
+// plays it as a timed demo with its video capture on, one frame per tic.
+//
+// The capture's commands are run by the engine through a shell, so they are
+// fixed strings that name files relative to the engine's working directory,
+// our scratch folder; every path of ours reaches the engine as an argument
+// or an environment value, never through a shell.
+#include "mapper/engine/in_game.h"
+
+#include <algorithm>
+#include <cstdio>
+
+#include "mapper/commands/command_support.h"
+#include "mapper/commands/command_table.h"
+#include "mapper/games/map_files.h"
+#include "mapper/pictures/bitmap_font.h"
+#include "mapper/pictures/png_writer.h"
+#include "services/numbered_files.h"
+#include "services/program_io.h"
+#include "services/programs.h"
+#include "services/whole_files.h"
+
+namespace huevox::mapper {
+namespace {
+
+constexpr int kDemoVersion = 109;  // Doom v1.9
+constexpr int kSkill = 2;          // "Hurt me plenty", 0-based
+constexpr unsigned char kDemoEnd = 0x80;
+constexpr int kAttack = 1;  // the fire button's bit
+constexpr int kWalk = 25;   // forward move of a walk (running is 50)
+
+// One step of the shown player's part: `tics` tics of the same command
+// (the walk alternates forward and back), and which of them the sheet
+// shows, counted from the step's first tic, under the step's label.
+struct DemoStep {
+  const char* label;
+  int tics;
+  int turn;  // per tic, 1/256 of a circle, + to the left; or kFaceViewer, kFaceAside
+  bool walk;
+  bool fire;
+  std::vector<int> shown;
+};
+
+// Stand-ins for the turns towards the viewer and back, which depend on the
+// level's start spots.
+constexpr int kFaceViewer = 1000;
+constexpr int kFaceAside = -1000;
+
+// Measured on both Freedoom archives: the engine's frame N shows the game
+// after tic N (frame 0 is drawn before the level is); a run animation
+// frame lasts 4 tics; the pistol's attack pose shows from the press and
+// its flash from the shot 4 tics later (the weapon is raised by then).
+const std::vector<DemoStep>& demoSteps() {
+  static const std::vector<DemoStep> steps = {
+      {"stand", 1, 0, false, false, {}},
+      // Face to face, then round in steps of 45 degrees back to it.
+      {"turn", 1, kFaceViewer, false, false, {0}},
+      {"turn", 8, 32, false, false, {0, 1, 2, 3, 4, 5, 6}},
+      {"walk", 16, 0, true, false, {1, 5, 9, 13}},
+      // Side on, so that the shots go past the viewer.
+      {"turn aside", 1, kFaceAside, false, false, {}},
+      {"stand", 4, 0, false, false, {}},
+      {"fire", 20, 0, false, true, {2, 6}},
+  };
+  return steps;
+}
+
+void appendCommand(std::vector<unsigned char>& demo, int forward, int turn, int buttons) {
+  demo.push_back(static_cast<unsigned char>(static_cast<signed char>(forward)));
+  demo.push_back(0);  // side move
+  demo.push_back(static_cast<unsigned char>(static_cast<signed char>(turn)));
+  demo.push_back(static_cast<unsigned char>(buttons));
+}
+
+// The last lines of the engine's output, for a report of its failure.
+std::string tailOf(const std::vector<unsigned char>& log, int lines) {
+  std::string text(log.begin(), log.end());
+  if (!text.empty() && text.back() != '\n') text += '\n';
+  std::size_t start = text.size() - (text.empty() ? 0 : 1);
+  for (int seen = 0; seen < lines && start != std::string::npos && start > 0; ++seen) {
+    start = text.rfind('\n', start - 1);
+  }
+  return start == std::string::npos ? text : text.substr(start + 1);
+}
+
+constexpr const char* kFramesName = "frames.rgb";
+constexpr const char* kConfigName = "huevox2.cfg";
+constexpr const char* kDemoName = "marine.lmp";
+constexpr const char* kSpritesName = "sprites.wad";
+constexpr const char* kLogName = "engine.log";
+constexpr const char* kMuxName = "frames.mkv";  // never written: the mux command is "true"
+constexpr int kSheetGap = 4;
+
+}  // namespace
+
+std::optional<InGameLevel> inGameLevelOf(const std::vector<WadLump>& lumps) {
+  bool map01 = false, e1m1 = false;
+  for (const WadLump& lump : lumps) {
+    map01 = map01 || lump.name == "MAP01";
+    e1m1 = e1m1 || lump.name == "E1M1";
+  }
+  // Player 1 starts 96 units south of player 3 on MAP01 and north of
+  // player 4 on E1M1, everyone facing east.
+  if (map01) return InGameLevel{"MAP01", 2, -64};
+  if (e1m1) return InGameLevel{"E1M1", 3, 64};
+  return std::nullopt;
+}
+
+int inGameDemoTics() {
+  int tics = 0;
+  for (const DemoStep& step : demoSteps()) tics += step.tics;
+  return tics;
+}
+
+std::vector<ShownFrame> inGameShownFrames() {
+  std::vector<ShownFrame> shown;
+  int start = 0;
+  for (const DemoStep& step : demoSteps()) {
+    for (int offset : step.shown) {
+      int count = 1;
+      for (const ShownFrame& earlier : shown) {
+        count += earlier.label.rfind(std::string(step.label) + " ", 0) == 0 ? 1 : 0;
+      }
+      shown.push_back({std::string(step.label) + " " + std::to_string(count), start + offset});
+    }
+    start += step.tics;
+  }
+  return shown;
+}
+
+std::vector<unsigned char> makeInGameDemo(const InGameLevel& level) {
+  const int shownPlayer = 0;
+  std::vector<unsigned char> demo = {
+      kDemoVersion, kSkill, 1, 1, 0, 0, 0, 1, static_cast<unsigned char>(level.viewer)};
+  for (int player = 0; player < 4; ++player) {
+    demo.push_back(player == shownPlayer || player == level.viewer ? 1 : 0);
+  }
+  // The shown player faces the viewer by turning the other way round.
+  const int faceViewer = -level.viewerTurn;
+  int tic = 0;
+  for (const DemoStep& step : demoSteps()) {
+    for (int i = 0; i < step.tics; ++i, ++tic) {
+      int turn = step.turn;
+      if (turn == kFaceViewer) turn = faceViewer;
+      if (turn == kFaceAside) turn = -faceViewer;
+      const int forward = step.walk ? (i % 2 == 0 ? kWalk : -kWalk) : 0;
+      // Players in the order of their numbers.
+      for (int player = 0; player < 4; ++player) {
+        if (player == shownPlayer) appendCommand(demo, forward, turn, step.fire ? kAttack : 0);
+        if (player == level.viewer) appendCommand(demo, 0, tic == 0 ? level.viewerTurn : 0, 0);
+      }
+    }
+  }
+  demo.push_back(kDemoEnd);
+  return demo;
+}
+
+std::string inGameConfig(const std::string& framesName) {
+  return "cap_videocommand \"sh -c 'cat > " + framesName +
+         "'\"\n"
+         "cap_soundcommand \"sh -c 'cat > /dev/null'\"\n"
+         "cap_muxcommand \"true\"\n"
+         "cap_fps 35\n"
+         "cap_remove_tempfiles 0\n"
+         "dsda_hide_weapon 1\n"
+         "hudadd_demoprogressbar 0\n"
+         "screen_resolution \"640x480\"\n"
+         "render_wipescreen 0\n"
+         "show_messages 0\n";
+}
+
+ContactSheet drawContactSheet(std::span<const unsigned char> frames,
+                              const std::vector<ShownFrame>& shown) {
+  ContactSheet sheet;
+  int turns = 0;
+  for (const ShownFrame& frame : shown) turns += frame.label.rfind("turn", 0) == 0 ? 1 : 0;
+  const int others = static_cast<int>(shown.size()) - turns;
+  sheet.columns = std::max(std::max(turns, others), 1);
+  const int rows = (turns > 0 ? 1 : 0) + (others > 0 ? 1 : 0);
+  sheet.width = sheet.columns * kCropWidth + (sheet.columns - 1) * kSheetGap;
+  sheet.height = rows * kCropHeight + std::max(rows - 1, 0) * kSheetGap;
+  sheet.rgba.assign(std::size_t{4} * static_cast<std::size_t>(sheet.width) *
+                        static_cast<std::size_t>(sheet.height),
+                    0);
+  int turnColumn = 0, otherColumn = 0;
+  for (const ShownFrame& frame : shown) {
+    const bool isTurn = frame.label.rfind("turn", 0) == 0;
+    const int column = isTurn ? turnColumn++ : otherColumn++;
+    const int row = isTurn || turns == 0 ? 0 : 1;
+    ContactSheet::Cell cell{frame.label, frame.frame, column * (kCropWidth + kSheetGap),
+                            row * (kCropHeight + kSheetGap)};
+    const std::size_t base = kFrameBytes * static_cast<std::size_t>(frame.frame);
+    for (int y = 0; y < kCropHeight; ++y) {
+      for (int x = 0; x < kCropWidth; ++x) {
+        const std::size_t from =
+            base + 3 * (std::size_t{kFrameWidth} * (kCropTop + y) + kCropLeft + x);
+        const std::size_t to =
+            4 * (static_cast<std::size_t>(sheet.width) * (cell.y + y) + cell.x + x);
+        if (from + 3 > frames.size()) continue;  // a short capture draws nothing here
+        sheet.rgba[to] = frames[from];
+        sheet.rgba[to + 1] = frames[from + 1];
+        sheet.rgba[to + 2] = frames[from + 2];
+        sheet.rgba[to + 3] = 255;
+      }
+    }
+    // The label on a black ground of its own, so that it reads on any floor.
+    std::string label = frame.label;
+    for (char& c : label) c = c >= 'a' && c <= 'z' ? static_cast<char>(c - 32) : c;
+    const int groundWidth = textWidth(label, kLabelScale) + 2 * kLabelMargin;
+    const int groundHeight = kGlyphHeight * kLabelScale + 2 * kLabelMargin;
+    for (int y = 0; y < groundHeight && y < kCropHeight; ++y) {
+      for (int x = 0; x < groundWidth && x < kCropWidth; ++x) {
+        const std::size_t to =
+            4 * (static_cast<std::size_t>(sheet.width) * (cell.y + y) + cell.x + x);
+        sheet.rgba[to] = sheet.rgba[to + 1] = sheet.rgba[to + 2] = 0;
+        sheet.rgba[to + 3] = 255;
+      }
+    }
+    drawText(sheet.rgba, sheet.width, cell.x + kLabelMargin, cell.y + kLabelMargin, label,
+             kLabelScale, {255, 255, 255});
+    sheet.cells.push_back(cell);
+  }
+  return sheet;
+}
+
+int showInGame(const InGameRequest& request) {
+  // Refusals that need no engine come first, so they read the same anywhere.
+  std::vector<unsigned char> archive;
+  std::string error;
+  if (!readWholeFile(request.archive, archive, error)) {
+    complain("cannot read " + request.archive + ": " + error);
+    return kFailed;
+  }
+  const auto level = inGameLevelOf(readDirectory(archive));
+  if (!level) {
+    complain(request.archive + " has neither MAP01 nor E1M1, where the marine is shown");
+    return kRefused;
+  }
+  archive.clear();
+  archive.shrink_to_fit();
+  const auto archivePath = absolutePathOf(request.archive, error);
+  if (!archivePath) {
+    complain("cannot find the full name of " + request.archive + ": " + error);
+    return kFailed;
+  }
+  // Refused before the engine runs; the writes below refuse again should
+  // one appear meanwhile.
+  if (request.positionsOutput) {
+    if (auto status =
+            refusePositionsFile(*request.positionsOutput, request.output, request.replace)) {
+      return *status;
+    }
+  }
+  for (const std::string* name :
+       {&request.output, request.framesOutput ? &*request.framesOutput : nullptr}) {
+    if (name == nullptr) continue;
+    std::string unresolved;
+    if (absolutePathOf(*name, unresolved) == archivePath) {
+      complain(*name + " is the archive itself; nothing drawn");
+      return kFailed;
+    }
+    const bool replaceable =
+        name == &request.output ? mayReplacePicture(*name, request.replace) : request.replace;
+    if (!replaceable && canOpenForReading(*name)) {
+      complain(*name + " exists; use --force to replace it (nothing written)");
+      return kRefused;
+    }
+  }
+  const auto engine = findProgram(request.engine, request.engineAlsoIn);
+  if (!engine) {
+    complain("--in-game needs the engine " + request.engine + ", which is not installed (" +
+             systemWords().engineSource + "); nothing drawn");
+    return kRefused;
+  }
+  ScratchFolder scratch;
+  if (!scratch.create("huevox2-map-", error)) {
+    complain(error);
+    return kFailed;
+  }
+  const std::string config = inGameConfig(kFramesName);
+  const std::vector<unsigned char> demo = makeInGameDemo(*level);
+  for (const auto& [name, bytes] :
+       {std::pair<const char*, std::vector<unsigned char>>{
+            kConfigName, std::vector<unsigned char>(config.begin(), config.end())},
+        {kDemoName, demo},
+        {kSpritesName, request.spritesWad}}) {
+    if (bytes.empty()) continue;
+    if (writeFileAtomically(scratch.file(name), bytes, false, error) != WholeWrite::Written) {
+      complain("cannot write " + scratch.file(name) + ": " + error);
+      return kFailed;
+    }
+  }
+
+  // An interrupt, a terminate or a hang-up ends the work quietly where it
+  // is; the caller ends the program by it once the folder is gone.
+  if (endingSignalCame()) return kFailed;
+  ProgramRequest run;
+  run.program = *engine;
+  run.arguments = {"-config", kConfigName, "-iwad", *archivePath};
+  if (!request.spritesWad.empty()) {
+    run.arguments.insert(run.arguments.end(), {"-file", kSpritesName});
+  }
+  run.arguments.insert(run.arguments.end(), {"-timedemo", kDemoName, "-nosound", "-nomusic",
+                                             "-noautoload", "-viddump", kMuxName});
+  // Nothing of ours but the search path for the shell that runs the capture
+  // commands: no wad directories, no display, no sound server.
+  run.environment = {"PATH=" + programSearchPath(), "HOME=" + scratch.path(),
+                     "SDL_VIDEODRIVER=dummy", "SDL_AUDIODRIVER=dummy"};
+  run.workingDirectory = scratch.path();
+  run.outputFile = scratch.file(kLogName);
+  std::string failure;
+  const bool ran = runProgram(run, failure);
+  std::vector<unsigned char> log;
+  std::string ignored;
+  readWholeFile(run.outputFile, log, ignored);
+  if (endingSignalCame()) return kFailed;
+  if (!ran) {
+    complain(request.engine + " " + failure + "; nothing drawn");
+    if (!log.empty()) writeError(visibleText(tailOf(log, 5)));
+    return kFailed;
+  }
+
+  std::vector<unsigned char> frames;
+  if (!readWholeFile(scratch.file(kFramesName), frames, error)) {
+    complain(request.engine + " wrote no frames (" + error + "); nothing drawn");
+    if (!log.empty()) writeError(visibleText(tailOf(log, 5)));
+    return kFailed;
+  }
+  const int tics = inGameDemoTics();
+  if (frames.size() != kFrameBytes * static_cast<std::size_t>(tics)) {
+    complain(request.engine + " wrote " + std::to_string(frames.size()) + " bytes of frames, not " +
+             std::to_string(tics) + " frames of " + std::to_string(kFrameWidth) + " x " +
+             std::to_string(kFrameHeight) + "; nothing drawn");
+    return kFailed;
+  }
+
+  const ContactSheet sheet = drawContactSheet(frames, inGameShownFrames());
+  std::vector<unsigned char> png;
+  if (!encodePng(sheet.rgba, sheet.width, sheet.height, png, error)) {
+    complain("cannot encode the picture: " + error);
+    return kFailed;
+  }
+  if (endingSignalCame()) return kFailed;  // nothing written after one
+  const auto write = [&](const std::string& name, const std::vector<unsigned char>& bytes,
+                         bool replace) {
+    switch (writeFileAtomically(name, bytes, replace, error)) {
+      case WholeWrite::Written:
+        return kSuccess;
+      case WholeWrite::NameTaken:
+        complain(name + " exists; use --force to replace it (nothing written)");
+        return kRefused;
+      case WholeWrite::Failed:
+        break;
+    }
+    complain("cannot write " + name + ": " + error);
+    return kFailed;
+  };
+  if (request.framesOutput) {
+    if (const int status = write(*request.framesOutput, frames, request.replace);
+        status != kSuccess) {
+      return status;
+    }
+  }
+  if (const int status =
+          write(request.output, png, mayReplacePicture(request.output, request.replace));
+      status != kSuccess) {
+    return status;
+  }
+  if (request.positionsOutput) {
+    std::vector<Position> places;
+    for (const ContactSheet::Cell& cell : sheet.cells) {
+      places.push_back({cell.label, cell.frame, cell.x, cell.y, kCropWidth, kCropHeight});
+    }
+    if (const int status = writePositionsFile(*request.positionsOutput, places, request.replace);
+        status != kSuccess) {
+      return status;
+    }
+  }
+  say("%s: %d x %d pixels, %zu frames of %s%s, played on %s by %s in %d columns%s\n",
+      request.output.c_str(), sheet.width, sheet.height, sheet.cells.size(),
+      request.archive.c_str(), request.spritesNote.c_str(), level->level.c_str(),
+      request.engine.c_str(), sheet.columns,
+      request.positionsOutput ? ("; their places in " + *request.positionsOutput).c_str() : "");
+  if (request.framesOutput) {
+    say("%s: %d frames, raw RGB24 %d x %d\n", request.framesOutput->c_str(), tics, kFrameWidth,
+        kFrameHeight);
+  }
+  return kSuccess;
+}
+
+}  // namespace huevox::mapper

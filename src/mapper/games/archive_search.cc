@@ -1,0 +1,171 @@
+#include "mapper/games/archive_search.h"
+
+#include <algorithm>
+#include <cstdlib>
+
+#include "services/text.h"
+#include "services/whole_files.h"
+
+namespace huevox::mapper {
+namespace {
+
+constexpr const char* kDebianGamesFolder = "/usr/share/games/doom";
+
+std::vector<std::string> splitList(const std::string& list, char separator) {
+  std::vector<std::string> parts;
+  std::size_t start = 0;
+  for (;;) {
+    const std::size_t end = list.find(separator, start);
+    std::string part = list.substr(start, end == std::string::npos ? end : end - start);
+    if (!part.empty()) parts.push_back(std::move(part));
+    if (end == std::string::npos) return parts;
+    start = end + 1;
+  }
+}
+
+std::string joined(const std::string& folder, const std::string& part) {
+  if (part.empty()) return folder;
+  if (!folder.empty() && (folder.back() == '/' || folder.back() == '\\')) return folder + part;
+  return folder + "/" + part;
+}
+
+bool endsInWad(const std::string& name) {
+  return name.size() >= 4 &&
+         equalsIgnoringCase(std::string_view(name).substr(name.size() - 4), ".wad");
+}
+
+void addSteamLibrary(std::vector<std::string>& libraries, const std::string& library) {
+  for (const std::string& known : libraries) {
+    if (known == library || isSameFile(known, library)) return;
+  }
+  libraries.push_back(library);
+}
+
+}  // namespace
+
+std::optional<std::string> processEnvironment(const char* name) {
+  const char* value = std::getenv(name);
+  if (value == nullptr || *value == '\0') return std::nullopt;
+  return std::string(value);
+}
+
+std::vector<std::string> steamLibraries(const std::string& vdf) {
+  // Quoted strings in order; a key followed by a string is a pair, a key
+  // followed by '{' opens a block. Today's list gives each library a block
+  // of its own, with a "path" in it; the older one a numbered key in the
+  // outer block (the numbered keys of a library's "apps" are games).
+  std::vector<std::string> libraries;
+  std::optional<std::string> key;
+  int depth = 0;
+  for (std::size_t i = 0; i < vdf.size(); ++i) {
+    const char c = vdf[i];
+    if (c == '{' || c == '}') {
+      depth += c == '{' ? 1 : -1;
+      key.reset();
+      continue;
+    }
+    if (c != '"') continue;
+    std::string text;
+    for (++i; i < vdf.size() && vdf[i] != '"'; ++i) {
+      if (vdf[i] == '\\' && i + 1 < vdf.size()) ++i;
+      text += vdf[i];
+    }
+    if (i >= vdf.size()) break;  // cut short
+    if (!key) {
+      key = std::move(text);
+      continue;
+    }
+    const bool numbered = !key->empty() && std::all_of(key->begin(), key->end(),
+                                                       [](char d) { return d >= '0' && d <= '9'; });
+    if (((*key == "path" && depth == 2) || (numbered && depth == 1)) && !text.empty()) {
+      libraries.push_back(text);
+    }
+    key.reset();
+  }
+  return libraries;
+}
+
+std::vector<SearchPlace> searchPlaces(const Environment& environment, const StoreFolders& stores) {
+  std::vector<SearchPlace> places;
+  if (auto dir = environment("HUEVOX2_FREEDOOM_DIR"))
+    places.push_back({"$HUEVOX2_FREEDOOM_DIR", *dir});
+  if (auto dir = environment("DOOMWADDIR")) places.push_back({"$DOOMWADDIR", *dir});
+  if (auto path = environment("DOOMWADPATH")) {
+    for (const std::string& dir : splitList(*path, searchPathSeparator())) {
+      places.push_back({"$DOOMWADPATH", dir});
+    }
+  }
+  const std::optional<std::string> home = environment("HOME");
+  if (auto data = environment("XDG_DATA_HOME")) {
+    places.push_back({"$XDG_DATA_HOME/games/doom", joined(*data, "games/doom")});
+  } else if (home) {
+    places.push_back({"$XDG_DATA_HOME/games/doom", joined(*home, ".local/share/games/doom")});
+  }
+  const std::string dataDirs = environment("XDG_DATA_DIRS").value_or("/usr/local/share:/usr/share");
+  for (const std::string& dir : splitList(dataDirs, ':')) {
+    places.push_back({"$XDG_DATA_DIRS/games/doom", joined(dir, "games/doom")});
+  }
+
+  std::vector<std::string> steamRoots = stores.steam;
+  if (home) {
+    steamRoots.push_back(joined(*home, ".steam/steam"));
+    steamRoots.push_back(joined(*home, ".local/share/Steam"));
+  }
+  std::vector<std::string> libraries;
+  for (const std::string& root : steamRoots) {
+    if (!isFolder(root)) continue;
+    addSteamLibrary(libraries, root);
+    std::vector<unsigned char> vdf;
+    std::string error;
+    if (readWholeFile(joined(root, "steamapps/libraryfolders.vdf"), vdf, error)) {
+      for (const std::string& library : steamLibraries(std::string(vdf.begin(), vdf.end()))) {
+        if (isFolder(library)) addSteamLibrary(libraries, library);
+      }
+    }
+  }
+  for (const std::string& library : libraries) {
+    for (const char* game : kSteamGameFolders) {
+      places.push_back({"Steam", joined(joined(library, "steamapps/common"), game)});
+    }
+  }
+  for (const std::string& folder : stores.gog) {
+    for (const char* game : kGogGameFolders) places.push_back({"GOG", joined(folder, game)});
+  }
+  // Where Debian's packages put them, which $HUEVOX2_FREEDOOM_DIR stands in
+  // for when it is set.
+  if (!environment("HUEVOX2_FREEDOOM_DIR")) {
+    places.push_back({kDebianGamesFolder, kDebianGamesFolder});
+  }
+  return places;
+}
+
+std::vector<FoundArchive> findArchives(const std::vector<SearchPlace>& places) {
+  std::vector<FoundArchive> found;
+  std::vector<std::string> seen;
+  for (const SearchPlace& place : places) {
+    if (!isFolder(place.folder)) continue;
+    const bool again = std::any_of(seen.begin(), seen.end(), [&](const std::string& folder) {
+      return folder == place.folder || isSameFile(folder, place.folder);
+    });
+    if (again) continue;
+    seen.push_back(place.folder);
+    std::vector<FoundArchive> here;
+    for (const std::string& name : folderEntries(place.folder)) {
+      if (!endsInWad(name)) continue;
+      const std::string path = joined(place.folder, name);
+      if (isFolder(path)) continue;
+      const auto lumps = iwadLumpNames(path);
+      if (!lumps) continue;
+      if (const EditionRule* edition = editionOf(*lumps)) {
+        here.push_back({path, edition, place.where});
+      }
+    }
+    std::stable_sort(here.begin(), here.end(), [](const FoundArchive& a, const FoundArchive& b) {
+      return a.edition->preference < b.edition->preference;
+    });
+    found.insert(found.end(), here.begin(), here.end());
+  }
+  return found;
+}
+
+}  // namespace huevox::mapper

@@ -1,0 +1,99 @@
+#include "mapper/games/archive_search.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <string>
+#include <vector>
+
+namespace huevox::mapper {
+namespace {
+
+Environment environmentOf(std::map<std::string, std::string> values) {
+  return [values](const char* name) -> std::optional<std::string> {
+    const auto found = values.find(name);
+    if (found == values.end() || found->second.empty()) return std::nullopt;
+    return found->second;
+  };
+}
+
+std::vector<std::string> foldersOf(const std::vector<SearchPlace>& places) {
+  std::vector<std::string> folders;
+  for (const SearchPlace& place : places) folders.push_back(place.where + " " + place.folder);
+  return folders;
+}
+
+TEST(SearchPlaces, TheVariablesInOrderThenDebiansFolder) {
+  const std::string sep(1, searchPathSeparator());
+  const auto places = searchPlaces(environmentOf({{"DOOMWADDIR", "/w"},
+                                                  {"DOOMWADPATH", "/p1" + sep + sep + "/p2"},
+                                                  {"XDG_DATA_HOME", "/d/"},
+                                                  {"XDG_DATA_DIRS", "/x:/y"}}),
+                                   {});
+  EXPECT_EQ(foldersOf(places), (std::vector<std::string>{
+                                   "$DOOMWADDIR /w",
+                                   "$DOOMWADPATH /p1",
+                                   "$DOOMWADPATH /p2",
+                                   "$XDG_DATA_HOME/games/doom /d/games/doom",
+                                   "$XDG_DATA_DIRS/games/doom /x/games/doom",
+                                   "$XDG_DATA_DIRS/games/doom /y/games/doom",
+                                   "/usr/share/games/doom /usr/share/games/doom",
+                               }));
+}
+
+TEST(SearchPlaces, DefaultsComeFromTheHomeFolder) {
+  const auto places = searchPlaces(environmentOf({{"HOME", "/nonexistent-home"}}), {});
+  EXPECT_EQ(foldersOf(places),
+            (std::vector<std::string>{
+                "$XDG_DATA_HOME/games/doom /nonexistent-home/.local/share/games/doom",
+                "$XDG_DATA_DIRS/games/doom /usr/local/share/games/doom",
+                "$XDG_DATA_DIRS/games/doom /usr/share/games/doom",
+                "/usr/share/games/doom /usr/share/games/doom",
+            }));
+}
+
+TEST(SearchPlaces, OurOwnFolderComesFirstAndStandsInForDebians) {
+  const auto places =
+      searchPlaces(environmentOf({{"HUEVOX2_FREEDOOM_DIR", "/f"}, {"XDG_DATA_DIRS", "/x"}}), {});
+  EXPECT_EQ(foldersOf(places), (std::vector<std::string>{
+                                   "$HUEVOX2_FREEDOOM_DIR /f",
+                                   "$XDG_DATA_DIRS/games/doom /x/games/doom",
+                               }));
+}
+
+TEST(SearchPlaces, TheRegistrysGogFoldersAndTheirGameFolders) {
+  StoreFolders stores;
+  stores.gog = {"C:\\GOG Games\\DOOM 2"};
+  // Steam's folders are taken only where they are folders.
+  stores.steam = {"/nonexistent-steam"};
+  const auto places = searchPlaces(environmentOf({{"XDG_DATA_DIRS", "/x"}}), stores);
+  std::vector<std::string> gog;
+  for (const SearchPlace& place : places) {
+    EXPECT_NE(place.where, "Steam");
+    if (place.where == "GOG") gog.push_back(place.folder);
+  }
+  EXPECT_EQ(gog, (std::vector<std::string>{
+                     "C:\\GOG Games\\DOOM 2",
+                     "C:\\GOG Games\\DOOM 2/doom2",
+                     "C:\\GOG Games\\DOOM 2/TNT",
+                     "C:\\GOG Games\\DOOM 2/Plutonia",
+                     "C:\\GOG Games\\DOOM 2/rerelease",
+                 }));
+}
+
+TEST(SteamLibraries, BothFormsOfTheList) {
+  const std::string current =
+      "\"libraryfolders\"\n{\n\t\"0\"\n\t{\n\t\t\"path\"\t\t\"/home/u/.local/share/Steam\"\n"
+      "\t\t\"label\"\t\t\"\"\n\t\t\"apps\"\n\t\t{\n\t\t\t\"2300\"\t\t\"123\"\n\t\t}\n\t}\n"
+      "\t\"1\"\n\t{\n\t\t\"path\"\t\t\"D:\\\\Games\\\\Steam\"\n\t}\n}\n";
+  EXPECT_EQ(steamLibraries(current),
+            (std::vector<std::string>{"/home/u/.local/share/Steam", "D:\\Games\\Steam"}));
+  const std::string older =
+      "\"LibraryFolders\"\n{\n\t\"TimeNextStatsReport\"\t\t\"1\"\n"
+      "\t\"ContentStatsID\"\t\t\"-1\"\n\t\"1\"\t\t\"/mnt/games/steam\"\n}\n";
+  EXPECT_EQ(steamLibraries(older), (std::vector<std::string>{"/mnt/games/steam"}));
+  EXPECT_TRUE(steamLibraries("\"cut short").empty());
+}
+
+}  // namespace
+}  // namespace huevox::mapper

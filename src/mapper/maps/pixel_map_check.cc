@@ -1,0 +1,74 @@
+// The records are read as huevox2 reads them: whole 5-byte records, then,
+// for a map whose length is no multiple of 5, one record made of the bytes
+// left over with the missing ones zero.
+#include "mapper/maps/pixel_map_check.h"
+
+#include <limits>
+
+#include "mapper/maps/pixel_map_maker.h"
+#include "recolour/pixel_map.h"
+
+namespace huevox::mapper {
+
+MapCheck checkPixelMap(std::span<const unsigned char> file,
+                       const std::vector<PlayerSprite>& sprites,
+                       std::span<const unsigned char> map) {
+  MapCheck check;
+  check.sprites = sprites.size();
+  const auto anchor = findAnchorOffset(readDirectory(file));
+  if (!anchor) return check;
+  check.anchorFound = true;
+  check.delta = anchorDelta(*anchor);
+  const SpritePixelSet pixels(sprites);
+  std::vector<bool> named(file.size(), false);  // bytes that a record targets
+
+  const std::size_t whole = map.size() / kRecordSize;
+  const std::size_t rest = map.size() % kRecordSize;
+  const std::size_t count = whole + (rest != 0 ? 1 : 0);
+  for (std::size_t k = 0; k < count; ++k) {
+    unsigned char bytes[kRecordSize] = {};
+    const std::size_t available = k < whole ? kRecordSize : rest;
+    for (std::size_t i = 0; i < available; ++i) bytes[i] = map[k * kRecordSize + i];
+    const PixelMapRecord record = decodeRecord(bytes);
+    if (record.position <= 0) {
+      if (k < whole) ++check.ignored;
+      continue;
+    }
+    ++check.records;
+    const std::int64_t target = record.position + check.delta;
+    const auto fail = [&](const char* why) { check.bad = BadRecord{k + 1, target, why}; };
+    if (target > std::numeric_limits<std::int32_t>::max()) {
+      fail("which lies beyond the reach of a record");
+    } else if (record.storedColor == 0) {
+      fail("but holds the colour byte 0, which stands for no original colour");
+    } else if (target < 1) {
+      fail("which lies before the start of the archive");
+    } else if (!pixels.contains(target - 1)) {
+      fail("which is not a player sprite pixel");
+    } else if (file[static_cast<std::size_t>(target - 1)] != record.storedColor - 1) {
+      ++check.differing;
+    }
+    if (check.bad) return check;
+    named[static_cast<std::size_t>(target - 1)] = true;
+  }
+
+  std::vector<bool> counted(file.size(), false);
+  for (const PlayerSprite& sprite : sprites) {
+    for (const SpritePost& post : sprite.posts) {
+      for (int i = 0; i < post.length; ++i) {
+        const auto offset = static_cast<std::size_t>(post.pixelOffset + i);
+        if (counted[offset]) continue;
+        counted[offset] = true;
+        ++check.pixels;
+        if (named[offset]) {
+          ++check.covered;
+        } else if (file[offset] == 255) {
+          ++check.uncoverable;
+        }
+      }
+    }
+  }
+  return check;
+}
+
+}  // namespace huevox::mapper

@@ -1,0 +1,43 @@
+// The player sprites as a run of huevox2 would leave them, worked out in
+// memory: the run's words read by huevox2's own command-line code, the map
+// checked by the pass's own check, and each pixel given the byte of its
+// turn in the run's recolouring plan. Nothing is written.
+#pragma once
+
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "archive/sprites.h"
+#include "mapper/commands/command_support.h"
+#include "mapper/commands/command_table.h"
+#include "recolour/recolour_plan.h"
+#include "recolour/run_settings.h"
+
+namespace huevox::mapper {
+
+// `words` as huevox2 reads what follows its name. A choice that huevox2
+// would refuse sets `refusal` (with huevox2's own words for it) instead.
+std::optional<RunSettings> readRunWords(std::string_view words, std::string& refusal);
+
+// Recolours `archive` (the whole file, in memory, whose player sprites are
+// `sprites`) as the pass with `plan` over `map` would. On a map that the
+// pass would refuse, or a colour it would stop at, sets `refusal` and leaves
+// `archive` as it was.
+bool recolourAsRun(const RecolourPlan& plan, std::span<const unsigned char> map,
+                   const std::vector<PlayerSprite>& sprites, std::vector<unsigned char>& archive,
+                   std::string& refusal);
+
+// The whole step for a command with --as: the words, the map (--map, else
+// play.dat here, else the map that `make` would write for the archive) and
+// the recolouring of `archive.bytes`. Without --as it does nothing. Returns
+// an exit status when the step cannot be done (said why).
+// With --paint instead of --as, the same with the plan of that paint.
+std::optional<int> leaveAsRun(const Options& options, Archive& archive);
+
+// ", as 'huevox2 WORDS' would leave them" (or the paint's), or nothing.
+std::string leftAsNote(const Options& options);
+
+}  // namespace huevox::mapper
