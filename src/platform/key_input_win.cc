@@ -29,6 +29,7 @@ struct KeyInputState {
   bool resized = false;  // a window event came since the last key
 };
 KeyInputState g_keys;
+bool g_waitedForClosingKey = false;
 
 // A pipe cannot be waited on together with the break, so a thread of its
 // own reads the redirected standard input, one block at a time, and hands
@@ -112,6 +113,10 @@ bool readEvents(HANDLE input) {
 
 }  // namespace
 
+bool windows::waitedForClosingKey() {
+  return g_waitedForClosingKey;
+}
+
 KeyEvent readTerminalKey() {
   const HANDLE input = windows::consoleInput();
   while (g_keys.keys.empty()) {
@@ -169,6 +174,7 @@ void discardTypedKeys() {
 }
 
 bool waitForKeyPress() {
+  g_waitedForClosingKey = true;
   for (;;) {
     const KeyEvent::Kind kind = readTerminalKey().kind;
     if (kind == KeyEvent::TerminalChanged) return false;

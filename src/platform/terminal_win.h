@@ -22,4 +22,9 @@ bool takeBreak();
 // when the console refused it.
 bool writeConsole(HANDLE console, std::string_view utf8);
 
+// Whether the program has waited for a key at its end already (the closing
+// step's "Hit any key to return to system"): a window of its own then needs
+// no second wait before it closes.
+bool waitedForClosingKey();
+
 }  // namespace huevox::platform::windows
