@@ -3,7 +3,9 @@
 // are or as a run would leave them), and writes patch and demo archives.
 #include <cstdio>
 #include <exception>
+#include <iterator>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "mapper/commands/command_support.h"
@@ -108,6 +110,16 @@ constexpr CommandRow kCommands[] = {
      "write a small archive of our own with a figure in a green suit\n", runDemoWad},
 };
 
+// show where --in-game is not offered (systemWords().inGameOffered).
+constexpr const char* kShowUsageWithoutInGame =
+    "[ARCHIVE] [-o FILE.png] [--sprite NAME] [--terminal] [--as 'WORDS']\n"
+    "       [--positions FILE]\n"
+    "  show ... --paint 'COLOURS' [--coverage A|P|S] instead of --as";
+constexpr const char* kShowHelpWithoutInGame =
+    "draw the player sprites as a PNG sheet (sprites.png), or one frame\n"
+    "(PLAYA1) in the terminal; with --as, as that run would leave them;\n"
+    "with --paint, as paint would leave them\n";
+
 // The lines after the options, in this system's words.
 const std::string& epilogue() {
   const char q = systemWords().quote;
@@ -135,9 +147,19 @@ const std::string& epilogue() {
 }
 
 int run(int argc, char** argv) {
+  std::vector<CommandRow> commands(std::begin(kCommands), std::end(kCommands));
+  std::vector<OptionRow> options(std::begin(kOptions), std::end(kOptions));
+  if (!systemWords().inGameOffered) {
+    std::erase_if(options, [](const OptionRow& row) { return row.key == 'g' || row.key == 'F'; });
+    for (CommandRow& row : commands) {
+      if (std::string_view(row.name) != "show") continue;
+      row.usage = kShowUsageWithoutInGame;
+      row.description = kShowHelpWithoutInGame;
+    }
+  }
   const Tables tables = {
-      kCommands,
-      kOptions,
+      commands,
+      options,
       "Prepares a folder for huevox2, makes and checks its pixel maps (play.dat),\n"
       "and shows the palette and the player sprites, as they are or as a run\n"
       "would leave them.\n",

@@ -16,6 +16,9 @@ struct SystemWords {
   // Where the in-game engine comes from, for "...which is not installed
   // (" this ")".
   const char* engineSource;
+  // Whether show --in-game is offered: the engine hands its frames to
+  // commands that a POSIX shell runs, which Windows has not.
+  bool inGameOffered;
 };
 
 const SystemWords& systemWords();

@@ -12,6 +12,7 @@ const SystemWords& systemWords() {
       "GOG's games, among others, in this order (init --list shows them all).\n",
       "unpack Freedoom's zip and set HUEVOX2_FREEDOOM_DIR to its folder",
       "dsda-doom.exe, in a folder on the PATH",
+      false,
   };
   return kWords;
 }

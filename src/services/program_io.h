@@ -15,6 +15,16 @@ namespace huevox {
 using platform::SystemWords;
 const SystemWords& systemWords();
 
+// Words for the user to type as one word of this system's shell, in its
+// quotes: 'C A 176 200' (a ' inside as '\''), or on Windows "C A 176 200",
+// as cmd and the C runtime read them back (a " inside as \", with the
+// backslashes before it doubled).
+std::string typedWord(std::string_view words);
+
+// A whole command for the user to type, set off from the text around it in
+// the same quotes: 'huevox2 R', or on Windows "huevox2 R".
+std::string typedCommand(std::string_view command);
+
 // The arguments after the program's name.
 std::vector<std::string> programArguments(int argc, const char* const* argv);
 

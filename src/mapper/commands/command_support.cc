@@ -86,7 +86,7 @@ void complain(const std::string& message) {
 
 void complainOfUsage(const std::string& message) {
   complain(message);
-  writeError(kTryHelpLine);
+  writeError(tryHelpLine());
 }
 
 std::string countOf(std::size_t count, const std::string& thing) {
@@ -98,18 +98,13 @@ std::optional<int> loadArchive(const Options& options, Archive& archive) {
     archive.name = resolveUserName(options.operands[0]);
   } else if (auto found = defaultArchiveName()) {
     archive.name = *found;
-  } else if (auto held = heldArchiveName()) {
-    complain(*held +
-             " is open in another program, which lets no one else read it; close it "
-             "there and try again");
-    return kFailed;
   } else {
     complain("no doom.wad or doom2.wad in the current directory (name an archive)");
     return kRefused;
   }
   std::string error;
   if (!readWholeFile(archive.name, archive.bytes, error)) {
-    complain("cannot read " + archive.name + ": " + error);
+    complain(cannotRead(archive.name, error));
     return kFailed;
   }
   archive.sprites = findPlayerSprites(archive.bytes);

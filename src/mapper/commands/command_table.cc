@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "services/program_io.h"
+
 namespace huevox::mapper {
 namespace {
 
@@ -23,10 +25,28 @@ const CommandRow* findCommand(const Tables& tables, const std::string& name) {
   return nullptr;
 }
 
+bool isLetter(char c) {
+  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+}
+
+// The tables write the quotes around words to type as ', which becomes this
+// system's quote; a ' between two letters is an apostrophe ("a run's") and
+// stays.
+std::string withSystemQuotes(const std::string& text) {
+  std::string quoted = text;
+  for (std::size_t i = 0; i < quoted.size(); ++i) {
+    if (quoted[i] != '\'') continue;
+    const bool apostrophe =
+        i > 0 && i + 1 < quoted.size() && isLetter(quoted[i - 1]) && isLetter(quoted[i + 1]);
+    if (!apostrophe) quoted[i] = systemWords().quote;
+  }
+  return quoted;
+}
+
 Parsed refuse(const std::string& message) {
   Parsed parsed;
   parsed.status = kFailed;
-  parsed.error = "huevox2-map: " + message + "\n" + kTryHelpLine;
+  parsed.error = "huevox2-map: " + message + "\n" + tryHelpLine();
   return parsed;
 }
 
@@ -39,18 +59,22 @@ Parsed answer(std::string text) {
 
 }  // namespace
 
+std::string tryHelpLine() {
+  return "Try " + typedCommand("huevox2-map --help") + " for more information.\n";
+}
+
 std::string usageText(const Tables& tables) {
   std::string text = "Usage: huevox2-map COMMAND [OPTION]... [FILE]...\n";
   text += tables.intro;
   text += "\nCommands:\n";
   for (const CommandRow& row : tables.commands) {
     text += std::string("  ") + row.name;
-    if (*row.usage != '\0') text += std::string(" ") + row.usage;
+    if (*row.usage != '\0') text += " " + withSystemQuotes(row.usage);
     text += '\n';
     for (const char* line = row.description; *line != '\0';) {
       const char* end = std::strchr(line, '\n');
       if (end == nullptr) end = line + std::strlen(line);
-      text += "        " + std::string(line, end) + '\n';
+      text += "        " + withSystemQuotes(std::string(line, end)) + '\n';
       line = *end == '\n' ? end + 1 : end;
     }
   }
@@ -60,15 +84,15 @@ std::string usageText(const Tables& tables) {
     std::string left =
         row.shortName != nullptr ? std::string("  ") + row.shortName + ", " : std::string("      ");
     left += row.longName;
-    if (row.value != nullptr) left += std::string(" ") + row.value;
+    if (row.value != nullptr) left += " " + withSystemQuotes(row.value);
     left += left.size() + 1 < kOptionColumn ? std::string(kOptionColumn - left.size(), ' ')
                                             : std::string("\n") + std::string(kOptionColumn, ' ');
     // Help of several lines: each further line under the first.
     for (const char* line = row.help; *line != '\0';) {
       const char* end = std::strchr(line, '\n');
       if (end == nullptr) end = line + std::strlen(line);
-      text += (line == row.help ? left : std::string(kOptionColumn, ' ')) + std::string(line, end) +
-              '\n';
+      text += (line == row.help ? left : std::string(kOptionColumn, ' ')) +
+              withSystemQuotes(std::string(line, end)) + '\n';
       line = *end == '\n' ? end + 1 : end;
     }
   }

@@ -53,15 +53,18 @@ void printNextSteps(const std::string& archive) {
   const char q = systemWords().quote;
   constexpr std::size_t kColumn = 39;
   const std::string play = engineCommand() + " -iwad " + archive;
+  const char* inGame = systemWords().inGameOffered ? "  huevox2-map show --in-game           the "
+                                                     "marine as the engine draws it (in-game.png)\n"
+                                                   : "";
   say("Next:\n"
       "  huevox2-map palette                  the colour numbers (palette.png)\n"
       "  huevox2-map show --as %cC S 176 200%c  how a choice would look (sprites.png)\n"
       "  huevox2 C S 176 200                  recolour %s in place (huevox2 R undoes it)\n"
-      "  huevox2-map show --in-game           the marine as the engine draws it (in-game.png)\n"
+      "%s"
       "  %s%splay it\n"
       "  huevox2-map pwad -o marine.wad --as %cC S 176 200%c\n"
       "                                       or leave %s alone: a PWAD for -file\n",
-      q, q, archive.c_str(), play.c_str(),
+      q, q, archive.c_str(), inGame, play.c_str(),
       play.size() + 3 <= kColumn ? std::string(kColumn - 2 - play.size(), ' ').c_str()
                                  : (std::string("\n") + std::string(kColumn, ' ')).c_str(),
       q, q, archive.c_str());
@@ -97,7 +100,8 @@ std::string recordedColoursLost(const Archive& archive, const std::string& mapNa
   if (check.differing != 0) {
     return archive.name + " is recoloured: " + countOf(check.differing, "player sprite pixel") +
            (check.differing == 1 ? " differs" : " differ") + " from the original colours that " +
-           mapName + " records. Run 'huevox2 R' first to put them back" + overriding;
+           mapName + " records. Run " + typedCommand("huevox2 R") + " first to put them back" +
+           overriding;
   }
   if (check.missed() != 0) {
     return cannotTell + mapName + " leaves out " + countOf(check.missed(), "player sprite pixel") +
@@ -129,7 +133,8 @@ int listArchives(const std::vector<FoundArchive>& found, const std::vector<Searc
     say("%3zu. %s\n     %s, from %s\n", i + 1, found[i].path.c_str(), found[i].edition->name,
         found[i].where.c_str());
   }
-  say("init takes the first; 'huevox2-map init ARCHIVE' takes another.\n");
+  say("init takes the first; %s takes another.\n",
+      typedCommand("huevox2-map init ARCHIVE").c_str());
   return kSuccess;
 }
 
@@ -141,8 +146,10 @@ void printTaken(const std::vector<FoundArchive>& found) {
     return;
   }
   say("Found %zu game archives; taking the first, %s (%s, from %s).\n"
-      "'huevox2-map init --list' lists them; 'huevox2-map init ARCHIVE' takes another.\n",
-      found.size(), first.path.c_str(), first.edition->name, first.where.c_str());
+      "%s lists them; %s takes another.\n",
+      found.size(), first.path.c_str(), first.edition->name, first.where.c_str(),
+      typedCommand("huevox2-map init --list").c_str(),
+      typedCommand("huevox2-map init ARCHIVE").c_str());
 }
 
 // Whether `present` is `original` recoloured by huevox2 through the map
@@ -191,7 +198,7 @@ int runInit(const Options& options) {
   archive.name = source;
   std::string error;
   if (!readWholeFile(source, archive.bytes, error)) {
-    complain("cannot read " + source + ": " + error);
+    complain(cannotRead(source, error));
     return kFailed;
   }
   const std::vector<WadLump> lumps = readDirectory(archive.bytes);
@@ -221,14 +228,17 @@ int runInit(const Options& options) {
   for (const ArchiveNames& names : kArchives) {
     const std::string name = names.opened;
     const std::string present = resolveUserName(name);
-    if (!canOpenForReading(present)) continue;
+    if (!isHere(present)) continue;
     std::vector<unsigned char> bytes;
-    const bool same =
-        name == target && readWholeFile(present, bytes, error) && bytes == archive.bytes;
+    if (!readWholeFile(present, bytes, error)) {
+      complain(cannotRead(present, error) + " (nothing written)");
+      return kFailed;
+    }
+    const bool same = name == target && bytes == archive.bytes;
     if (!same && name == target && isRecolouredCopy(bytes, archive.bytes)) {
-      say("%s here is the copy of %s, recoloured; 'huevox2 R' brings back the original. "
+      say("%s here is the copy of %s, recoloured; %s brings back the original. "
           "Nothing to do.\n",
-          present.c_str(), source.c_str());
+          present.c_str(), source.c_str(), typedCommand("huevox2 R").c_str());
       return kSuccess;
     }
     if (!same) {
@@ -239,7 +249,7 @@ int runInit(const Options& options) {
     archiveHere = true;
   }
   const std::string mapName = defaultMapName();
-  const bool mapHere = canOpenForReading(mapName);
+  const bool mapHere = isHere(mapName);
   if (archiveHere && mapHere) {
     say("Nothing to do: %s and %s are already here.\n", target, mapName.c_str());
     printNextSteps(target);
@@ -338,7 +348,7 @@ int runCheck(const Options& options) {
   std::vector<unsigned char> map;
   std::string error;
   if (!readWholeFile(mapName, map, error)) {
-    complain("cannot read " + mapName + ": " + error);
+    complain(cannotRead(mapName, error));
     return kFailed;
   }
   const MapCheck check = checkPixelMap(archive.bytes, archive.sprites, map);

@@ -16,6 +16,7 @@
 #include "recolour/coverage.h"
 #include "recolour/pass.h"
 #include "services/numbered_files.h"
+#include "services/program_io.h"
 #include "services/run_end.h"
 #include "services/whole_files.h"
 
@@ -79,14 +80,15 @@ int runPaint(const Options& options) {
   if (!name) {
     complain(
         "no doom.wad or doom2.wad in the current directory: paint works where huevox2 "
-        "runs (try 'huevox2-map init')");
+        "runs (try " +
+        typedCommand("huevox2-map init") + ")");
     return kRefused;
   }
   Archive archive;
   archive.name = *name;
   std::string error;
   if (!readWholeFile(archive.name, archive.bytes, error)) {
-    complain("cannot read " + archive.name + ": " + error);
+    complain(cannotRead(archive.name, error));
     return kFailed;
   }
   const auto palette = findPalette(archive.bytes, readDirectory(archive.bytes));
@@ -108,14 +110,13 @@ int runPaint(const Options& options) {
   // why; the pass checks it again before it writes.
   const std::string mapName = defaultMapName();
   std::vector<unsigned char> map;
-  if (!canOpenForReading(mapName)) {
-    complain(
-        "no play.dat here to paint through (make it with 'huevox2-map make'); nothing "
-        "written");
+  if (!isHere(mapName)) {
+    complain("no play.dat here to paint through (make it with " + typedCommand("huevox2-map make") +
+             "); nothing written");
     return kRefused;
   }
   if (!readWholeFile(mapName, map, error)) {
-    complain("cannot read " + mapName + ": " + error);
+    complain(cannotRead(mapName, error));
     return kFailed;
   }
   archive.sprites = findPlayerSprites(archive.bytes);
@@ -138,8 +139,8 @@ int runPaint(const Options& options) {
   const RecolourPlan plan = planOfChoice(choice, *palette);
   archive = {};
   if (const int status = paintInPlace(plan, anchor, *name); status != kSuccess) return status;
-  say("%s: %s, through %s; 'huevox2 R' puts the original colours back.\n", name->c_str(),
-      paintChoiceText(choice).c_str(), mapName.c_str());
+  say("%s: %s, through %s; %s puts the original colours back.\n", name->c_str(),
+      paintChoiceText(choice).c_str(), mapName.c_str(), typedCommand("huevox2 R").c_str());
   return kSuccess;
 }
 
@@ -150,7 +151,7 @@ int runExplain(const Options& options) {
     words += operand;
   }
   const RunReading reading = readRun(words);
-  say("huevox2 %s reads:\n", ("'" + words + "'").c_str());
+  say("huevox2 %s reads:\n", typedWord(words).c_str());
   for (const std::string& line : reading.lines) say("  %s\n", line.c_str());
   for (const std::string& warning : reading.warnings) {
     say("Warning: %s\n", warning.c_str());

@@ -213,8 +213,8 @@ int runPwad(const Options& options) {
   say("  a port that loads sprites from a PWAD (dsda-doom, PrBoom+, GZDoom): -file %s\n",
       output.c_str());
   say("  chocolate-doom and other vanilla-faithful engines: -merge %s\n", output.c_str());
-  say("  the DOS engine: merge them into the archive, 'deutex -merge %s' (on a copy)\n",
-      output.c_str());
+  say("  the DOS engine: merge them into the archive, %s (on a copy)\n",
+      typedCommand("deutex -merge " + output).c_str());
   return kSuccess;
 }
 

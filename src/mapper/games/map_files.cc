@@ -13,11 +13,17 @@ std::optional<std::string> defaultArchiveName() {
   return resolveFileName(archiveFileName(kind));
 }
 
-std::optional<std::string> heldArchiveName() {
-  for (const char* name : {"doom.wad", "doom2.wad"}) {
-    if (heldByAnotherProgram(name)) return resolveFileName(name);
+bool isHere(const std::string& name) {
+  return canOpenForReading(name) || heldByAnotherProgram(name);
+}
+
+std::string cannotRead(const std::string& name, const std::string& error) {
+  if (heldByAnotherProgram(name)) {
+    return name +
+           " is open in another program, which lets no one else read it; close it there "
+           "and try again";
   }
-  return std::nullopt;
+  return "cannot read " + name + ": " + error;
 }
 
 std::string defaultMapName() {

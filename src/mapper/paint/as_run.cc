@@ -12,6 +12,7 @@
 #include "recolour/pixel_map.h"
 #include "services/console.h"
 #include "services/numbered_files.h"
+#include "services/program_io.h"
 #include "services/run_end.h"
 #include "services/whole_files.h"
 #include "settings/command_line.h"
@@ -31,9 +32,9 @@ std::optional<RunSettings> readRunWords(std::string_view words, std::string& ref
     parseCommandLine(tail, settings);
   } catch (const RunEnded& end) {
     if (end.code == 0) {
-      refusal = "'" + std::string(words) + "' asks huevox2 for its help screen, not for colours";
+      refusal = typedWord(words) + " asks huevox2 for its help screen, not for colours";
     } else {
-      refusal = "'" + std::string(words) + "': " + messageText(end.code) +
+      refusal = typedWord(words) + ": " + messageText(end.code) +
                 " (huevox2 stops with this report before it writes)";
     }
     return std::nullopt;
@@ -84,8 +85,10 @@ bool recolourAsRun(const RecolourPlan& plan, std::span<const unsigned char> map,
 }
 
 std::string leftAsNote(const Options& options) {
-  if (options.as) return ", as 'huevox2 " + *options.as + "' would leave them";
-  if (options.paint) return ", as 'huevox2-map paint " + *options.paint + "' would leave them";
+  if (options.as) return ", as " + typedCommand("huevox2 " + *options.as) + " would leave them";
+  if (options.paint) {
+    return ", as " + typedCommand("huevox2-map paint " + *options.paint) + " would leave them";
+  }
   return "";
 }
 
@@ -146,11 +149,11 @@ std::optional<int> leaveAsRun(const Options& options, Archive& archive) {
   std::string refusal;
   std::vector<unsigned char> map;
   std::string mapName;
-  if (options.map || canOpenForReading(defaultMapName())) {
+  if (options.map || isHere(defaultMapName())) {
     mapName = options.map ? resolveUserName(*options.map) : defaultMapName();
     std::string error;
     if (!readWholeFile(mapName, map, error)) {
-      complain("cannot read " + mapName + ": " + error);
+      complain(cannotRead(mapName, error));
       return kFailed;
     }
   } else {
