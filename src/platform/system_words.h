@@ -16,6 +16,11 @@ struct SystemWords {
   // Where the in-game engine comes from, for "...which is not installed
   // (" this ")".
   const char* engineSource;
+  // Where init looks and how it names the places: on Windows a variable as
+  // %NAME%, names parted by '\', and only the variables and the registry's
+  // folders; elsewhere $NAME, '/', and also XDG's data folders, the home's
+  // Steam folders and /usr/share/games/doom.
+  bool windowsPlaces;
   // Whether show --in-game is offered: the engine hands its frames to
   // commands that a POSIX shell runs, which Windows has not.
   bool inGameOffered;

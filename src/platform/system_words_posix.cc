@@ -12,6 +12,7 @@ const SystemWords& systemWords() {
       "/usr/share/games/doom, in this order (init --list shows them).\n",
       "install Debian's freedoom package",
       "Debian package dsda-doom",
+      false,
       true,
   };
   return kWords;

@@ -9,9 +9,10 @@ const SystemWords& systemWords() {
       '"',
       "when left out the first game archive found in\n"
       "%HUEVOX2_FREEDOOM_DIR%, %DOOMWADDIR%, %DOOMWADPATH%, Steam's libraries and\n"
-      "GOG's games, among others, in this order (init --list shows them all).\n",
+      "GOG's games, in this order (init --list shows them).\n",
       "unpack Freedoom's zip and set HUEVOX2_FREEDOOM_DIR to its folder",
       "dsda-doom.exe, in a folder on the PATH",
+      true,
       false,
   };
   return kWords;

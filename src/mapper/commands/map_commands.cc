@@ -182,9 +182,10 @@ int runInit(const Options& options) {
   if (!options.operands.empty()) {
     source = options.operands[0];
   } else {
+    const bool windowsPlaces = systemWords().windowsPlaces;
     const std::vector<SearchPlace> places =
-        searchPlaces(processEnvironment, registeredStoreFolders());
-    const std::vector<FoundArchive> found = findArchives(places);
+        searchPlaces(processEnvironment, registeredStoreFolders(), windowsPlaces);
+    const std::vector<FoundArchive> found = findArchives(places, windowsPlaces);
     if (options.list) return listArchives(found, places);
     if (found.empty()) {
       complain("no game archive found in " + placesText(places) + " (" +
