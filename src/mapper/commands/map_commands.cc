@@ -121,6 +121,10 @@ std::string placesText(const std::vector<SearchPlace>& places) {
 }
 
 int listArchives(const std::vector<FoundArchive>& found, const std::vector<SearchPlace>& places) {
+  if (places.empty()) {
+    say("No game archive found, and no place to look in (%s).\n", systemWords().freedoomInstall);
+    return kRefused;
+  }
   if (found.empty()) {
     say("No game archive found. Looked in:\n");
     for (const SearchPlace& place : places) {
@@ -188,8 +192,10 @@ int runInit(const Options& options) {
     const std::vector<FoundArchive> found = findArchives(places, windowsPlaces);
     if (options.list) return listArchives(found, places);
     if (found.empty()) {
-      complain("no game archive found in " + placesText(places) + " (" +
-               systemWords().freedoomInstall + ", or name an archive)");
+      complain("no game archive found" +
+               (places.empty() ? std::string(", and no place to look in")
+                               : " in " + placesText(places)) +
+               " (" + systemWords().freedoomInstall + ", or name an archive)");
       return kRefused;
     }
     source = found.front().path;
