@@ -30,9 +30,8 @@
 
 #include "archive/anchor.h"
 #include "archive/sprites.h"
-#include "platform/file_handles.h"
-#include "platform/file_mappings.h"
-#include "platform/measured_run.h"
+#include "platform/files.h"
+#include "platform/processes.h"
 #include "recolour/coverage.h"
 #include "recolour/recolour_plan.h"
 #include "recolour/run_settings.h"

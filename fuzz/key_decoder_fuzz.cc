@@ -11,7 +11,7 @@
 #include <string_view>
 
 #include "fuzz_support.h"
-#include "platform/key_decoder.h"
+#include "platform/console_codes.h"
 
 using huevox::platform::DecodedKey;
 using huevox::platform::decodeKey;

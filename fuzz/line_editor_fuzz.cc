@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "fuzz_support.h"
-#include "platform/key_decoder.h"
+#include "platform/console_codes.h"
 #include "services/console.h"
 #include "services/line_entry.h"
 

@@ -39,8 +39,7 @@ std::vector<unsigned char> readFile(const std::string& name);
 std::string readText(const std::string& name);
 
 // An environment variable set to a value (or removed, for nothing) while
-// the object lives; its old value comes back after. Defined here, so that a
-// platform's test system has to set variables only where its tests do.
+// the object lives; its old value comes back after.
 class ScopedEnvironment {
  public:
   ScopedEnvironment(std::string name, const std::optional<std::string>& value)

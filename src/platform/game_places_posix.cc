@@ -1,10 +1,12 @@
 // POSIX side of game_places.h: folders read with opendir, and no registry.
+//
+// POSIX side of the system's words (game_places.h): Debian's packages and folders.
+#include "platform/game_places.h"
+
 #include <dirent.h>
 #include <sys/stat.h>
 
 #include <string_view>
-
-#include "platform/game_places.h"
 
 namespace huevox::platform {
 
@@ -31,6 +33,25 @@ char searchPathSeparator() {
 
 RegisteredGameFolders registeredGameFolders() {
   return {};
+}
+
+}  // namespace huevox::platform
+
+namespace huevox::platform {
+
+const SystemWords& systemWords() {
+  static constexpr SystemWords kWords = {
+      '\'',
+      "when left out the first game archive found in\n"
+      "$HUEVOX2_FREEDOOM_DIR, $DOOMWADDIR, $DOOMWADPATH, $XDG_DATA_HOME/games/doom,\n"
+      "$XDG_DATA_DIRS/games/doom, Steam's libraries, GOG's games (Windows) and\n"
+      "/usr/share/games/doom, in this order (init --list shows them).\n",
+      "install Debian's freedoom package",
+      "Debian package dsda-doom",
+      false,
+      true,
+  };
+  return kWords;
 }
 
 }  // namespace huevox::platform

@@ -2,10 +2,14 @@
 // registry's values for Steam (SteamPath of the user, InstallPath of the
 // machine) and for each game GOG installed (the "path" of each key under
 // GOG.com\Games), in the 32-bit view where both stores write.
+//
+// Windows side of the system's words (game_places.h): a folder of the user's choice (where
+// Freedoom was unpacked), the engine's .exe, and cmd's double quotes.
+#include "platform/game_places.h"
+
 #include <windows.h>
 
-#include "platform/file_names_win.h"
-#include "platform/game_places.h"
+#include "platform/system_win.h"
 
 namespace huevox::platform {
 namespace {
@@ -87,6 +91,24 @@ RegisteredGameFolders registeredGameFolders() {
   }
   ::RegCloseKey(games);
   return folders;
+}
+
+}  // namespace huevox::platform
+
+namespace huevox::platform {
+
+const SystemWords& systemWords() {
+  static constexpr SystemWords kWords = {
+      '"',
+      "when left out the first game archive found in\n"
+      "%HUEVOX2_FREEDOOM_DIR%, %DOOMWADDIR%, %DOOMWADPATH%, Steam's libraries and\n"
+      "GOG's games, in this order (init --list shows them).\n",
+      "unpack Freedoom's zip and set HUEVOX2_FREEDOOM_DIR to its folder",
+      "dsda-doom.exe, in a folder on the PATH",
+      true,
+      false,
+  };
+  return kWords;
 }
 
 }  // namespace huevox::platform

@@ -1,39 +1,41 @@
-// The standard streams from the start, before main and before any other
-// start-up code: a descriptor 0, 1 or 2 that the caller left closed is
-// opened onto /dev/null. Otherwise the first file the program opens (the
-// key wait's self-pipe, an archive) would take that number, and text meant
-// for standard output would land in it, or a read of input would wait on
-// it. A closed input then reads as an input at its end; a closed output
-// takes whatever is written. CMake compiles this file into each program
-// itself, so the linker never leaves it out.
-#include <fcntl.h>
-#include <unistd.h>
+// POSIX side of the standard output and error (standard_streams.h).
+//
+// POSIX side of the program's words: the bytes of argv.
+#include "platform/standard_streams.h"
 
 #include <cerrno>
+#include <cstdio>
+
+#include "platform/system_posix.h"
 
 namespace huevox::platform {
-namespace {
 
-bool isClosed(int descriptor) {
-  return ::fcntl(descriptor, F_GETFD) == -1 && errno == EBADF;
-}
-
-// Runs ahead of the C++ run-time's constructors of this program, so that no
-// constructor can open a file first. Should /dev/null itself be missing,
-// the descriptor stays closed; nothing else is to be had.
-[[gnu::constructor(101)]] void openClosedStandardStreams() {
-  const int saved = errno;
-  for (int descriptor = 0; descriptor <= 2; ++descriptor) {
-    if (!isClosed(descriptor)) continue;
-    // The lowest free number is this one, as the lower ones are open now.
-    const int opened = ::open("/dev/null", descriptor == 0 ? O_RDONLY : O_WRONLY);
-    if (opened >= 0 && opened != descriptor) {
-      ::dup2(opened, descriptor);
-      ::close(opened);
-    }
+FileStatus flushStandardOutput() {
+  // A write that failed before, when the buffer filled, is a failure too;
+  // the error number it left is the best word on it that there is.
+  if (std::ferror(stdout) != 0) {
+    const int earlier = errno;
+    std::fflush(stdout);
+    if (earlier == 0) return {FileError::Other, 0};
+    return posix::statusFromErrno(earlier);
   }
-  errno = saved;
+  errno = 0;
+  if (std::fflush(stdout) == 0) return {};
+  // A failure that left no error number is still a failure.
+  if (errno == 0) return {FileError::Other, 0};
+  return posix::statusFromErrno(errno);
 }
 
-}  // namespace
+void writeStandardText(StandardStream stream, std::string_view text) {
+  std::fwrite(text.data(), 1, text.size(), stream == StandardStream::Error ? stderr : stdout);
+}
+
+}  // namespace huevox::platform
+
+namespace huevox::platform {
+
+std::vector<std::string> programArguments(int argc, const char* const* argv) {
+  return argc > 1 ? std::vector<std::string>(argv + 1, argv + argc) : std::vector<std::string>();
+}
+
 }  // namespace huevox::platform

@@ -1,11 +1,19 @@
-// Our stand-in for the PC's video services: which standard streams are the
-// console, the standard output when it is not, and the terminal the screen is
-// drawn on (its size, the drawing operations, and giving it back).
+// The terminal and its keys: which standard streams are the console, the
+// terminal the screen is drawn on (its size, the drawing, giving it back),
+// the keys of the terminal and the bytes of a redirected input, the signals
+// from outside that arrive as a break or give the terminal back, a pause,
+// and coloured text with the progress line.
 #pragma once
 
+#include <string>
 #include <string_view>
 
 namespace huevox::platform {
+
+// --- The terminal ------------------------------------------------------------
+// Our stand-in for the PC's video services: which standard streams are the
+// console, the standard output when it is not, and the terminal the screen is
+// drawn on (its size, the drawing operations, and giving it back).
 
 enum class StandardStream { Input, Output, Error };
 
@@ -29,16 +37,6 @@ struct TerminalSize {
 
 // Rows and columns of the terminal; 25 by 80 where they cannot be read.
 TerminalSize terminalSize();
-
-// Whether the terminal can move its cursor, and so show a screen. One that
-// cannot (a teletype) is given plain text and line ends only, and its keys
-// are read all the same.
-bool terminalAddressesCursor();
-
-// Whether the terminal changed under the program since this was last asked:
-// resized, or given back to the program after a stop. What is shown must then
-// be drawn again, at the size the terminal has now.
-bool takeTerminalChange();
 
 // --- Drawing ----------------------------------------------------------------
 // Rows and columns are 1-based. What is drawn is queued in order and sent by
@@ -65,11 +63,93 @@ void setCursorLook(CursorLook look);
 void ringBell();
 void flushTerminal();
 
+// --- The terminal's kind and its changes, and giving it back ---------------
+
+// Whether the terminal can move its cursor, and so show a screen. One that
+// cannot (a teletype) is given plain text and line ends only, and its keys
+// are read all the same.
+bool terminalAddressesCursor();
+
+// Whether the terminal changed under the program since this was last asked:
+// resized, or given back to the program after a stop. What is shown must then
+// be drawn again, at the size the terminal has now.
+bool takeTerminalChange();
+
 // Gives the terminal back as it was found: its modes, and where a screen was
 // set up, the cursor, its wrapping and scrolling. Safe to call from a signal handler, and more than
 // once; only what was changed is restored. Keys typed on the terminal that
 // were not read are discarded when keys come from it (a redirected standard
 // input is left alone).
 void restoreTerminal();
+
+// --- Keys and a redirected input ---------------------------------------------
+// Our stand-in for the PC's keyboard services and the reading of a
+// redirected standard input: the next key or byte, waiting without using the
+// processor, and breaks (the Ctrl-Break of the PC) arriving meanwhile.
+
+struct KeyEvent {
+  enum Kind {
+    Key,              // `text` holds the key (empty: a key that is dropped)
+    Break,            // a break arrived from outside while waiting
+    TerminalChanged,  // resized or continued: see takeTerminalChange
+    EndOfInput        // nothing more will come
+  } kind;
+  std::string text;
+};
+
+// The next key from the terminal: one character, or the byte 0 and a PC scan
+// code for an extended key. A sequence that has begun is waited for briefly,
+// so a lone Escape is Escape.
+KeyEvent readTerminalKey();
+
+// The next byte of the redirected standard input, as a one-character key.
+KeyEvent readStandardInput();
+
+// Drops what was typed at the terminal and not read yet.
+void discardTypedKeys();
+
+// Waits for one key press at the terminal (true); a break is no key press.
+// False when the terminal changed meanwhile (see takeTerminalChange).
+bool waitForKeyPress();
+
+// --- Signals from outside ----------------------------------------------------
+// Signals from outside: the interrupt plays the PC's Ctrl-Break, arriving
+// as a break in the key input; the ends of the process from outside and
+// crashes give the terminal back before the process ends as they say.
+
+void installSignalHandlers();
+
+// --- A pause -----------------------------------------------------------------
+// A pause of the whole program.
+
+void pauseMilliseconds(int milliseconds);
+
+// --- Coloured text and the progress line -------------------------------------
+// Coloured text on the standard output (huevox2-map's pictures in the
+// terminal), and the progress line on the standard error that counts
+// through long work and is cleared at its end.
+//
+// Coloured text is UTF-8 with 24-bit colour sequences of these forms and
+// no others:
+//   ESC [ 38 ; 2 ; R ; G ; B m   the foreground colour
+//   ESC [ 48 ; 2 ; R ; G ; B m   the background colour
+//   ESC [ 0 m                    the terminal's own colours again
+// and the progress line is cleared with
+//   CR ESC [ K                   the line's start, then blanks from there
+//                                to the line's end
+// A terminal that takes 24-bit colour, and a redirected output, get the
+// bytes as they are. A console that takes no such sequences shows each run
+// in the nearest of its 16 colours instead (console_codes.h).
+
+// Writes `bytes` (coloured text, as above) to the standard output: as they
+// are where it is redirected or the terminal takes them, in the console's
+// own colours otherwise (and its colours as they were, after). What the C
+// library's stream (stdout) holds goes out first.
+void writeColourSequences(std::string_view bytes);
+
+// Standard error, a terminal: `text` from the start of the line, at once.
+void writeProgressLine(std::string_view text);
+// Blanks the line that writeProgressLine wrote; the cursor at its start.
+void clearProgressLine();
 
 }  // namespace huevox::platform

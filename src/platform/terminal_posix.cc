@@ -13,7 +13,7 @@
 //   ESC [ 2 SP q        block cursor (insert mode)
 //   ESC [ 0 SP q        the terminal's own cursor shape
 //   BEL                 the beep
-// Sequences received are decoded in key_decoder.cc.
+// Sequences received are decoded in console_codes.cc.
 //
 // Terminal modes changed while the program runs (and put back at its end):
 //   ICANON off  bytes arrive as typed, not a line at a time
@@ -24,20 +24,82 @@
 //   ICRNL, INLCR, IGNCR off   Enter arrives as CR (13), Ctrl-J as LF (10)
 //   VMIN 1, VTIME 0           a read waits for one byte
 // Output processing is left as it was.
+//
+// Key input over POSIX poll and read: the terminal's bytes decoded into PC
+// keys, and the bytes of a redirected standard input.
+//
+// Signal handling over POSIX sigaction and a self-pipe that wakes the key
+// waits.
+//
+// Pauses over POSIX nanosleep.
+//
+// POSIX side of coloured text (terminal.h): a terminal takes the sequences as they are.
 #include "platform/terminal.h"
 
 #include <fcntl.h>
+#include <langinfo.h>
+#include <locale.h>
+#include <poll.h>
+#include <signal.h>
 #include <sys/ioctl.h>
 #include <termios.h>
+#include <time.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <csignal>
+#include <cstddef>
+#include <cstdio>
 #include <cstdlib>
+#include <exception>
 #include <string>
 #include <string_view>
 
-#include "platform/terminal_posix.h"
+#include "platform/console_codes.h"
+#include "platform/files.h"
+
+// Shared by the POSIX files of this layer only (never included above it):
+// the terminal's descriptor and state, and what the signal handlers and the
+// key wait share.
+namespace huevox::platform::posix {
+
+// Everything of the terminal that no signal handler reads. What a handler
+// reads stays in plain statics of its own (see below).
+struct TerminalState {
+  std::string drawQueue;  // drawn, not yet sent
+  // Bytes of a redirected standard input read ahead of their use.
+  unsigned char inputBuffer[4096];
+  std::size_t inputStart = 0;
+  std::size_t inputEnd = 0;
+  bool inputEnded = false;
+  // Terminal bytes taken but not yet decoded into a key.
+  std::string keyBytes;
+};
+TerminalState& terminalState();
+
+// The terminal's descriptor; -1 while none is open.
+int terminalDescriptor();
+
+// Gives the terminal back for a stop (the shell has it meanwhile). Safe in a
+// signal handler.
+void releaseTerminalForStop();
+// Continued: raw key input again, unless the terminal was given back for
+// good. Safe in a signal handler.
+void resumeRawInput();
+
+// Readable when a signal handler has news for the key waits (a break, a
+// resize, a continue); waits drain it and then look at the news below.
+int wakeDescriptor();
+void drainWakes();
+// Takes one pending break; false when none is pending.
+bool takeBreak();
+// Whether the terminal was resized or continued since the news was last
+// taken; the peek leaves it, the take clears it.
+bool terminalChangePending();
+bool takeTerminalChangeNews();
+
+}  // namespace huevox::platform::posix
 
 namespace huevox::platform {
 namespace {
@@ -247,6 +309,315 @@ void restoreTerminal() {
   // Keys typed for the program that it never read would otherwise go to
   // the shell as its next command. A redirected input is no one's typing.
   if (g_tty >= 0 && g_keysFromTerminal) ::tcflush(g_tty, TCIFLUSH);
+}
+
+}  // namespace huevox::platform
+
+namespace huevox::platform {
+namespace {
+
+// How long the rest of an escape sequence (or of a character of several
+// bytes) may take to arrive; a lone Escape key is taken as Escape after it.
+constexpr int kEscapeWaitMs = 50;
+
+struct RawInput {
+  enum Kind { Byte, Break, TerminalChanged, EndOfInput, Nothing } kind;
+  unsigned char byte = 0;
+};
+
+// The next byte of `fd` (the terminal, or the standard input read ahead into
+// the state's buffer), waiting without using the processor. Break when an
+// interrupt arrived, TerminalChanged when the terminal did. With `timeoutMs` >= 0 the wait is
+// bounded and gives Nothing when it runs out.
+RawInput readByte(int fd, bool buffered, int timeoutMs = -1) {
+  posix::TerminalState& state = posix::terminalState();
+  if (buffered && state.inputStart < state.inputEnd) {
+    if (posix::takeBreak()) return {RawInput::Break};
+    return {RawInput::Byte, state.inputBuffer[state.inputStart++]};
+  }
+  if (buffered && state.inputEnded) return {RawInput::EndOfInput};
+  if (fd < 0) return {RawInput::EndOfInput};
+  for (;;) {
+    if (posix::takeBreak()) return {RawInput::Break};
+    if (posix::terminalChangePending()) {
+      if (posix::terminalDescriptor() >= 0) return {RawInput::TerminalChanged};
+      posix::takeTerminalChangeNews();  // nothing is drawn without a terminal
+    }
+    pollfd waits[2] = {{posix::wakeDescriptor(), POLLIN, 0}, {fd, POLLIN, 0}};
+    const int ready = ::poll(waits, 2, timeoutMs);
+    if (ready < 0) {
+      if (errno == EINTR) continue;  // a signal: its news are looked at above
+      return {RawInput::EndOfInput};
+    }
+    if (ready == 0) return {RawInput::Nothing};
+    if (waits[0].revents & POLLIN) {
+      posix::drainWakes();
+      continue;
+    }
+    if (waits[1].revents == 0) continue;
+    if (!buffered) {
+      unsigned char byte;
+      const ssize_t n = ::read(fd, &byte, 1);
+      if (n == 1) return {RawInput::Byte, byte};
+      if (n < 0 && (errno == EINTR || errno == EAGAIN)) continue;
+      return {RawInput::EndOfInput};
+    }
+    const ssize_t n = ::read(fd, state.inputBuffer, sizeof state.inputBuffer);
+    if (n > 0) {
+      state.inputStart = 1;
+      state.inputEnd = static_cast<std::size_t>(n);
+      return {RawInput::Byte, state.inputBuffer[0]};
+    }
+    if (n < 0 && (errno == EINTR || errno == EAGAIN)) continue;
+    state.inputEnded = true;
+    return {RawInput::EndOfInput};
+  }
+}
+
+RawInput readTerminalByte(int timeoutMs = -1) {
+  return readByte(posix::terminalDescriptor(), false, timeoutMs);
+}
+
+// Whether a character set's name is UTF-8 ("UTF-8", "utf8", in any case).
+bool isUtf8Name(std::string_view name) {
+  std::string plain;
+  for (char c : name) {
+    if (c != '-' && c != '_') plain += lowerCaseLetter(c);
+  }
+  return plain == "utf8";
+}
+
+// How the terminal encodes the characters it sends: as the user's locale
+// says, taken as setlocale(LC_CTYPE, "") takes it (LC_ALL, else LC_CTYPE,
+// else LANG), without changing the program's own locale. Where the locale
+// is not installed, the character set in its name ("en_GB.UTF-8@euro").
+KeyBytes terminalEncoding() {
+  if (locale_t locale = ::newlocale(LC_CTYPE_MASK, "", static_cast<locale_t>(0))) {
+    const bool utf8 = isUtf8Name(::nl_langinfo_l(CODESET, locale));
+    ::freelocale(locale);
+    return utf8 ? KeyBytes::Utf8 : KeyBytes::Single;
+  }
+  for (const char* variable : {"LC_ALL", "LC_CTYPE", "LANG"}) {
+    const char* value = std::getenv(variable);
+    if (value == nullptr || *value == '\0') continue;
+    std::string_view name(value);
+    const std::size_t dot = name.find('.');
+    if (dot == std::string_view::npos) return KeyBytes::Single;
+    name = name.substr(dot + 1);
+    return isUtf8Name(name.substr(0, name.find('@'))) ? KeyBytes::Utf8 : KeyBytes::Single;
+  }
+  return KeyBytes::Single;
+}
+
+}  // namespace
+
+KeyEvent readTerminalKey() {
+  static const KeyBytes encoding = terminalEncoding();
+  std::string& bytes = posix::terminalState().keyBytes;
+  if (bytes.empty()) {
+    const RawInput input = readTerminalByte();
+    if (input.kind == RawInput::Break) return {KeyEvent::Break, {}};
+    if (input.kind == RawInput::TerminalChanged) return {KeyEvent::TerminalChanged, {}};
+    if (input.kind != RawInput::Byte) return {KeyEvent::EndOfInput, {}};
+    bytes.push_back(static_cast<char>(input.byte));
+  }
+  DecodedKey key = decodeKey(bytes, false, encoding);
+  while (key.status == DecodedKey::NeedMore) {
+    const RawInput more = readTerminalByte(kEscapeWaitMs);
+    if (more.kind == RawInput::Byte) {
+      bytes.push_back(static_cast<char>(more.byte));
+      key = decodeKey(bytes, false, encoding);
+    } else {
+      key = decodeKey(bytes, true, encoding);
+    }
+  }
+  bytes.erase(0, key.consumed);
+  return {KeyEvent::Key, std::move(key.text)};
+}
+
+KeyEvent readStandardInput() {
+  const RawInput input = readByte(STDIN_FILENO, true);
+  if (input.kind == RawInput::Break) return {KeyEvent::Break, {}};
+  if (input.kind == RawInput::TerminalChanged) return {KeyEvent::TerminalChanged, {}};
+  if (input.kind != RawInput::Byte) return {KeyEvent::EndOfInput, {}};
+  return {KeyEvent::Key, std::string(1, static_cast<char>(input.byte))};
+}
+
+void discardTypedKeys() {
+  const int tty = posix::terminalDescriptor();
+  if (tty >= 0) ::tcflush(tty, TCIFLUSH);
+  posix::terminalState().keyBytes.clear();
+}
+
+bool waitForKeyPress() {
+  for (;;) {
+    const RawInput input = readTerminalByte();
+    if (input.kind == RawInput::TerminalChanged) return false;
+    if (input.kind != RawInput::Break) return true;
+  }
+}
+
+}  // namespace huevox::platform
+
+namespace huevox::platform {
+namespace {
+
+// Shared with the handlers: the pipe is a plain static set before they are
+// installed; the news are lock-free atomics, so a handler's change is never
+// lost between a look and a take.
+int g_wakePipe[2] = {-1, -1};
+std::atomic<int> g_breaks{0};
+std::atomic<bool> g_terminalChanged{false};
+static_assert(std::atomic<int>::is_always_lock_free && std::atomic<bool>::is_always_lock_free);
+
+void wake() {
+  char byte = 1;
+  [[maybe_unused]] ssize_t n = ::write(g_wakePipe[1], &byte, 1);
+}
+
+void onInterrupt(int) {
+  const int saved = errno;
+  g_breaks.fetch_add(1);
+  wake();
+  errno = saved;
+}
+
+void onResize(int) {
+  const int saved = errno;
+  g_terminalChanged = true;
+  wake();
+  errno = saved;
+}
+
+// Continued after a stop (ours below, or one that could not be caught): raw
+// input again at once, the screen drawn again by the program.
+void onContinue(int) {
+  const int saved = errno;
+  posix::resumeRawInput();
+  g_terminalChanged = true;
+  wake();
+  errno = saved;
+}
+
+// The process is about to end by this signal: give the terminal back first,
+// then let the signal's default action end it, so the parent sees why.
+void onFatalSignal(int signal) {
+  restoreTerminal();
+  ::signal(signal, SIG_DFL);
+  ::raise(signal);
+}
+
+// A stop from outside (Ctrl-Z arrives as a byte): the terminal goes back
+// to the shell while we are stopped; onContinue takes it again.
+void onStop(int) {
+  const int saved = errno;
+  posix::releaseTerminalForStop();
+  ::signal(SIGTSTP, SIG_DFL);
+  // The signal is blocked while its handler runs; let it through, so the
+  // stop happens here and now.
+  sigset_t stop;
+  sigemptyset(&stop);
+  sigaddset(&stop, SIGTSTP);
+  ::sigprocmask(SIG_UNBLOCK, &stop, nullptr);
+  ::raise(SIGTSTP);
+  // Continued.
+  struct sigaction action {};
+  action.sa_handler = onStop;
+  action.sa_flags = SA_RESTART;
+  sigemptyset(&action.sa_mask);
+  ::sigaction(SIGTSTP, &action, nullptr);
+  errno = saved;
+}
+
+void onTerminate() {
+  restoreTerminal();
+  std::abort();
+}
+
+void install(int signal, void (*handler)(int), int flags) {
+  struct sigaction action {};
+  action.sa_handler = handler;
+  action.sa_flags = flags;
+  sigemptyset(&action.sa_mask);
+  ::sigaction(signal, &action, nullptr);
+}
+
+}  // namespace
+
+namespace posix {
+
+int wakeDescriptor() {
+  return g_wakePipe[0];
+}
+
+void drainWakes() {
+  if (g_wakePipe[0] < 0) return;
+  char bytes[64];
+  while (::read(g_wakePipe[0], bytes, sizeof bytes) > 0) {
+  }
+}
+
+bool takeBreak() {
+  int pending = g_breaks.load();
+  while (pending > 0 && !g_breaks.compare_exchange_weak(pending, pending - 1)) {
+  }
+  return pending > 0;
+}
+
+bool terminalChangePending() {
+  return g_terminalChanged.load();
+}
+
+bool takeTerminalChangeNews() {
+  return g_terminalChanged.exchange(false);
+}
+
+}  // namespace posix
+
+void installSignalHandlers() {
+  if (g_wakePipe[0] < 0 && ::pipe2(g_wakePipe, O_CLOEXEC | O_NONBLOCK) != 0) {
+    g_wakePipe[0] = g_wakePipe[1] = -1;
+  }
+  install(SIGINT, onInterrupt, SA_RESTART);
+  // A reader that goes away must not kill a pass half-way: writes to it
+  // fail quietly instead.
+  install(SIGPIPE, SIG_IGN, 0);
+  for (int signal : {SIGTERM, SIGHUP, SIGQUIT}) install(signal, onFatalSignal, 0);
+  install(SIGTSTP, onStop, SA_RESTART);
+  install(SIGCONT, onContinue, SA_RESTART);
+  install(SIGWINCH, onResize, SA_RESTART);
+  for (int signal : {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT})
+    install(signal, onFatalSignal, SA_RESETHAND);
+  std::set_terminate(onTerminate);
+}
+
+}  // namespace huevox::platform
+
+namespace huevox::platform {
+
+void pauseMilliseconds(int milliseconds) {
+  timespec left{milliseconds / 1000, static_cast<long>(milliseconds % 1000) * 1000000L};
+  while (::nanosleep(&left, &left) != 0 && errno == EINTR) {
+  }
+}
+
+}  // namespace huevox::platform
+
+namespace huevox::platform {
+
+void writeColourSequences(std::string_view bytes) {
+  std::fwrite(bytes.data(), 1, bytes.size(), stdout);
+}
+
+void writeProgressLine(std::string_view text) {
+  std::fputc('\r', stderr);
+  std::fwrite(text.data(), 1, text.size(), stderr);
+  std::fflush(stderr);
+}
+
+void clearProgressLine() {
+  std::fputs("\r\x1b[K", stderr);
+  std::fflush(stderr);
 }
 
 }  // namespace huevox::platform

@@ -11,14 +11,72 @@
 //           program wraps by itself
 // The program's rows and columns are those of the console's window, from
 // its top left cell.
+//
+// Key input over the Windows console: key events from ReadConsoleInputW,
+// turned into PC keys by console_codes.cc, and the bytes of a redirected
+// standard input from ReadFile (on a thread of their own). Both waits end
+// early for a break.
+//
+// The breaks and ends of a Windows console program: Ctrl-C and Ctrl-Break
+// reach the console control handler (on a thread of its own) and arrive as
+// a break in the key input; closing the console window, logging off and
+// shutting down, and crashes, give the console back before the process ends.
+//
+// Pauses over Sleep.
+//
+// Windows side of coloured text (terminal.h). A standard output that is a console takes
+// the 24-bit colour sequences where it accepts virtual-terminal processing
+// (SetConsoleMode with ENABLE_VIRTUAL_TERMINAL_PROCESSING succeeds: Windows 10
+// and later) and then parses them: a console that takes the mode but shows
+// the sequence ESC [ 0 m as cells (Wine's does) has its cursor moved by it,
+// and counts as one without. On such a console each run is written in the
+// nearest of the console's 16 colours (its own colour table, from
+// GetConsoleScreenBufferInfoEx) with SetConsoleTextAttribute, and the
+// attributes it had are set again after. A redirected output (GetConsoleMode
+// fails) gets the sequences' bytes, as on every other system. Text reaches a
+// console through WriteConsoleW, so its code page does not matter.
+//
+// The progress line is cleared with the console API on every console host:
+// FillConsoleOutputCharacterW and FillConsoleOutputAttribute over the row,
+// then SetConsoleCursorPosition to its start.
+#include "platform/terminal.h"
+
 #include <windows.h>
 
 #include <algorithm>
 #include <atomic>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <deque>
+#include <exception>
+#include <optional>
 #include <string>
+#include <string_view>
+#include <utility>
 
-#include "platform/terminal.h"
-#include "platform/terminal_win.h"
+#include "platform/console_codes.h"
+#include "platform/system_win.h"
+
+// Shared by the Windows console files of this layer only (never included
+// above it): the console's input handle and what the control handler and
+// the key waits share, and text written to it.
+namespace huevox::platform::windows {
+
+// The console's input (CONIN$); INVALID_HANDLE_VALUE while none is open.
+HANDLE consoleInput();
+
+// Signalled while a break (Ctrl-C or Ctrl-Break) is pending, for the key
+// waits; null before installSignalHandlers.
+HANDLE breakEvent();
+// Takes one pending break; false when none is pending.
+bool takeBreak();
+
+// Writes UTF-8 text to a console as its characters (WriteConsoleW); false
+// when the console refused it.
+bool writeConsole(HANDLE console, std::string_view utf8);
+
+}  // namespace huevox::platform::windows
 
 namespace huevox::platform {
 namespace {
@@ -311,6 +369,349 @@ void restoreTerminal() {
   // Keys typed for the program that it never read would otherwise go to
   // the shell as its next command. A redirected input is no one's typing.
   if (g_keysFromConsole.exchange(false)) ::FlushConsoleInputBuffer(g_input);
+}
+
+}  // namespace huevox::platform
+
+namespace huevox::platform {
+namespace {
+
+struct KeyInputState {
+  std::deque<std::string> keys;  // decoded, not yet taken
+  // Bytes of a redirected standard input read ahead of their use.
+  unsigned char inputBuffer[4096];
+  DWORD inputStart = 0;
+  DWORD inputEnd = 0;
+  bool inputEnded = false;
+  bool resized = false;  // a window event came since the last key
+};
+KeyInputState g_keys;
+bool g_waitedForClosingKey = false;
+
+// A pipe cannot be waited on together with the break, so a thread of its
+// own reads the redirected standard input, one block at a time, and hands
+// each over through two events. The events order the accesses to the block.
+struct StandardInputReader {
+  HANDLE thread = nullptr;
+  HANDLE ready = nullptr;  // a block (or the end) waits in `block`
+  HANDLE taken = nullptr;  // the block was taken: read the next
+  unsigned char block[4096];
+  DWORD length = 0;  // 0: the end of the input
+};
+StandardInputReader g_reader;
+
+DWORD WINAPI readStandardInputBlocks(void*) {
+  const HANDLE input = ::GetStdHandle(STD_INPUT_HANDLE);
+  for (;;) {
+    DWORD n = 0;
+    if (!::ReadFile(input, g_reader.block, sizeof g_reader.block, &n, nullptr)) n = 0;
+    g_reader.length = n;
+    ::SetEvent(g_reader.ready);
+    if (n == 0) return 0;
+    ::WaitForSingleObject(g_reader.taken, INFINITE);
+  }
+}
+
+bool startReader() {
+  if (g_reader.thread != nullptr) return true;
+  g_reader.ready = ::CreateEventW(nullptr, FALSE, FALSE, nullptr);
+  g_reader.taken = ::CreateEventW(nullptr, FALSE, FALSE, nullptr);
+  if (g_reader.ready == nullptr || g_reader.taken == nullptr) return false;
+  g_reader.thread = ::CreateThread(nullptr, 0, readStandardInputBlocks, nullptr, 0, nullptr);
+  return g_reader.thread != nullptr;
+}
+
+// The character of a key in the display's code page (the OEM one, as the
+// PC's), 0 for none, '?' for a character that the code page lacks (as a
+// terminal's key gives on other systems). False for the first half of a
+// character beyond U+FFFF, which comes in two events: its second half is
+// the key.
+bool displayCharacter(wchar_t unicode, unsigned char* character) {
+  if (unicode < 0x80) {
+    *character = static_cast<unsigned char>(unicode);
+    return true;
+  }
+  if (unicode >= 0xD800 && unicode <= 0xDBFF) return false;
+  char narrow = 0;
+  BOOL lost = FALSE;
+  const int n = ::WideCharToMultiByte(::GetOEMCP(), WC_NO_BEST_FIT_CHARS, &unicode, 1, &narrow, 1,
+                                      nullptr, &lost);
+  *character = (n != 1 || lost) ? '?' : static_cast<unsigned char>(narrow);
+  return true;
+}
+
+// Queues the keys of the console's pending events; false when the console
+// cannot be read.
+bool readEvents(HANDLE input) {
+  INPUT_RECORD records[64];
+  DWORD count = 0;
+  if (!::ReadConsoleInputW(input, records, 64, &count)) return false;
+  for (DWORD i = 0; i < count; ++i) {
+    if (records[i].EventType == WINDOW_BUFFER_SIZE_EVENT) g_keys.resized = true;
+    if (records[i].EventType != KEY_EVENT) continue;
+    const KEY_EVENT_RECORD& event = records[i].Event.KeyEvent;
+    if (!event.bKeyDown) continue;
+    ConsoleKeyPress press;
+    press.virtualKey = event.wVirtualKeyCode;
+    press.shift = (event.dwControlKeyState & SHIFT_PRESSED) != 0;
+    press.ctrl = (event.dwControlKeyState & (LEFT_CTRL_PRESSED | RIGHT_CTRL_PRESSED)) != 0;
+    press.alt = (event.dwControlKeyState & (LEFT_ALT_PRESSED | RIGHT_ALT_PRESSED)) != 0;
+    std::optional<std::string> key;
+    if (displayCharacter(event.uChar.UnicodeChar, &press.character)) {
+      key = pcKey(press);
+    } else {
+      key = std::string();
+    }
+    if (!key) continue;
+    for (WORD n = 0; n < std::max<WORD>(event.wRepeatCount, 1); ++n) g_keys.keys.push_back(*key);
+  }
+  return true;
+}
+
+}  // namespace
+
+KeyEvent readTerminalKey() {
+  const HANDLE input = windows::consoleInput();
+  while (g_keys.keys.empty()) {
+    if (input == INVALID_HANDLE_VALUE) return {KeyEvent::EndOfInput, {}};
+    HANDLE waits[2] = {input, windows::breakEvent()};
+    const DWORD count = waits[1] != nullptr ? 2 : 1;
+    const DWORD ready = ::WaitForMultipleObjects(count, waits, FALSE, INFINITE);
+    if (ready == WAIT_OBJECT_0 + 1) {
+      if (windows::takeBreak()) return {KeyEvent::Break, {}};
+      continue;
+    }
+    if (ready != WAIT_OBJECT_0 || !readEvents(input)) return {KeyEvent::EndOfInput, {}};
+    if (g_keys.keys.empty() && std::exchange(g_keys.resized, false) && takeTerminalChange()) {
+      return {KeyEvent::TerminalChanged, {}};
+    }
+  }
+  KeyEvent key{KeyEvent::Key, std::move(g_keys.keys.front())};
+  g_keys.keys.pop_front();
+  return key;
+}
+
+KeyEvent readStandardInput() {
+  if (g_keys.inputStart < g_keys.inputEnd) {
+    if (windows::takeBreak()) return {KeyEvent::Break, {}};
+    return {KeyEvent::Key,
+            std::string(1, static_cast<char>(g_keys.inputBuffer[g_keys.inputStart++]))};
+  }
+  if (g_keys.inputEnded) return {KeyEvent::EndOfInput, {}};
+  if (!startReader()) {
+    g_keys.inputEnded = true;
+    return {KeyEvent::EndOfInput, {}};
+  }
+  for (;;) {
+    if (windows::takeBreak()) return {KeyEvent::Break, {}};
+    HANDLE waits[2] = {g_reader.ready, windows::breakEvent()};
+    const DWORD count = waits[1] != nullptr ? 2 : 1;
+    const DWORD ready = ::WaitForMultipleObjects(count, waits, FALSE, INFINITE);
+    if (ready == WAIT_OBJECT_0 + 1) continue;  // the break, taken above
+    if (ready != WAIT_OBJECT_0 || g_reader.length == 0) {
+      g_keys.inputEnded = true;
+      return {KeyEvent::EndOfInput, {}};
+    }
+    std::memcpy(g_keys.inputBuffer, g_reader.block, g_reader.length);
+    g_keys.inputStart = 1;
+    g_keys.inputEnd = g_reader.length;
+    ::SetEvent(g_reader.taken);
+    return {KeyEvent::Key, std::string(1, static_cast<char>(g_keys.inputBuffer[0]))};
+  }
+}
+
+void discardTypedKeys() {
+  const HANDLE input = windows::consoleInput();
+  if (input != INVALID_HANDLE_VALUE) ::FlushConsoleInputBuffer(input);
+  g_keys.keys.clear();
+}
+
+bool windows::waitedForClosingKey() {
+  return g_waitedForClosingKey;
+}
+
+bool waitForKeyPress() {
+  g_waitedForClosingKey = true;
+  for (;;) {
+    const KeyEvent::Kind kind = readTerminalKey().kind;
+    if (kind == KeyEvent::TerminalChanged) return false;
+    if (kind != KeyEvent::Break) return true;
+  }
+}
+
+}  // namespace huevox::platform
+
+namespace huevox::platform {
+namespace {
+
+// Shared with the control handler's thread: set once before the handler is
+// installed, or atomic.
+HANDLE g_breakEvent = nullptr;  // manual reset: set while breaks are pending
+std::atomic<int> g_pendingBreaks{0};
+
+BOOL WINAPI onControl(DWORD event) {
+  switch (event) {
+    case CTRL_C_EVENT:
+    case CTRL_BREAK_EVENT:
+      g_pendingBreaks.fetch_add(1);
+      ::SetEvent(g_breakEvent);
+      return TRUE;
+    default:
+      // The process ends when this returns.
+      restoreTerminal();
+      return FALSE;
+  }
+}
+
+LONG WINAPI onCrash(EXCEPTION_POINTERS*) {
+  restoreTerminal();
+  return EXCEPTION_CONTINUE_SEARCH;
+}
+
+void onTerminate() {
+  restoreTerminal();
+  std::abort();
+}
+
+}  // namespace
+
+namespace windows {
+
+HANDLE breakEvent() {
+  return g_breakEvent;
+}
+
+bool takeBreak() {
+  int pending = g_pendingBreaks.load();
+  while (pending > 0) {
+    if (g_pendingBreaks.compare_exchange_weak(pending, pending - 1)) {
+      if (pending == 1) {
+        ::ResetEvent(g_breakEvent);
+        // A break that came in meanwhile keeps the event set.
+        if (g_pendingBreaks.load() > 0) ::SetEvent(g_breakEvent);
+      }
+      return true;
+    }
+  }
+  return false;
+}
+
+}  // namespace windows
+
+void installSignalHandlers() {
+  if (g_breakEvent == nullptr) g_breakEvent = ::CreateEventW(nullptr, TRUE, FALSE, nullptr);
+  ::SetConsoleCtrlHandler(onControl, TRUE);
+  ::SetUnhandledExceptionFilter(onCrash);
+  std::set_terminate(onTerminate);
+}
+
+}  // namespace huevox::platform
+
+namespace huevox::platform {
+
+void pauseMilliseconds(int milliseconds) {
+  if (milliseconds > 0) ::Sleep(static_cast<DWORD>(milliseconds));
+}
+
+}  // namespace huevox::platform
+
+namespace huevox::platform {
+namespace {
+
+// The console's attributes now and its 16 colours (the classic ones where
+// it does not tell them).
+void readConsoleColours(HANDLE console, WORD& attributes, ConsoleColours& colours) {
+  colours = kClassicConsoleColours;
+  attributes = FOREGROUND_RED | FOREGROUND_GREEN | FOREGROUND_BLUE;
+  CONSOLE_SCREEN_BUFFER_INFOEX extended{};
+  extended.cbSize = sizeof extended;
+  if (::GetConsoleScreenBufferInfoEx(console, &extended)) {
+    attributes = extended.wAttributes;
+    ConsoleColours told;
+    for (std::size_t i = 0; i < told.size(); ++i) {
+      const COLORREF colour = extended.ColorTable[i];
+      told[i] = ConsoleRgb{GetRValue(colour), GetGValue(colour), GetBValue(colour)};
+    }
+    colours = toldOrClassicColours(told);
+    return;
+  }
+  CONSOLE_SCREEN_BUFFER_INFO info;
+  if (::GetConsoleScreenBufferInfo(console, &info)) attributes = info.wAttributes;
+}
+
+// Sets virtual-terminal processing on `console` (whose mode is `mode`) and
+// sends it a reset of its colours; true when the console took the mode and
+// the sequence moved no cursor. Otherwise the mode is as it was and any
+// cells the sequence left are blanked again.
+bool parsesSequences(HANDLE console, DWORD mode) {
+  if (!::SetConsoleMode(console,
+                        mode | ENABLE_PROCESSED_OUTPUT | ENABLE_VIRTUAL_TERMINAL_PROCESSING)) {
+    return false;
+  }
+  CONSOLE_SCREEN_BUFFER_INFO before;
+  CONSOLE_SCREEN_BUFFER_INFO after;
+  if (::GetConsoleScreenBufferInfo(console, &before)) {
+    windows::writeConsole(console, "\x1b[0m");
+    if (::GetConsoleScreenBufferInfo(console, &after)) {
+      const COORD from = before.dwCursorPosition;
+      const COORD to = after.dwCursorPosition;
+      if (from.X == to.X && from.Y == to.Y) return true;
+      const long cells = (static_cast<long>(to.Y) - from.Y) * before.dwSize.X + to.X - from.X;
+      if (cells > 0) {
+        DWORD done = 0;
+        ::FillConsoleOutputCharacterW(console, L' ', static_cast<DWORD>(cells), from, &done);
+        ::FillConsoleOutputAttribute(console, before.wAttributes, static_cast<DWORD>(cells), from,
+                                     &done);
+      }
+      ::SetConsoleCursorPosition(console, from);
+    }
+  }
+  ::SetConsoleMode(console, mode);
+  return false;
+}
+
+}  // namespace
+
+void writeColourSequences(std::string_view bytes) {
+  std::fflush(stdout);
+  HANDLE output = ::GetStdHandle(STD_OUTPUT_HANDLE);
+  DWORD mode = 0;
+  if (!::GetConsoleMode(output, &mode)) {
+    std::fwrite(bytes.data(), 1, bytes.size(), stdout);
+    return;
+  }
+  if (parsesSequences(output, mode)) {
+    windows::writeConsole(output, bytes);
+    ::SetConsoleMode(output, mode);
+    return;
+  }
+  WORD defaults = 0;
+  ConsoleColours colours;
+  readConsoleColours(output, defaults, colours);
+  for (const AttributeRun& run : attributeRuns(bytes, defaults, colours)) {
+    ::SetConsoleTextAttribute(output, run.attributes);
+    windows::writeConsole(output, run.text);
+  }
+  ::SetConsoleTextAttribute(output, defaults);
+}
+
+void writeProgressLine(std::string_view text) {
+  std::fputc('\r', stderr);
+  std::fwrite(text.data(), 1, text.size(), stderr);
+  std::fflush(stderr);
+}
+
+void clearProgressLine() {
+  std::fflush(stderr);
+  HANDLE error = ::GetStdHandle(STD_ERROR_HANDLE);
+  CONSOLE_SCREEN_BUFFER_INFO info;
+  if (!::GetConsoleScreenBufferInfo(error, &info)) return;
+  const COORD start{0, info.dwCursorPosition.Y};
+  const auto width = static_cast<DWORD>(std::max<SHORT>(info.dwSize.X, 0));
+  DWORD done = 0;
+  ::FillConsoleOutputCharacterW(error, L' ', width, start, &done);
+  ::FillConsoleOutputAttribute(error, info.wAttributes, width, start, &done);
+  ::SetConsoleCursorPosition(error, start);
 }
 
 }  // namespace huevox::platform

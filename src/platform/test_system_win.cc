@@ -3,11 +3,12 @@
 // attribute stops every user, so none is needed to open a file as.
 #include <windows.h>
 
+#include <cstdlib>
 #include <optional>
 #include <stdexcept>
 
-#include "platform/file_names_win.h"
-#include "platform/process.h"
+#include "platform/processes.h"
+#include "platform/system_win.h"
 #include "platform/test_system.h"
 
 namespace huevox::platform::for_tests {
@@ -28,6 +29,12 @@ bool makeReadOnly(const std::string& name) {
   const DWORD attributes = ::GetFileAttributesW(wide.c_str());
   return attributes != INVALID_FILE_ATTRIBUTES &&
          ::SetFileAttributesW(wide.c_str(), attributes | FILE_ATTRIBUTE_READONLY) != 0;
+}
+
+void setEnvironmentVariable(const std::string& name, const std::optional<std::string>& value) {
+  // The C library's copy (getenv's) and the system's (a started program's)
+  // both; an empty value removes the variable, as Windows holds no empty one.
+  ::_putenv_s(name.c_str(), value ? value->c_str() : "");
 }
 
 bool ignoresPermissions() {

@@ -1,8 +1,8 @@
-// Coloured text as the sequences of platform/colour_text.h, the same on
+// Coloured text as the sequences of platform/terminal.h, the same on
 // every system.
 #include "services/colour_text.h"
 
-#include "platform/colour_text.h"
+#include "platform/terminal.h"
 
 namespace huevox {
 namespace {

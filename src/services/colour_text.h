@@ -2,7 +2,7 @@
 // sprites), and the progress line of long work on standard error. The
 // pictures are given as runs of text in colours; they reach the screen as
 // 24-bit colour sequences, which the platform shows as the terminal or the
-// console can (platform/colour_text.h).
+// console can (platform/terminal.h).
 #pragma once
 
 #include <array>

@@ -1,9 +1,6 @@
 // The console's device over the platform layer.
 #include "services/console_device.h"
 
-#include "platform/key_input.h"
-#include "platform/pause.h"
-#include "platform/signals.h"
 #include "platform/terminal.h"
 
 namespace huevox {

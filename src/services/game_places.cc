@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "platform/file_handles.h"
+#include "platform/files.h"
 #include "platform/game_places.h"
 
 namespace huevox {

@@ -3,7 +3,7 @@
 
 #include <algorithm>
 
-#include "platform/key_decoder.h"
+#include "platform/console_codes.h"
 #include "services/console.h"
 #include "services/run_end.h"
 #include "services/screen.h"

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/key_decoder.h"
+#include "platform/console_codes.h"
 #include "services/console.h"
 #include "services/run_end.h"
 #include "test_support.h"

@@ -10,8 +10,7 @@
 #include <memory>
 #include <vector>
 
-#include "platform/file_handles.h"
-#include "platform/file_mappings.h"
+#include "platform/files.h"
 
 namespace huevox {
 namespace {

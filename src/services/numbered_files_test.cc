@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/file_handles.h"
+#include "platform/files.h"
 #include "platform/test_system.h"
 #include "test_support.h"
 

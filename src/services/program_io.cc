@@ -1,7 +1,6 @@
 #include "services/program_io.h"
 
-#include "platform/program_arguments.h"
-#include "platform/standard_output.h"
+#include "platform/standard_streams.h"
 
 namespace huevox {
 

@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/system_words.h"
+#include "platform/game_places.h"
 
 namespace huevox {
 

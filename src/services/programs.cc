@@ -1,7 +1,7 @@
 // Programs and scratch folders over the platform's process calls.
 #include "services/programs.h"
 
-#include "platform/process.h"
+#include "platform/processes.h"
 
 namespace huevox {
 

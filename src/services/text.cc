@@ -5,7 +5,7 @@
 
 #include <algorithm>
 
-#include "platform/name_case.h"
+#include "platform/files.h"
 #include "services/run_end.h"
 
 namespace huevox {

@@ -2,11 +2,8 @@
 // a failure is the system's own description of it.
 #include "services/whole_files.h"
 
-#include "platform/file_error.h"
-#include "platform/file_handles.h"
-#include "platform/file_identity.h"
-#include "platform/file_replace.h"
-#include "platform/standard_output.h"
+#include "platform/files.h"
+#include "platform/standard_streams.h"
 
 namespace huevox {
 

@@ -21,7 +21,9 @@ void readCamouflage(const std::string& text, RunSettings& settings) {
   settings.camouflage = true;
 
   // Each letter found overwrites the one before, so S outranks P and P
-  // outranks A, wherever they stand (the leading "C" included).
+  // outranks A, wherever they stand (the leading "C" included, and inside
+  // the colours' numbers): hence the letters that `coverageLetterFault`
+  // keeps from a coverage.
   for (const CoverageRule& rule : kCoverages) {
     if (findText(text, std::string(1, rule.letter)) != 0) settings.coverage = rule.value;
   }

@@ -6,10 +6,13 @@
 
 #include <ostream>
 #include <string>
+#include <string_view>
 
 #include "case_names.h"
+#include "recolour/coverage.h"
 #include "run_settings_cases.h"
 #include "services/console.h"
+#include "services/numbers.h"
 #include "services/run_end.h"
 #include "test_support.h"
 
@@ -106,6 +109,26 @@ INSTANTIATE_TEST_SUITE_P(Colour, CommandLineFromStart,
                                            // A tab is an ordinary character, not a separator.
                                            TailCase{"12\tA", colour(12, Coverage::Suit)},
                                            TailCase{"-32768 A", colour(-32768, Coverage::All)}));
+
+// The letters that the coverage table refuses are those that the number
+// syntax reads and those that begin another form, no more and no fewer: a
+// letter is one of the number's when a number reads on through it.
+TEST(CommandLine, TheLettersACoverageMayNotTakeAreThoseOfNumbersAndForms) {
+  for (char letter = 'A'; letter <= 'Z'; ++letter) {
+    SCOPED_TRACE(std::string(1, letter));
+    bool readInNumbers = false;
+    for (const std::string before : {"&", "&H1", "&O1", "&1", "1", "1E1", ".5"}) {
+      const std::string text = before + letter + "1";
+      readInNumbers = readInNumbers || textToNumber(text) != textToNumber(before);
+    }
+    EXPECT_EQ(readInNumbers, kNumberLetters.find(letter) != std::string_view::npos);
+
+    RunSettings settings;
+    parseCommandLine(std::string(1, letter) + " 10 20", settings);
+    const bool colourForm = !settings.reset && !settings.camouflage;
+    EXPECT_EQ(!colourForm, kFormLetters.find(letter) != std::string_view::npos);
+  }
+}
 
 // Each form writes only its own fields; the rest keep what they held.
 TEST(CommandLine, WritesOnlyTheFieldsOfItsForm) {

@@ -4,7 +4,6 @@
 #include <cstdio>
 
 #include "mapper/games/map_files.h"
-#include "mapper/pictures/png_writer.h"
 #include "services/colour_text.h"
 #include "services/console.h"
 #include "services/numbered_files.h"
@@ -109,56 +108,6 @@ std::optional<int> loadArchive(const Options& options, Archive& archive) {
   }
   archive.sprites = findPlayerSprites(archive.bytes);
   return std::nullopt;
-}
-
-int writeOutputFile(const std::string& name, const std::vector<unsigned char>& bytes, bool replace,
-                    const char* hint) {
-  std::string error;
-  const WholeWrite written = writeFileAtomically(name, bytes, replace, error);
-  if (written == WholeWrite::NameTaken) {
-    complain(name + " exists; " + hint);
-    return kRefused;
-  }
-  if (written == WholeWrite::Failed) {
-    complain("cannot write " + name + ": " + error);
-    return kFailed;
-  }
-  return kSuccess;
-}
-
-std::optional<int> refuseOverMap(const Options& options, const std::string& output) {
-  const std::string map = options.map ? resolveUserName(*options.map) : defaultMapName();
-  if (!isSameFile(output, map)) return std::nullopt;
-  complain(output + " is a pixel map, which may be the only record of the original colours; " +
-           "nothing written");
-  return kFailed;
-}
-
-bool mayReplacePicture(const std::string& name, bool force) {
-  if (force) return true;
-  std::vector<unsigned char> bytes;
-  std::string error;
-  return canOpenForReading(name) && readWholeFile(name, bytes, error) && isOurPicture(bytes);
-}
-
-std::optional<int> refusePositionsFile(const std::string& name, const std::string& picture,
-                                       bool force) {
-  if (name == picture || isSameFile(name, picture)) {
-    complainOfUsage("the positions cannot go to " + name + ", the picture itself");
-    return kFailed;
-  }
-  if (!force && entryExists(name)) {
-    complain(name + " exists; use --force to replace it (nothing written)");
-    return kRefused;
-  }
-  return std::nullopt;
-}
-
-int writePositionsFile(const std::string& name, const std::vector<Position>& positions,
-                       bool force) {
-  const std::string text = positionsText(positions, namesJson(name));
-  return writeOutputFile(name, std::vector<unsigned char>(text.begin(), text.end()), force,
-                         "use --force to replace it (nothing written)");
 }
 
 bool namesPng(const std::string& name) {

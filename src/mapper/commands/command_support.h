@@ -1,5 +1,6 @@
 // What the commands of huevox2-map share: their messages, the archive they
-// read, the files they write and the progress line of long work.
+// read and the progress line of long work (the files they write are
+// output_files.h's).
 #pragma once
 
 #include <cstddef>
@@ -10,7 +11,6 @@
 
 #include "archive/sprites.h"
 #include "mapper/commands/command_table.h"
-#include "mapper/pictures/positions.h"
 
 namespace huevox::mapper {
 
@@ -48,30 +48,6 @@ struct Archive {
 // Reads the archive named by the first operand, or the one huevox2 would
 // pick. Returns an exit status when there is none to read (said why).
 std::optional<int> loadArchive(const Options& options, Archive& archive);
-
-// Writes `bytes` to `name` through a temporary file; an existing file is
-// replaced only with `replace`, otherwise refused with `hint`.
-int writeOutputFile(const std::string& name, const std::vector<unsigned char>& bytes, bool replace,
-                    const char* hint);
-
-// Refuses (an exit status, said why) to write anything but a map over a
-// pixel map: play.dat here, or the map that --map names. It may be the only
-// record of the archive's original colours.
-std::optional<int> refuseOverMap(const Options& options, const std::string& output);
-
-// Whether a picture may take the place of the file `name`: with `force`,
-// or when that file is a picture that huevox2-map wrote (isOurPicture), or
-// there is none.
-bool mayReplacePicture(const std::string& name, bool force);
-
-// Refuses, before anything is written, a --positions file that cannot be
-// written beside the picture `picture`: one of the picture's name, or one
-// that exists when `force` is not given. Returns the exit status then.
-std::optional<int> refusePositionsFile(const std::string& name, const std::string& picture,
-                                       bool force);
-
-// Writes the positions file `name` (JSON or tab-separated, by its name).
-int writePositionsFile(const std::string& name, const std::vector<Position>& positions, bool force);
 
 // True when `name` ends in ".png", in any letter case.
 bool namesPng(const std::string& name);

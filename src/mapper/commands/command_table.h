@@ -71,6 +71,10 @@ struct Tables {
   const char* epilogue;  // the lines after the options
 };
 
+// huevox2-map's own tables: its commands and options, the help's
+// introduction and its epilogue.
+const Tables& commandTables();
+
 // The whole --help text.
 std::string usageText(const Tables& tables);
 

@@ -35,6 +35,7 @@ int runShowInGame(const Options& options) {
   request.archive = archive.name;
   request.output = options.output ? resolveUserName(*options.output) : "in-game.png";
   request.replace = options.force;
+  request.map = options.map;
   if (options.frames) request.framesOutput = resolveUserName(*options.frames);
   if (options.positions) request.positionsOutput = resolveUserName(*options.positions);
   if (auto status = leaveAsRun(options, archive)) return *status;

@@ -7,6 +7,7 @@
 #include "archive/probe.h"
 #include "mapper/commands/command_support.h"
 #include "mapper/commands/commands.h"
+#include "mapper/commands/output_files.h"
 #include "mapper/engine/in_game.h"
 #include "mapper/games/archive_search.h"
 #include "mapper/games/map_files.h"
@@ -275,8 +276,9 @@ int runInit(const Options& options) {
       return kRefused;
     }
   }
+  const OutputRules rules = outputRules(options, source);
   if (!archiveHere) {
-    if (int status = writeOutputFile(target, archive.bytes, false, "nothing written");
+    if (int status = writeOutput(rules, target, archive.bytes, OutputKind::Other);
         status != kSuccess) {
       return status;
     }
@@ -287,8 +289,7 @@ int runInit(const Options& options) {
   if (mapHere) {
     say("%s is already here (kept; huevox2-map check tells whether it fits).\n", mapName.c_str());
   } else {
-    if (int status = writeOutputFile(mapName, made.bytes, false, "nothing written");
-        status != kSuccess) {
+    if (int status = writeOutput(rules, mapName, made.bytes, OutputKind::Map); status != kSuccess) {
       return status;
     }
     say("Made %s: %llu pixels of %s.\n", mapName.c_str(), wide(made.summary.records),
@@ -303,10 +304,8 @@ int runMake(const Options& options) {
   if (auto status = loadArchive(options, archive)) return *status;
   // Found ignoring case, as huevox2 finds its files: "-o PLAY.DAT" is play.dat.
   const std::string output = options.output ? resolveUserName(*options.output) : defaultMapName();
-  if (isSameFile(output, archive.name)) {
-    complain(output + " is the archive itself; nothing written");
-    return kFailed;
-  }
+  const OutputRules rules = outputRules(options, archive.name);
+  if (auto status = refuseKeptFile(rules, output, OutputKind::Map)) return *status;
   MadeMap made;
   {
     Progress progress("Mapping sprite", archive.sprites.size());
@@ -331,9 +330,7 @@ int runMake(const Options& options) {
       return status;
     }
   }
-  if (int status = writeOutputFile(output, made.bytes, options.force,
-                                   "use --force to replace it (nothing written)");
-      status != kSuccess) {
+  if (int status = writeOutput(rules, output, made.bytes, OutputKind::Map); status != kSuccess) {
     return status;
   }
   say("%s: the map fits this archive, shifted by %lld bytes (PLAYA1 at byte %lld)\n",

@@ -7,6 +7,7 @@
 
 #include "mapper/commands/command_support.h"
 #include "mapper/commands/commands.h"
+#include "mapper/commands/output_files.h"
 #include "mapper/engine/demo_wad.h"
 #include "mapper/engine/sprite_pwad.h"
 #include "mapper/games/map_files.h"
@@ -43,16 +44,15 @@ std::optional<std::string> pictureName(const Options& options, const char* fallb
   return resolveUserName(*options.output);
 }
 
-int writePicture(const std::string& name, const std::vector<unsigned char>& rgba, int width,
-                 int height, bool replace) {
+int writePicture(const OutputRules& rules, const std::string& name,
+                 const std::vector<unsigned char>& rgba, int width, int height) {
   std::vector<unsigned char> png;
   std::string error;
   if (!encodePng(rgba, width, height, png, error)) {
     complain("cannot encode the picture: " + error);
     return kFailed;
   }
-  return writeOutputFile(name, png, mayReplacePicture(name, replace),
-                         "use --force to replace it (nothing written)");
+  return writeOutput(rules, name, png, OutputKind::Picture);
 }
 
 }  // namespace
@@ -97,7 +97,8 @@ int runPalette(const Options& options) {
   }
   const std::string capitals = toUpper(framedMeaning.empty() ? "" : "Framed: " + framedMeaning);
   const PaletteChart chart = drawPaletteChart(*palette, framed, capitals);
-  if (int status = writePicture(*output, chart.rgba, chart.width, chart.height, options.force);
+  if (int status = writePicture(outputRules(options, archive.name), *output, chart.rgba,
+                                chart.width, chart.height);
       status != kSuccess) {
     return status;
   }
@@ -133,6 +134,10 @@ int runShow(const Options& options) {
     return kRefused;
   }
   if (auto status = leaveAsRun(options, archive)) return *status;
+  const OutputRules rules = outputRules(options, archive.name);
+  if (!options.terminal) {
+    if (auto status = refuseKeptFile(rules, *output, OutputKind::Picture)) return *status;
+  }
   if (options.terminal && options.positions) {
     complainOfUsage("--positions goes with a picture, not with --terminal");
     return kFailed;
@@ -141,7 +146,7 @@ int runShow(const Options& options) {
       options.positions ? std::optional<std::string>(resolveUserName(*options.positions))
                         : std::nullopt;
   if (positions) {
-    if (auto status = refusePositionsFile(*positions, *output, options.force)) return *status;
+    if (auto status = refusePositionsFile(rules, *positions, *output)) return *status;
   }
   if (options.terminal) {
     const SpriteImage image = spriteImage(archive.bytes, *chosen.front());
@@ -163,8 +168,8 @@ int runShow(const Options& options) {
              " x " + std::to_string(layout.height) + " pixels, too large to draw; try --sprite");
     return kRefused;
   }
-  if (int status = writePicture(*output, drawSheet(images, layout, *palette), layout.width,
-                                layout.height, options.force);
+  if (int status = writePicture(rules, *output, drawSheet(images, layout, *palette), layout.width,
+                                layout.height);
       status != kSuccess) {
     return status;
   }
@@ -173,7 +178,7 @@ int runShow(const Options& options) {
     for (const SheetFrame& frame : layout.frames) {
       places.push_back({frame.name, std::nullopt, frame.x, frame.y, frame.width, frame.height});
     }
-    if (int status = writePositionsFile(*positions, places, options.force); status != kSuccess) {
+    if (int status = writePositionsFile(rules, *positions, places); status != kSuccess) {
       return status;
     }
   }
@@ -192,18 +197,15 @@ int runPwad(const Options& options) {
   const std::string output = resolveUserName(*options.output);
   Archive archive;
   if (auto status = loadArchive(options, archive)) return *status;
-  if (isSameFile(output, archive.name)) {
-    complain(output + " is the archive itself; nothing written");
-    return kFailed;
-  }
-  if (auto status = refuseOverMap(options, output)) return *status;
+  const OutputRules rules = outputRules(options, archive.name);
+  if (auto status = refuseKeptFile(rules, output, OutputKind::Other)) return *status;
   if (archive.sprites.empty()) {
     complain(archive.name + " has no player sprite that reads as a picture; nothing written");
     return kRefused;
   }
   if (auto status = leaveAsRun(options, archive)) return *status;
-  if (int status = writeOutputFile(output, makeSpritePwad(archive.bytes, archive.sprites),
-                                   options.force, "use --force to replace it (nothing written)");
+  if (int status = writeOutput(rules, output, makeSpritePwad(archive.bytes, archive.sprites),
+                               OutputKind::Other);
       status != kSuccess) {
     return status;
   }
@@ -220,9 +222,7 @@ int runPwad(const Options& options) {
 
 int runDemoWad(const Options& options) {
   const std::string& name = options.operands[0];
-  if (auto status = refuseOverMap(options, name)) return *status;
-  if (int status = writeOutputFile(name, makeDemoWad(), options.force,
-                                   "use --force to replace it (nothing written)");
+  if (int status = writeOutput(outputRules(options, ""), name, makeDemoWad(), OutputKind::Other);
       status != kSuccess) {
     return status;
   }

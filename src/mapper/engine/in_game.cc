@@ -16,6 +16,7 @@
 
 #include "mapper/commands/command_support.h"
 #include "mapper/commands/command_table.h"
+#include "mapper/commands/output_files.h"
 #include "mapper/games/map_files.h"
 #include "mapper/pictures/bitmap_font.h"
 #include "mapper/pictures/png_writer.h"
@@ -249,26 +250,15 @@ int showInGame(const InGameRequest& request) {
   }
   // Refused before the engine runs; the writes below refuse again should
   // one appear meanwhile.
+  const OutputRules rules{request.archive, request.map, request.replace, true, "nothing drawn"};
   if (request.positionsOutput) {
-    if (auto status =
-            refusePositionsFile(*request.positionsOutput, request.output, request.replace)) {
+    if (auto status = refusePositionsFile(rules, *request.positionsOutput, request.output)) {
       return *status;
     }
   }
-  for (const std::string* name :
-       {&request.output, request.framesOutput ? &*request.framesOutput : nullptr}) {
-    if (name == nullptr) continue;
-    std::string unresolved;
-    if (absolutePathOf(*name, unresolved) == archivePath) {
-      complain(*name + " is the archive itself; nothing drawn");
-      return kFailed;
-    }
-    const bool replaceable =
-        name == &request.output ? mayReplacePicture(*name, request.replace) : request.replace;
-    if (!replaceable && canOpenForReading(*name)) {
-      complain(*name + " exists; use --force to replace it (nothing written)");
-      return kRefused;
-    }
+  if (auto status = refuseOutput(rules, request.output, OutputKind::Picture)) return *status;
+  if (request.framesOutput) {
+    if (auto status = refuseOutput(rules, *request.framesOutput, OutputKind::Other)) return *status;
   }
   const auto engine = findProgram(request.engine, request.engineAlsoIn);
   if (!engine) {
@@ -345,28 +335,13 @@ int showInGame(const InGameRequest& request) {
     return kFailed;
   }
   if (endingSignalCame()) return kFailed;  // nothing written after one
-  const auto write = [&](const std::string& name, const std::vector<unsigned char>& bytes,
-                         bool replace) {
-    switch (writeFileAtomically(name, bytes, replace, error)) {
-      case WholeWrite::Written:
-        return kSuccess;
-      case WholeWrite::NameTaken:
-        complain(name + " exists; use --force to replace it (nothing written)");
-        return kRefused;
-      case WholeWrite::Failed:
-        break;
-    }
-    complain("cannot write " + name + ": " + error);
-    return kFailed;
-  };
   if (request.framesOutput) {
-    if (const int status = write(*request.framesOutput, frames, request.replace);
+    if (const int status = writeOutput(rules, *request.framesOutput, frames, OutputKind::Other);
         status != kSuccess) {
       return status;
     }
   }
-  if (const int status =
-          write(request.output, png, mayReplacePicture(request.output, request.replace));
+  if (const int status = writeOutput(rules, request.output, png, OutputKind::Picture);
       status != kSuccess) {
     return status;
   }
@@ -375,7 +350,7 @@ int showInGame(const InGameRequest& request) {
     for (const ContactSheet::Cell& cell : sheet.cells) {
       places.push_back({cell.label, cell.frame, cell.x, cell.y, kCropWidth, kCropHeight});
     }
-    if (const int status = writePositionsFile(*request.positionsOutput, places, request.replace);
+    if (const int status = writePositionsFile(rules, *request.positionsOutput, places);
         status != kSuccess) {
       return status;
     }

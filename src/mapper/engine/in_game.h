@@ -78,7 +78,8 @@ ContactSheet drawContactSheet(std::span<const unsigned char> frames,
 struct InGameRequest {
   std::string archive;                         // the game archive, played as the IWAD
   std::string output;                          // the PNG contact sheet
-  bool replace = false;                        // whether an existing picture may be replaced
+  bool replace = false;                        // --force: whether existing files may be replaced
+  std::optional<std::string> map;              // --map, a pixel map never to write over
   std::optional<std::string> framesOutput;     // also keep every raw frame here
   std::optional<std::string> positionsOutput;  // where each cell is (--positions)
   // A PWAD of player sprites loaded over the archive's, or empty, and what

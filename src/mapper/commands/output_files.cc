@@ -1,0 +1,153 @@
+#include "mapper/commands/output_files.h"
+
+#include <cstdint>
+#include <cstring>
+
+#include "archive/probe.h"
+#include "archive/sprites.h"
+#include "mapper/commands/command_support.h"
+#include "mapper/games/map_files.h"
+#include "mapper/maps/pixel_map_check.h"
+#include "mapper/pictures/png_writer.h"
+#include "recolour/pixel_map.h"
+#include "services/game_places.h"
+#include "services/numbered_files.h"
+#include "services/whole_files.h"
+
+namespace huevox::mapper {
+namespace {
+
+// Whether `name` begins as a game archive or a patch archive does, so that
+// a stand-in of the name (an empty doom2.wad, say) is no archive to keep.
+bool holdsArchive(const std::string& name) {
+  std::vector<unsigned char> head;
+  std::int64_t size = 0;
+  if (!readFilePart(name, 0, 4, head, size) || head.size() < 4) return false;
+  return std::memcmp(head.data(), "IWAD", 4) == 0 || std::memcmp(head.data(), "PWAD", 4) == 0;
+}
+
+// Whether the existing file `name` reads as a pixel map of `archive`: whole
+// records that the pass's check takes, at least one on a pixel. A file far
+// larger than any map of the archive is not read.
+bool readsAsMapOf(const std::string& name, const std::string& archive) {
+  if (archive.empty() || !canOpenForReading(name) || !canOpenForReading(archive)) return false;
+  std::vector<unsigned char> part;
+  std::int64_t size = 0, archiveSize = 0;
+  if (!readFilePart(name, 0, 0, part, size) || !readFilePart(archive, 0, 0, part, archiveSize)) {
+    return false;
+  }
+  if (size <= 0 || size % kRecordSize != 0 || size > archiveSize * kRecordSize) return false;
+  std::vector<unsigned char> map, bytes;
+  std::string error;
+  if (!readWholeFile(name, map, error) || !readWholeFile(archive, bytes, error)) return false;
+  const MapCheck check = checkPixelMap(bytes, findPlayerSprites(bytes), map);
+  return check.fits() && check.covered > 0;
+}
+
+// The archive the rules keep: the one worked on, else the one huevox2
+// would patch here.
+std::string archiveOf(const OutputRules& rules) {
+  if (!rules.archive.empty()) return rules.archive;
+  return defaultArchiveName().value_or("");
+}
+
+std::optional<int> refuseAsMap(const OutputRules& rules, const std::string& name) {
+  complain(name + " is a pixel map, which may be the only record of the original colours; " +
+           rules.nothingDone);
+  return kFailed;
+}
+
+// An existing file that this run may not replace.
+int refuseAsTaken(const OutputRules& rules, const std::string& name) {
+  complain(
+      name + " exists; " +
+      (rules.forceOffered ? "use --force to replace it (nothing written)" : "nothing written"));
+  return kRefused;
+}
+
+}  // namespace
+
+OutputRules outputRules(const Options& options, const std::string& archive) {
+  OutputRules rules;
+  rules.archive = archive;
+  rules.map = options.map;
+  rules.force = options.force;
+  rules.forceOffered = false;
+  for (const CommandRow& row : commandTables().commands) {
+    if (options.command == row.name) rules.forceOffered = std::strchr(row.options, 'f') != nullptr;
+  }
+  return rules;
+}
+
+std::optional<int> refuseKeptFile(const OutputRules& rules, const std::string& name,
+                                  OutputKind kind) {
+  if (!rules.archive.empty() && isSameFile(name, rules.archive)) {
+    complain(name + " is the archive itself; " + rules.nothingDone);
+    return kFailed;
+  }
+  for (const ArchiveNames& names : kArchives) {
+    const std::string here = resolveFileName(names.opened);
+    if (isSameFile(name, here) && holdsArchive(here)) {
+      complain(name + " is " + (name == here ? "" : here + ", ") +
+               "the archive that huevox2 patches here; " + rules.nothingDone);
+      return kFailed;
+    }
+  }
+  if (kind == OutputKind::Map) return std::nullopt;
+  if (isSameFile(name, defaultMapName())) return refuseAsMap(rules, name);
+  if (rules.map && isSameFile(name, resolveUserName(*rules.map))) return refuseAsMap(rules, name);
+  if (readsAsMapOf(name, archiveOf(rules))) return refuseAsMap(rules, name);
+  return std::nullopt;
+}
+
+std::optional<int> refuseOutput(const OutputRules& rules, const std::string& name,
+                                OutputKind kind) {
+  if (auto status = refuseKeptFile(rules, name, kind)) return status;
+  if (!entryExists(name)) return std::nullopt;
+  bool replace = rules.force;
+  if (kind == OutputKind::Picture && !replace) {
+    // A picture that huevox2-map wrote is its to replace.
+    std::vector<unsigned char> bytes;
+    std::string error;
+    replace = canOpenForReading(name) && readWholeFile(name, bytes, error) && isOurPicture(bytes);
+  }
+  if (replace) return std::nullopt;
+  return refuseAsTaken(rules, name);
+}
+
+int writeOutput(const OutputRules& rules, const std::string& name,
+                const std::vector<unsigned char>& bytes, OutputKind kind) {
+  if (auto status = refuseOutput(rules, name, kind)) return *status;
+  // Replacing only what refuseOutput let through: a file that appeared
+  // since is refused as one that was there.
+  const bool replace = entryExists(name);
+  std::string error;
+  switch (writeFileAtomically(name, bytes, replace, error)) {
+    case WholeWrite::Written:
+      return kSuccess;
+    case WholeWrite::NameTaken:
+      return refuseAsTaken(rules, name);
+    case WholeWrite::Failed:
+      break;
+  }
+  complain("cannot write " + name + ": " + error);
+  return kFailed;
+}
+
+std::optional<int> refusePositionsFile(const OutputRules& rules, const std::string& name,
+                                       const std::string& picture) {
+  if (name == picture || isSameFile(name, picture)) {
+    complainOfUsage("the positions cannot go to " + name + ", the picture itself");
+    return kFailed;
+  }
+  return refuseOutput(rules, name, OutputKind::Other);
+}
+
+int writePositionsFile(const OutputRules& rules, const std::string& name,
+                       const std::vector<Position>& positions) {
+  const std::string text = positionsText(positions, namesJson(name));
+  return writeOutput(rules, name, std::vector<unsigned char>(text.begin(), text.end()),
+                     OutputKind::Other);
+}
+
+}  // namespace huevox::mapper

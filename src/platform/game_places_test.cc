@@ -1,0 +1,56 @@
+// The contract of the game places on every system, on a scratch folder:
+// the entries of a folder, what is a folder, the separator of a search path
+// that no folder's name is cut at, and the system's words.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "platform/files.h"
+#include "platform/game_places.h"
+#include "test_support.h"
+
+namespace huevox::platform {
+namespace {
+
+using huevox::testing::ScopedTempDir;
+using huevox::testing::writeFile;
+
+TEST(GamePlaces, AFoldersEntriesAreItsFilesAndFoldersWithoutDotAndDotDot) {
+  ScopedTempDir dir;
+  writeFile("b.wad", "b");
+  writeFile("A.WAD", "a");
+  std::filesystem::create_directory("doom");
+  std::vector<std::string> names = folderEntries(dir.path());
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(names, (std::vector<std::string>{"A.WAD", "b.wad", "doom"}));
+  EXPECT_TRUE(folderEntries(dir.path() + "/missing").empty());
+  EXPECT_TRUE(folderEntries(dir.path() + "/b.wad").empty());
+}
+
+TEST(GamePlaces, OnlyAFolderIsAFolder) {
+  ScopedTempDir dir;
+  writeFile("file", "x");
+  std::filesystem::create_directory("folder");
+  EXPECT_TRUE(isFolder("folder"));
+  EXPECT_TRUE(isFolder(dir.path()));
+  EXPECT_FALSE(isFolder("file"));
+  EXPECT_FALSE(isFolder("missing"));
+}
+
+TEST(GamePlaces, TheSearchPathSeparatorIsNoFolderSeparator) {
+  EXPECT_EQ(folderSeparators().find(searchPathSeparator()), std::string_view::npos);
+}
+
+TEST(GamePlaces, TheSystemsWordsAreThereToSay) {
+  const SystemWords& words = systemWords();
+  EXPECT_TRUE(words.quote == '\'' || words.quote == '"');
+  EXPECT_NE(std::string(words.freedoomSource), "");
+  EXPECT_NE(std::string(words.freedoomInstall), "");
+  EXPECT_NE(std::string(words.engineSource), "");
+}
+
+}  // namespace
+}  // namespace huevox::platform

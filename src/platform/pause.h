@@ -1,8 +1,0 @@
-// A pause of the whole program.
-#pragma once
-
-namespace huevox::platform {
-
-void pauseMilliseconds(int milliseconds);
-
-}  // namespace huevox::platform

@@ -1,0 +1,357 @@
+// Programs and scratch folders on POSIX: fork, then in the child only calls
+// that are safe between fork and exec (dup2, chdir, sigaction, execve,
+// write, _exit); a close-on-exec pipe tells the parent whether the exec
+// itself failed, so a program that cannot start is told apart from one
+// that starts and fails.
+//
+// POSIX side of a measured run: fork, exec and wait4 for its resource use.
+#include "platform/processes.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <ftw.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <csignal>
+#include <cstdlib>
+#include <cstring>
+
+namespace huevox::platform {
+namespace {
+
+std::vector<char*> pointersTo(const std::string* first, const std::vector<std::string>& rest) {
+  std::vector<char*> pointers;
+  if (first != nullptr) pointers.push_back(const_cast<char*>(first->c_str()));
+  for (const std::string& item : rest) pointers.push_back(const_cast<char*>(item.c_str()));
+  pointers.push_back(nullptr);
+  return pointers;
+}
+
+void closeQuietly(int fd) {
+  if (fd >= 0) ::close(fd);
+}
+
+// Only reached in the child: tells the parent why and ends.
+[[noreturn]] void failChild(int reportFd) {
+  const int error = errno;
+  while (::write(reportFd, &error, sizeof error) < 0 && errno == EINTR) {
+  }
+  ::_exit(127);
+}
+
+// The first failure of a removal under removeTree: nftw hands its callback
+// no context of the caller's, so the callback keeps it here.
+int g_firstRemoveError = 0;
+
+int removeEntry(const char* path, const struct stat*, int, struct FTW*) {
+  if (::remove(path) != 0 && g_firstRemoveError == 0) g_firstRemoveError = errno;
+  return 0;  // go on: remove as much as can be removed
+}
+
+// The held ending signals (holdEndingSignals): the first that came, and
+// the program that runProgram waits for, which the handler passes it on to.
+// Read and written by the handler, so of a type it may use.
+volatile sig_atomic_t g_heldSignal = 0;
+volatile sig_atomic_t g_waitedChild = 0;
+constexpr int kEndingSignals[] = {SIGINT, SIGTERM, SIGHUP};
+
+void noteEndingSignal(int signal) {
+  const int saved = errno;
+  if (g_heldSignal == 0) g_heldSignal = signal;
+  if (g_waitedChild > 0) ::kill(static_cast<pid_t>(g_waitedChild), signal);
+  errno = saved;
+}
+
+// Whether `entry` is a scratch folder name of `prefix` whose process is
+// gone; its process id then in `pid`.
+bool namesLeftFolder(const std::string& entry, const std::string& prefix) {
+  if (entry.compare(0, prefix.size(), prefix) != 0) return false;
+  const std::string rest = entry.substr(prefix.size());
+  const auto dash = rest.find('-');
+  if (dash == 0 || dash == std::string::npos || dash > 10 || rest.size() != dash + 7) return false;
+  long long pid = 0;
+  for (std::size_t i = 0; i < dash; ++i) {
+    if (rest[i] < '0' || rest[i] > '9') return false;
+    pid = pid * 10 + (rest[i] - '0');
+  }
+  if (pid <= 0 || pid > 0x7FFFFFFF || pid == ::getpid()) return false;
+  return ::kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH;
+}
+
+void removeLeftFolders(const std::string& parent, const std::string& prefix) {
+  DIR* dir = ::opendir(parent.c_str());
+  if (dir == nullptr) return;
+  std::vector<std::string> left;
+  while (const dirent* entry = ::readdir(dir)) {
+    if (!namesLeftFolder(entry->d_name, prefix)) continue;
+    struct stat st;
+    if (::fstatat(::dirfd(dir), entry->d_name, &st, AT_SYMLINK_NOFOLLOW) == 0 &&
+        S_ISDIR(st.st_mode) && st.st_uid == ::geteuid()) {
+      left.push_back(parent + "/" + entry->d_name);
+    }
+  }
+  ::closedir(dir);
+  for (const std::string& folder : left) removeTree(folder);
+}
+
+}  // namespace
+
+std::vector<std::string> searchDirectories() {
+  const char* value = std::getenv("PATH");
+  const std::string path = value != nullptr ? value : "";
+  std::vector<std::string> directories;
+  std::size_t start = 0;
+  while (start <= path.size()) {
+    std::size_t end = path.find(':', start);
+    if (end == std::string::npos) end = path.size();
+    if (end > start && path[start] == '/') directories.push_back(path.substr(start, end - start));
+    start = end + 1;
+  }
+  return directories;
+}
+
+std::string searchPathValue(const std::vector<std::string>& directories) {
+  if (directories.empty()) return "/usr/bin:/bin";
+  std::string value;
+  for (const std::string& directory : directories) {
+    value += (value.empty() ? "" : ":") + directory;
+  }
+  return value;
+}
+
+std::optional<std::string> findExecutable(std::string_view name,
+                                          const std::vector<std::string>& directories) {
+  if (name.empty() || name.find('/') != std::string_view::npos) return std::nullopt;
+  for (const std::string& directory : directories) {
+    if (directory.empty() || directory[0] != '/') continue;
+    const std::string candidate = directory + "/" + std::string(name);
+    struct stat status {};
+    if (::stat(candidate.c_str(), &status) == 0 && S_ISREG(status.st_mode) &&
+        ::access(candidate.c_str(), X_OK) == 0) {
+      return candidate;
+    }
+  }
+  return std::nullopt;
+}
+
+std::optional<std::string> absolutePath(const std::string& name, std::string& error) {
+  char* resolved = ::realpath(name.c_str(), nullptr);
+  if (resolved == nullptr) {
+    error = std::strerror(errno);
+    return std::nullopt;
+  }
+  std::string result(resolved);
+  std::free(resolved);
+  return result;
+}
+
+ProgramEnd runProgram(const ProgramRun& run) {
+  ProgramEnd end;
+  const int input = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
+  const int output =
+      ::open(run.outputFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0600);
+  int report[2] = {-1, -1};
+  if (input < 0 || output < 0 || ::pipe2(report, O_CLOEXEC) != 0) {
+    end.startError = std::strerror(errno);
+    closeQuietly(input);
+    closeQuietly(output);
+    return end;
+  }
+  // Everything the child needs is built before the fork.
+  std::vector<char*> argv = pointersTo(&run.program, run.arguments);
+  std::vector<char*> envp = pointersTo(nullptr, run.environment);
+  const char* directory = run.workingDirectory.c_str();
+
+  // As system(3) does: while the program runs, a Ctrl-C or Ctrl-\ at the
+  // terminal ends the program (which shares our process group) but not us,
+  // so that we can clean up after it and say what happened.
+  struct sigaction ignore {};
+  ignore.sa_handler = SIG_IGN;
+  sigemptyset(&ignore.sa_mask);
+  struct sigaction oldInterrupt {
+  }, oldQuit{};
+  ::sigaction(SIGINT, &ignore, &oldInterrupt);
+  ::sigaction(SIGQUIT, &ignore, &oldQuit);
+  const auto restoreSignals = [&] {
+    g_waitedChild = 0;
+    ::sigaction(SIGINT, &oldInterrupt, nullptr);
+    ::sigaction(SIGQUIT, &oldQuit, nullptr);
+  };
+  // The held signals wait while the program starts, so that none comes
+  // between the fork and the note of the program to pass it on to.
+  sigset_t ending, before;
+  sigemptyset(&ending);
+  for (int signal : kEndingSignals) sigaddset(&ending, signal);
+  ::sigprocmask(SIG_BLOCK, &ending, &before);
+
+  const pid_t child = ::fork();
+  if (child == 0) {
+    ::close(report[0]);
+    if (::dup2(input, 0) < 0 || ::dup2(output, 1) < 0 || ::dup2(output, 2) < 0) {
+      failChild(report[1]);
+    }
+    if (::chdir(directory) != 0) failChild(report[1]);
+    // Our own dispositions and mask are no business of the program's.
+    struct sigaction byDefault {};
+    byDefault.sa_handler = SIG_DFL;
+    sigemptyset(&byDefault.sa_mask);
+    for (int signal : {SIGPIPE, SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGTSTP, SIGCHLD}) {
+      ::sigaction(signal, &byDefault, nullptr);
+    }
+    sigset_t none;
+    sigemptyset(&none);
+    ::sigprocmask(SIG_SETMASK, &none, nullptr);
+    ::execve(run.program.c_str(), argv.data(), envp.data());
+    failChild(report[1]);
+  }
+  const int forkError = child < 0 ? errno : 0;
+  if (child > 0) g_waitedChild = child;
+  ::sigprocmask(SIG_SETMASK, &before, nullptr);
+  // One that came before the program started is passed on now.
+  if (child > 0 && g_heldSignal != 0) ::kill(child, g_heldSignal);
+  ::close(report[1]);
+  closeQuietly(input);
+  closeQuietly(output);
+  if (child < 0) {
+    restoreSignals();
+    ::close(report[0]);
+    end.startError = std::strerror(forkError);
+    return end;
+  }
+
+  int childError = 0;
+  ssize_t got = 0;
+  do {
+    got = ::read(report[0], &childError, sizeof childError);
+  } while (got < 0 && errno == EINTR);
+  ::close(report[0]);
+
+  int status = 0;
+  pid_t waited = 0;
+  do {
+    waited = ::waitpid(child, &status, 0);
+  } while (waited < 0 && errno == EINTR);
+  const int waitError = errno;
+  restoreSignals();
+  if (got == static_cast<ssize_t>(sizeof childError)) {
+    end.startError = std::strerror(childError);
+    return end;
+  }
+  if (waited < 0) {
+    end.startError = std::strerror(waitError);
+    return end;
+  }
+  if (WIFEXITED(status)) {
+    end.exited = true;
+    end.exitStatus = WEXITSTATUS(status);
+  } else if (WIFSIGNALED(status)) {
+    end.signal = WTERMSIG(status);
+    const char* words = ::strsignal(end.signal);
+    end.signalName = words != nullptr ? words : "signal " + std::to_string(end.signal);
+  }
+  return end;
+}
+
+void holdEndingSignals() {
+  struct sigaction note {};
+  note.sa_handler = noteEndingSignal;
+  sigemptyset(&note.sa_mask);
+  for (int signal : kEndingSignals) sigaddset(&note.sa_mask, signal);
+  for (int signal : kEndingSignals) {
+    struct sigaction old {};
+    ::sigaction(signal, nullptr, &old);
+    if (old.sa_handler != SIG_IGN) ::sigaction(signal, &note, nullptr);
+  }
+}
+
+bool heldSignalCame() {
+  return g_heldSignal != 0;
+}
+
+void endByHeldSignal() {
+  const int signal = g_heldSignal;
+  if (signal == 0) return;
+  struct sigaction byDefault {};
+  byDefault.sa_handler = SIG_DFL;
+  sigemptyset(&byDefault.sa_mask);
+  ::sigaction(signal, &byDefault, nullptr);
+  sigset_t only;
+  sigemptyset(&only);
+  sigaddset(&only, signal);
+  ::sigprocmask(SIG_UNBLOCK, &only, nullptr);
+  ::raise(signal);
+  ::_exit(128 + signal);  // not reached
+}
+
+std::optional<std::string> makeScratchDirectory(const std::string& prefix, std::string& error) {
+  const char* tmpdir = std::getenv("TMPDIR");
+  const std::string parent = tmpdir != nullptr && tmpdir[0] == '/' ? tmpdir : "/tmp";
+  removeLeftFolders(parent, prefix);
+  std::string pattern = parent + "/" + prefix + std::to_string(::getpid()) + "-XXXXXX";
+  if (::mkdtemp(pattern.data()) == nullptr) {  // made with mode 0700
+    error = "cannot make a scratch folder in " + parent + ": " + std::strerror(errno);
+    return std::nullopt;
+  }
+  return pattern;
+}
+
+bool removeTree(const std::string& directory) {
+  g_firstRemoveError = 0;
+  return ::nftw(directory.c_str(), removeEntry, 16, FTW_DEPTH | FTW_PHYS) == 0 &&
+         g_firstRemoveError == 0;
+}
+
+}  // namespace huevox::platform
+
+namespace huevox::platform {
+namespace {
+
+double seconds(const timeval& t) {
+  return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_usec) / 1e6;
+}
+
+}  // namespace
+
+MeasuredRun runMeasured(const std::vector<std::string>& command) {
+  MeasuredRun run;
+  if (command.empty()) {
+    run.failure = std::strerror(EINVAL);
+    return run;
+  }
+  // Built before the fork: the child only calls what is safe there.
+  std::vector<char*> arguments;
+  for (const std::string& argument : command)
+    arguments.push_back(const_cast<char*>(argument.c_str()));
+  arguments.push_back(nullptr);
+  const pid_t child = ::fork();
+  if (child < 0) {
+    run.failure = std::strerror(errno);
+    return run;
+  }
+  if (child == 0) {
+    const int null = ::open("/dev/null", O_RDWR);
+    if (null < 0 || ::dup2(null, 0) < 0 || ::dup2(null, 1) < 0) ::_exit(127);
+    ::execv(arguments[0], arguments.data());
+    ::_exit(127);
+  }
+  int status = 0;
+  struct rusage usage {};
+  while (::wait4(child, &status, 0, &usage) < 0) {
+    if (errno != EINTR) {
+      run.failure = std::strerror(errno);
+      return run;
+    }
+  }
+  run.exited = WIFEXITED(status);
+  run.exitStatus = run.exited ? WEXITSTATUS(status) : 0;
+  run.signal = WIFSIGNALED(status) ? WTERMSIG(status) : 0;
+  run.peakMemoryKiB = usage.ru_maxrss;  // in KiB on Linux
+  run.processorSeconds = seconds(usage.ru_utime) + seconds(usage.ru_stime);
+  return run;
+}
+
+}  // namespace huevox::platform

@@ -1,0 +1,23 @@
+// The standard streams' contract on every system, as a test process can
+// see it: text written to the standard output reaches the system at the
+// flush, with no failure to tell. A failed write's kind (a full device) is
+// in standard_streams_posix_test.cc, where a copy of the process can write
+// to one.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+
+#include "platform/standard_streams.h"
+
+namespace huevox::platform {
+namespace {
+
+TEST(StandardStreams, WrittenTextFlushesWithoutAFailure) {
+  writeStandardText(StandardStream::Output, "");
+  std::fputs("", stdout);
+  EXPECT_TRUE(flushStandardOutput().ok());
+  EXPECT_TRUE(flushStandardOutput().ok());
+}
+
+}  // namespace
+}  // namespace huevox::platform

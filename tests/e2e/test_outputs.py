@@ -1,0 +1,130 @@
+"""Every file that a command of huevox2-map writes is judged in one place:
+the archive worked on and the pixel maps (play.dat, the --map file, any file
+that reads as a map of the archive) are never written over, not even with
+--force, whatever name or link leads to them."""
+
+import os
+import unittest
+
+import compare
+from support import Scratch, directory, mapper, wad
+
+# The files kept, and the names that lead to them: the name itself, a
+# symbolic link and a hard link, each of the links named as a picture so
+# that the commands that write only PNGs take it.
+KEPT = ("doom2.wad", "play.dat", "other.dat", "copy.dat")
+LINKS = {f"{kind}-{name.split('.')[0]}.png": (kind, name)
+         for name in KEPT for kind in ("soft", "hard")}
+
+# Every output of every command, with what it needs to get as far as its
+# writing: {} stands for the file the output is aimed at. other.dat is the
+# --map file of the commands that take one; copy.dat is a copy of play.dat
+# that nothing names as a map.
+OUTPUTS = [
+    ["make", "-o", "{}"],
+    ["palette", "-o", "{}"],
+    ["show", "-o", "{}"],
+    ["show", "--positions", "{}"],
+    ["show", "--as", "R", "--map", "other.dat", "-o", "{}"],
+    ["show", "--as", "R", "--map", "other.dat", "--positions", "{}"],
+    ["show", "--in-game", "-o", "{}"],
+    ["show", "--in-game", "--frames", "{}"],
+    ["show", "--in-game", "--positions", "{}"],
+    ["show", "--in-game", "--as", "R", "--map", "other.dat", "--frames", "{}"],
+    ["pwad", "-o", "{}"],
+    ["pwad", "--as", "R", "--map", "other.dat", "-o", "{}"],
+    ["demo-wad", "{}"],
+]
+
+
+class KeptFiles(compare.Case):
+    def setUp(self):
+        self.scratch = Scratch()
+        self.addCleanup(self.scratch.close)
+        made = mapper(self.scratch, "demo-wad", "demo.wad")
+        self.assertEqual(made.returncode, 0, made.stderr)
+        # The demo archive and an empty MAP01, so that show --in-game gets
+        # as far as its outputs.
+        demo = self.scratch.read("demo.wad")
+        lumps = [(name, demo[offset:offset + size]) for name, offset, size in directory(demo)]
+        self.scratch.write("doom2.wad", wad(lumps + [("MAP01", b"")])[0])
+        os.remove(self.scratch.file("demo.wad"))
+        made = mapper(self.scratch, "make")
+        self.assertEqual(made.returncode, 0, made.stderr)
+        for name in ("other.dat", "copy.dat"):
+            self.scratch.write(name, self.scratch.read("play.dat"))
+        for link, (kind, name) in LINKS.items():
+            if kind == "soft":
+                os.symlink(name, self.scratch.file(link))
+            else:
+                os.link(self.scratch.file(name), self.scratch.file(link))
+        self.kept = {name: self.scratch.read(name) for name in KEPT}
+
+    def assertAllKept(self):
+        for name, data in self.kept.items():
+            self.assertSameBytes(self.scratch.read(name), data, name)
+        for link, (kind, name) in LINKS.items():
+            if kind == "soft":
+                self.assertEqual(os.readlink(self.scratch.file(link)), name, link)
+            else:
+                self.assertTrue(os.path.samefile(self.scratch.file(link), self.scratch.file(name)),
+                                link)
+        self.assertEqual(sorted(os.listdir(self.scratch.path)), sorted([*KEPT, *LINKS]))
+
+    def test_no_output_is_written_over_the_archive_or_a_map(self):
+        for output in OUTPUTS:
+            for target in [*KEPT, *LINKS]:
+                aimed = LINKS.get(target, (None, target))[1]
+                # Writing a map over a map is what make is for (with its
+                # own checks); over the archive it is refused like the rest.
+                if output[0] == "make" and aimed != "doom2.wad":
+                    continue
+                for force in ([], ["--force"]):
+                    args = [a.replace("{}", target) for a in output] + force
+                    with self.subTest(" ".join(args)):
+                        refused = mapper(self.scratch, *args)
+                        self.assertNotEqual(refused.returncode, 0, refused.stdout)
+                        if force:
+                            self.assertEqual(refused.returncode, 2, refused.stderr)
+                            self.assertIn(target.encode(), refused.stderr)
+                        self.assertAllKept()
+
+    def test_the_refusal_says_which_file_and_why(self):
+        cases = [
+            (["pwad", "-o", "hard-doom2.png", "--force"],
+             b"hard-doom2.png is the archive itself; nothing written\n"),
+            (["demo-wad", "soft-doom2.png", "--force"],
+             b"soft-doom2.png is doom2.wad, the archive that huevox2 patches here; "
+             b"nothing written\n"),
+            (["demo-wad", "doom2.wad", "--force"],
+             b"doom2.wad is the archive that huevox2 patches here; nothing written\n"),
+            (["show", "--positions", "copy.dat", "--force"],
+             b"copy.dat is a pixel map, which may be the only record of the original colours; "
+             b"nothing written\n"),
+            (["show", "--in-game", "--frames", "soft-play.png", "--force"],
+             b"soft-play.png is a pixel map, which may be the only record of the original "
+             b"colours; nothing drawn\n"),
+        ]
+        for args, words in cases:
+            with self.subTest(" ".join(args)):
+                refused = mapper(self.scratch, *args)
+                self.assertEqual(refused.returncode, 2)
+                self.assertEqual(refused.stderr, b"huevox2-map: " + words)
+                self.assertAllKept()
+
+    def test_other_files_are_written_as_before(self):
+        # The same outputs aimed elsewhere: the judge keeps nothing else.
+        for args in (["show", "--positions", "places.txt"], ["pwad", "-o", "marine.wad"],
+                     ["demo-wad", "demo.wad"], ["palette", "-o", "chart.png"]):
+            with self.subTest(" ".join(args)):
+                written = mapper(self.scratch, *args)
+                self.assertEqual(written.returncode, 0, written.stderr)
+                self.assertTrue(self.scratch.exists(args[-1]))
+                os.remove(self.scratch.file(args[-1]))
+                if self.scratch.exists("sprites.png"):
+                    os.remove(self.scratch.file("sprites.png"))
+                self.assertAllKept()
+
+
+if __name__ == "__main__":
+    unittest.main()
