@@ -1,5 +1,21 @@
 #!/usr/bin/env bash
-# The direction of includes between the folders of src (scripts/check-includes).
+# The direction of includes between the folders of src (scripts/check-includes),
+# and what HACKING says of the platform and the services
+# (scripts/check-platform): each platform header has its contract test,
+# twins define their functions in their header's order, no function of the
+# services only forwards to one of the platform, and no header's name is in
+# two folders. One check each.
 # Bound: 5 minutes.
 set -euo pipefail
-./scripts/check-includes
+source "${BASH_SOURCE%/*}/report.bash"
+status=0
+for check in ./scripts/check-includes ./scripts/check-platform; do
+  if "$check"; then
+    report 1 0
+  else
+    echo "$check failed"
+    report 0 1
+    status=1
+  fi
+done
+exit "$status"

@@ -5,7 +5,7 @@
 #include <cstring>
 
 #include "archive/little_endian.h"
-#include "services/game_places.h"
+#include "services/whole_files.h"
 
 namespace huevox {
 namespace {

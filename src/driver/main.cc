@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "driver/main_sequence.h"
+#include "platform/standard_streams.h"
 #include "services/console.h"
-#include "services/program_io.h"
 #include "services/run_end.h"
 #include "settings/command_line.h"
 
@@ -31,7 +31,7 @@ bool answerUnixOption(const std::vector<std::string>& arguments) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  const std::vector<std::string> arguments = huevox::programArguments(argc, argv);
+  const std::vector<std::string> arguments = huevox::platform::programArguments(argc, argv);
   if (answerUnixOption(arguments)) return 0;
   huevox::startConsole(arguments);
   try {

@@ -8,16 +8,18 @@
 
 #include "mapper/commands/command_support.h"
 #include "mapper/commands/command_table.h"
-#include "services/program_io.h"
+#include "platform/standard_streams.h"
+#include "platform/terminal.h"
 #include "services/whole_files.h"
 
 namespace huevox::mapper {
 namespace {
 
 int run(int argc, char** argv) {
-  Parsed parsed = parseArguments(programArguments(argc, argv), commandTables(), HUEVOX2_VERSION);
-  writeOut(visibleText(parsed.out));
-  writeError(visibleText(parsed.error));
+  Parsed parsed =
+      parseArguments(platform::programArguments(argc, argv), commandTables(), HUEVOX2_VERSION);
+  platform::writeStandardText(platform::StandardStream::Output, visibleText(parsed.out));
+  platform::writeStandardText(platform::StandardStream::Error, visibleText(parsed.error));
   if (parsed.status) return *parsed.status;
   return parsed.command->run(parsed.options);
 }

@@ -408,7 +408,7 @@ namespace {
 constexpr std::uint16_t kForegroundBits = 0x000F;
 constexpr std::uint16_t kBackgroundBits = 0x00F0;
 
-int squaredDistance(const ConsoleRgb& a, const ConsoleRgb& b) {
+int squaredDistance(const Rgb& a, const Rgb& b) {
   int sum = 0;
   for (std::size_t i = 0; i < 3; ++i) {
     const int difference = static_cast<int>(a[i]) - static_cast<int>(b[i]);
@@ -462,13 +462,13 @@ std::uint16_t afterSequence(std::string_view parameters, std::uint16_t attribute
 }  // namespace
 
 ConsoleColours toldOrClassicColours(const ConsoleColours& told) {
-  for (const ConsoleRgb& colour : told) {
+  for (const Rgb& colour : told) {
     if (colour != told[0]) return told;
   }
   return kClassicConsoleColours;
 }
 
-int nearestConsoleColour(const ConsoleRgb& colour, const ConsoleColours& colours) {
+int nearestConsoleColour(const Rgb& colour, const ConsoleColours& colours) {
   int nearest = 0;
   int least = squaredDistance(colour, colours[0]);
   for (std::size_t i = 1; i < colours.size(); ++i) {

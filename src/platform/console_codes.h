@@ -103,12 +103,12 @@ std::optional<std::string> pcKey(const ConsoleKeyPress& press);
 // FOREGROUND_* and BACKGROUND_* bits). The bits above 7 are left as the
 // console has them.
 
-// Red, green and blue, 0 to 255 each: a colour of a sequence, or of the
-// console's table.
-using ConsoleRgb = std::array<unsigned char, 3>;
+// Red, green and blue, 0 to 255 each: a colour of a sequence, of the
+// console's table, or of a picture.
+using Rgb = std::array<unsigned char, 3>;
 
 // A console's colours in the order of their index.
-using ConsoleColours = std::array<ConsoleRgb, 16>;
+using ConsoleColours = std::array<Rgb, 16>;
 
 // The colours of the classic console, for one that does not tell its own.
 inline constexpr ConsoleColours kClassicConsoleColours = {{
@@ -137,7 +137,7 @@ ConsoleColours toldOrClassicColours(const ConsoleColours& told);
 
 // The index of the console colour nearest to `colour` (the least sum of the
 // squared differences of red, green and blue); of two as near, the lower.
-int nearestConsoleColour(const ConsoleRgb& colour, const ConsoleColours& colours);
+int nearestConsoleColour(const Rgb& colour, const ConsoleColours& colours);
 
 struct AttributeRun {
   std::uint16_t attributes = 0;

@@ -369,7 +369,7 @@ namespace {
 
 struct NearestCase {
   const char* label;
-  ConsoleRgb colour;
+  Rgb colour;
   int index;
 };
 
@@ -405,7 +405,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(NearestConsoleColour, AConsoleThatTellsOneColourSixteenTimesHasTheClassicOnes) {
   ConsoleColours told{};
   EXPECT_EQ(toldOrClassicColours(told), kClassicConsoleColours);
-  told.fill(ConsoleRgb{12, 12, 12});
+  told.fill(Rgb{12, 12, 12});
   EXPECT_EQ(toldOrClassicColours(told), kClassicConsoleColours);
   told[15] = {242, 242, 242};
   EXPECT_EQ(toldOrClassicColours(told), told);

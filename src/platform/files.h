@@ -65,7 +65,7 @@ constexpr char lowerCaseLetter(char c) {
   return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
 }
 
-inline bool namesEqualIgnoringCase(std::string_view a, std::string_view b) {
+inline bool equalsIgnoringCase(std::string_view a, std::string_view b) {
   if (a.size() != b.size()) return false;
   for (std::size_t i = 0; i < a.size(); ++i) {
     if (upperCaseLetter(a[i]) != upperCaseLetter(b[i])) return false;
@@ -89,7 +89,7 @@ struct FileHandle {
 // else the one entry of its directory whose name equals it ignoring the case
 // of "a" to "z" (the first in byte order when several do), else `name`.
 // Only names without a directory part are looked up this way.
-std::string resolveName(std::string_view name);
+std::string resolveFileName(std::string_view name);
 
 // The characters that separate the folders in a name: "/", and on Windows
 // "\\" as well.
@@ -114,11 +114,9 @@ struct TransferResult {
   FileStatus status;
 };
 
-// Positioned transfers of `count` bytes at the 0-based `offset`; the file's
-// own position is not used.
+// A positioned read of `count` bytes at the 0-based `offset`; the file's
+// own position is not used. (The programs write through mappings only.)
 TransferResult readAtOffset(FileHandle file, void* target, std::size_t count, std::int64_t offset);
-TransferResult writeAtOffset(FileHandle file, const void* source, std::size_t count,
-                             std::int64_t offset);
 
 // Locked when another process holds the lock.
 FileStatus lockExclusive(FileHandle file);

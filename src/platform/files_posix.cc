@@ -111,7 +111,7 @@ std::string fileErrorText(const FileStatus& status) {
   return status.kind == FileError::None ? std::strerror(0) : "Unknown error";
 }
 
-std::string resolveName(std::string_view name) {
+std::string resolveFileName(std::string_view name) {
   std::string exact(name);
   if (name.empty() || name.find('/') != std::string_view::npos) return exact;
   if (entryExists(exact)) return exact;
@@ -119,7 +119,7 @@ std::string resolveName(std::string_view name) {
   if (dir == nullptr) return exact;
   std::vector<std::string> matches;
   while (dirent* entry = ::readdir(dir)) {
-    if (namesEqualIgnoringCase(entry->d_name, name)) matches.emplace_back(entry->d_name);
+    if (equalsIgnoringCase(entry->d_name, name)) matches.emplace_back(entry->d_name);
   }
   ::closedir(dir);
   if (matches.empty()) return exact;
@@ -189,11 +189,6 @@ TransferResult transferAll(FileHandle file, Bytes* bytes, std::size_t count, std
 
 TransferResult readAtOffset(FileHandle file, void* target, std::size_t count, std::int64_t offset) {
   return transferAll(file, static_cast<unsigned char*>(target), count, offset, ::pread);
-}
-
-TransferResult writeAtOffset(FileHandle file, const void* source, std::size_t count,
-                             std::int64_t offset) {
-  return transferAll(file, static_cast<const unsigned char*>(source), count, offset, ::pwrite);
 }
 
 // Programs lock a file in one of two ways that do not see each other: flock

@@ -97,7 +97,7 @@ TEST(PosixFileHandles, ErrorTextIsTheSystemsOwnAndAKindAloneHasOne) {
 TEST(PosixFileHandles, LetterCaseLookupGivesTheEntrysOwnName) {
   ScopedTempDir dir;
   writeFile("PLAY.DAT", Bytes{1});
-  EXPECT_EQ(resolveName("play.dat"), "PLAY.DAT");
+  EXPECT_EQ(resolveFileName("play.dat"), "PLAY.DAT");
   std::filesystem::create_symlink("nowhere", "dangling");
   EXPECT_TRUE(entryExists("dangling")) << "a link counts whether or not it leads anywhere";
   EXPECT_FALSE(entryExists("play.dat"));

@@ -82,7 +82,7 @@ TEST(FileHandles, TransfersArePositionedAndShortOnlyAtTheEnd) {
   EXPECT_TRUE(sizeOf(opened.handle, &size).ok());
   EXPECT_EQ(size, 10);
   const unsigned char written[2] = {0xEE, 0xFF};
-  EXPECT_EQ(writeAtOffset(opened.handle, written, 2, 3).count, 2u);
+  EXPECT_EQ(for_tests::writeAtOffset(opened.handle, written, 2, 3).count, 2u);
   unsigned char bytes[16] = {};
   EXPECT_EQ(readAtOffset(opened.handle, bytes, 3, 2).count, 3u);
   EXPECT_EQ(Bytes(bytes, bytes + 3), (Bytes{2, 0xEE, 0xFF})) << "a read sees the write at once";
@@ -106,7 +106,7 @@ TEST(FileHandles, WriteThroughAReadOnlyHandleIsRefused) {
   const OpenResult opened = openExisting("ten", false);
   ASSERT_TRUE(opened.status.ok());
   const unsigned char byte = 1;
-  const TransferResult wrote = writeAtOffset(opened.handle, &byte, 1, 0);
+  const TransferResult wrote = for_tests::writeAtOffset(opened.handle, &byte, 1, 0);
   EXPECT_FALSE(wrote.status.ok());
   EXPECT_EQ(wrote.count, 0u);
   closeHandle(opened.handle);
@@ -127,16 +127,26 @@ TEST(FileHandles, SecondLockIsLockedUntilTheFirstIsClosed) {
   EXPECT_TRUE(closeHandle(second.handle).ok());
 }
 
+TEST(LetterCase, OnlyTheCaseOfAsciiLettersMayDiffer) {
+  EXPECT_TRUE(equalsIgnoringCase("Doom2.WAD", "doom2.wad"));
+  EXPECT_TRUE(equalsIgnoringCase("", ""));
+  EXPECT_FALSE(equalsIgnoringCase("play.dat", "play.da"));
+  // "@" and "`" lie beside the letters; 0xE1 and 0xC1 differ by the same bit.
+  EXPECT_FALSE(equalsIgnoringCase("@", "`"));
+  EXPECT_FALSE(equalsIgnoringCase("[", "{"));
+  EXPECT_FALSE(equalsIgnoringCase("\xE1", "\xC1"));
+}
+
 TEST(FileHandles, LetterCaseLookupFindsTheEntryAndLeavesNamesWithAFolder) {
   ScopedTempDir dir;
   writeFile("PLAY.DAT", Bytes{1});
-  const OpenResult opened = openExisting(resolveName("play.dat"), false);
+  const OpenResult opened = openExisting(resolveFileName("play.dat"), false);
   ASSERT_TRUE(opened.status.ok());
   closeHandle(opened.handle);
-  EXPECT_EQ(resolveName("other.dat"), "other.dat");
+  EXPECT_EQ(resolveFileName("other.dat"), "other.dat");
   for (const char separator : folderSeparators()) {
     const std::string inFolder = std::string(".") + separator + "play.dat";
-    EXPECT_EQ(resolveName(inFolder), inFolder) << "names with a folder are taken as given";
+    EXPECT_EQ(resolveFileName(inFolder), inFolder) << "names with a folder are taken as given";
   }
   EXPECT_TRUE(entryExists("PLAY.DAT"));
   EXPECT_FALSE(entryExists("other.dat"));

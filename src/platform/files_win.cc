@@ -182,7 +182,7 @@ std::string fileErrorText(const FileStatus& status) {
   return windows::narrowName(message);
 }
 
-std::string resolveName(std::string_view name) {
+std::string resolveFileName(std::string_view name) {
   std::string exact(name);
   if (name.empty() || hasDirectoryPart(name)) return exact;
   if (entryExists(exact)) return exact;
@@ -193,7 +193,7 @@ std::string resolveName(std::string_view name) {
   std::vector<std::string> matches;
   do {
     std::string entry = windows::narrowName(found.cFileName);
-    if (namesEqualIgnoringCase(entry, name)) matches.push_back(std::move(entry));
+    if (equalsIgnoringCase(entry, name)) matches.push_back(std::move(entry));
   } while (::FindNextFileW(search, &found));
   ::FindClose(search);
   if (matches.empty()) return exact;
@@ -273,28 +273,6 @@ TransferResult readAtOffset(FileHandle file, void* target, std::size_t count, st
       return result;
     }
     if (moved == 0) break;
-    result.count += moved;
-  }
-  return result;
-}
-
-TransferResult writeAtOffset(FileHandle file, const void* source, std::size_t count,
-                             std::int64_t offset) {
-  TransferResult result;
-  if (injectedFault(&result.status)) return result;
-  const auto* bytes = static_cast<const unsigned char*>(source);
-  while (result.count < count) {
-    OVERLAPPED position = at(offset + static_cast<std::int64_t>(result.count));
-    const auto chunk = static_cast<DWORD>(std::min(count - result.count, kLargestTransfer));
-    DWORD moved = 0;
-    if (!::WriteFile(handleOf(file), bytes + result.count, chunk, &moved, &position)) {
-      result.status = lastStatus();
-      return result;
-    }
-    if (moved == 0) {
-      result.status = statusFromCode(ERROR_WRITE_FAULT);
-      return result;
-    }
     result.count += moved;
   }
   return result;

@@ -38,7 +38,7 @@ TEST(WindowsFileHandles, AWriteThroughAReadOnlyHandleIsAccessDenied) {
   writeFile("data", std::string("0123456789"));
   const OpenResult reading = openExisting("data", false);
   ASSERT_TRUE(reading.status.ok());
-  const TransferResult refused = writeAtOffset(reading.handle, "x", 1, 0);
+  const TransferResult refused = for_tests::writeAtOffset(reading.handle, "x", 1, 0);
   EXPECT_EQ(refused.status.kind, FileError::AccessDenied);
   closeHandle(reading.handle);
 }

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace huevox::platform {
@@ -12,8 +13,8 @@ namespace huevox::platform {
 // separator of a list of folders in one variable, and the folders that
 // Windows' registry names for the stores that install games (Steam, GOG).
 
-// The names in `folder` (files and folders, "." and ".." left out), in the
-// order the system gives them; none when it cannot be read.
+// The names in `folder` (files and folders, "." and ".." left out), sorted
+// by their bytes; none when it cannot be read.
 std::vector<std::string> folderEntries(const std::string& folder);
 
 // Whether `name` leads to a folder (links followed).
@@ -59,5 +60,15 @@ struct SystemWords {
 };
 
 const SystemWords& systemWords();
+
+// Words for the user to type as one word of this system's shell, in its
+// quotes: 'C A 176 200' (a ' inside as '\''), or on Windows "C A 176 200",
+// as cmd and the C runtime read them back (a " inside as \", with the
+// backslashes before it doubled).
+std::string typedWord(std::string_view words);
+
+// A whole command for the user to type, set off from the text around it in
+// the same quotes: 'huevox2 R', or on Windows "huevox2 R".
+std::string typedCommand(std::string_view command);
 
 }  // namespace huevox::platform

@@ -6,6 +6,8 @@
 #include <dirent.h>
 #include <sys/stat.h>
 
+#include <algorithm>
+#include <string>
 #include <string_view>
 
 namespace huevox::platform {
@@ -19,6 +21,7 @@ std::vector<std::string> folderEntries(const std::string& folder) {
     if (name != "." && name != "..") names.emplace_back(name);
   }
   ::closedir(dir);
+  std::sort(names.begin(), names.end());
   return names;
 }
 
@@ -52,6 +55,16 @@ const SystemWords& systemWords() {
       true,
   };
   return kWords;
+}
+
+std::string typedWord(std::string_view words) {
+  std::string typed = "'";
+  for (char c : words) typed += c == '\'' ? std::string("'\\''") : std::string(1, c);
+  return typed + "'";
+}
+
+std::string typedCommand(std::string_view command) {
+  return "'" + std::string(command) + "'";
 }
 
 }  // namespace huevox::platform

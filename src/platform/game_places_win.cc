@@ -9,6 +9,9 @@
 
 #include <windows.h>
 
+#include <algorithm>
+#include <string>
+
 #include "platform/system_win.h"
 
 namespace huevox::platform {
@@ -56,6 +59,7 @@ std::vector<std::string> folderEntries(const std::string& folder) {
     if (name != L"." && name != L"..") names.push_back(windows::narrowName(name));
   } while (::FindNextFileW(search, &found));
   ::FindClose(search);
+  std::sort(names.begin(), names.end());
   return names;
 }
 
@@ -109,6 +113,26 @@ const SystemWords& systemWords() {
       false,
   };
   return kWords;
+}
+
+std::string typedWord(std::string_view words) {
+  std::string typed = "\"";
+  std::size_t backslashes = 0;
+  for (char c : words) {
+    if (c == '\\') {
+      ++backslashes;
+    } else {
+      if (c == '"') typed.append(backslashes + 1, '\\');
+      backslashes = 0;
+    }
+    typed += c;
+  }
+  typed.append(backslashes, '\\');  // before the closing quote
+  return typed + "\"";
+}
+
+std::string typedCommand(std::string_view command) {
+  return "\"" + std::string(command) + "\"";
 }
 
 }  // namespace huevox::platform

@@ -630,7 +630,7 @@ void readConsoleColours(HANDLE console, WORD& attributes, ConsoleColours& colour
     ConsoleColours told;
     for (std::size_t i = 0; i < told.size(); ++i) {
       const COLORREF colour = extended.ColorTable[i];
-      told[i] = ConsoleRgb{GetRValue(colour), GetGValue(colour), GetBValue(colour)};
+      told[i] = Rgb{GetRValue(colour), GetGValue(colour), GetBValue(colour)};
     }
     colours = toldOrClassicColours(told);
     return;

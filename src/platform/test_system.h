@@ -5,10 +5,14 @@
 // own side.
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <optional>
 #include <string>
 #include <vector>
+
+#include "platform/files.h"
 
 namespace huevox::platform::for_tests {
 
@@ -22,6 +26,12 @@ int exitCodeInChild(const std::function<int()>& body);
 
 // Makes `name` read-only for everyone; false when it cannot.
 bool makeReadOnly(const std::string& name);
+
+// Writes `count` bytes at the 0-based `offset` of an open file, going on
+// after a partial write, as the programs never do (they write through
+// mappings): for the tests of what an open handle allows.
+TransferResult writeAtOffset(FileHandle file, const void* source, std::size_t count,
+                             std::int64_t offset);
 
 // Sets the environment variable `name` to `value`, or removes it where
 // `value` holds nothing.

@@ -5,10 +5,12 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdlib>
 #include <filesystem>
 #include <stdexcept>
 
+#include "platform/system_posix.h"
 #include "platform/test_system.h"
 
 namespace huevox::platform::for_tests {
@@ -40,6 +42,23 @@ int exitCodeInChild(const std::function<int()>& body) {
 
 bool makeReadOnly(const std::string& name) {
   return ::chmod(name.c_str(), 0444) == 0;
+}
+
+TransferResult writeAtOffset(FileHandle file, const void* source, std::size_t count,
+                             std::int64_t offset) {
+  TransferResult result;
+  const auto* bytes = static_cast<const unsigned char*>(source);
+  while (result.count < count) {
+    const ssize_t n = ::pwrite(static_cast<int>(file.value), bytes + result.count,
+                               count - result.count, static_cast<off_t>(offset + result.count));
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      result.status = posix::statusFromErrno(n < 0 ? errno : EIO);
+      return result;
+    }
+    result.count += static_cast<std::size_t>(n);
+  }
+  return result;
 }
 
 void setEnvironmentVariable(const std::string& name, const std::optional<std::string>& value) {

@@ -3,6 +3,7 @@
 // attribute stops every user, so none is needed to open a file as.
 #include <windows.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <optional>
 #include <stdexcept>
@@ -29,6 +30,31 @@ bool makeReadOnly(const std::string& name) {
   const DWORD attributes = ::GetFileAttributesW(wide.c_str());
   return attributes != INVALID_FILE_ATTRIBUTES &&
          ::SetFileAttributesW(wide.c_str(), attributes | FILE_ATTRIBUTE_READONLY) != 0;
+}
+
+TransferResult writeAtOffset(FileHandle file, const void* source, std::size_t count,
+                             std::int64_t offset) {
+  TransferResult result;
+  const auto* bytes = static_cast<const unsigned char*>(source);
+  while (result.count < count) {
+    const auto at = static_cast<std::uint64_t>(offset) + result.count;
+    OVERLAPPED position{};
+    position.Offset = static_cast<DWORD>(at);
+    position.OffsetHigh = static_cast<DWORD>(at >> 32);
+    const auto chunk = static_cast<DWORD>(std::min<std::size_t>(count - result.count, 1u << 30));
+    DWORD moved = 0;
+    if (!::WriteFile(reinterpret_cast<HANDLE>(file.value), bytes + result.count, chunk, &moved,
+                     &position)) {
+      result.status = windows::lastStatus();
+      return result;
+    }
+    if (moved == 0) {
+      result.status = windows::statusFromCode(ERROR_WRITE_FAULT);
+      return result;
+    }
+    result.count += moved;
+  }
+  return result;
 }
 
 void setEnvironmentVariable(const std::string& name, const std::optional<std::string>& value) {

@@ -43,12 +43,4 @@ void showColourText(const ColourText& text) {
   platform::writeColourSequences(colourTextBytes(text));
 }
 
-void showProgressLine(std::string_view text) {
-  platform::writeProgressLine(text);
-}
-
-void clearProgressLine() {
-  platform::clearProgressLine();
-}
-
 }  // namespace huevox

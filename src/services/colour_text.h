@@ -1,20 +1,22 @@
 // Pictures drawn in the terminal in colour (huevox2-map's palette and
-// sprites), and the progress line of long work on standard error. The
-// pictures are given as runs of text in colours; they reach the screen as
-// 24-bit colour sequences, which the platform shows as the terminal or the
-// console can (platform/terminal.h).
+// sprites). The pictures are given as runs of text in colours; they reach
+// the screen as 24-bit colour sequences, which the platform shows as the
+// terminal or the console can (platform/terminal.h, which also has the
+// progress line of long work on standard error).
 #pragma once
 
-#include <array>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "platform/console_codes.h"
+
 namespace huevox {
 
-// Red, green and blue, 0 to 255 each.
-using Rgb = std::array<unsigned char, 3>;
+// Red, green and blue, 0 to 255 each: the platform's colour, one type for
+// the pictures and the console's table.
+using platform::Rgb;
 
 // Text (UTF-8) in one pair of colours; the terminal's own colour stands
 // where one is left out.
@@ -38,10 +40,5 @@ void showColourText(const ColourText& text);
 // given for `text`. A run that has both colours sets both; any other run
 // first goes back to the terminal's own colours, then sets the one it has.
 std::string colourTextBytes(const ColourText& text);
-
-// Standard error, which must be the console (standardErrorIsConsole): the
-// line `text`, drawn over the one before; then cleared at the end.
-void showProgressLine(std::string_view text);
-void clearProgressLine();
 
 }  // namespace huevox

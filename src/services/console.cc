@@ -4,7 +4,7 @@
 
 #include <algorithm>
 
-#include "platform/terminal.h"
+#include "platform/files.h"
 #include "services/console_internal.h"
 #include "services/key_input.h"
 #include "services/run_end.h"
@@ -136,13 +136,9 @@ std::string commandTailOf(std::string_view arguments) {
   std::string result;
   for (char c : tail.substr(start)) {
     if (c == '\r' || c == '\0') break;
-    result += toUpper(c);
+    result += platform::upperCaseLetter(c);
   }
   return result;
-}
-
-bool standardErrorIsConsole() {
-  return platform::isTerminal(platform::StandardStream::Error);
 }
 
 bool plainOutput() {

@@ -41,10 +41,6 @@ std::string commandTail();
 // The same rule over any arguments joined by one blank.
 std::string commandTailOf(std::string_view arguments);
 
-// Whether the standard error stream is the console (progress shown to a
-// person watching, never in a log).
-bool standardErrorIsConsole();
-
 // --- Lower-level pieces for the line entry and the ends of a run ---------
 
 // Writes `text` to the redirected output, or to the screen, without the fit

@@ -114,7 +114,7 @@ void open(int number, std::string_view name, FileAccess access, const Where& whe
   if (number < 1 || number > 255) fatalError(errors::kBadFileNameOrNumber, where);
   if (find(number) != nullptr) fatalError(errors::kFileAlreadyOpen, where);
 
-  const std::string resolved = platform::resolveName(name);
+  const std::string resolved = platform::resolveFileName(name);
   const bool forWriting = access == FileAccess::Write;
   const platform::OpenResult opened = platform::openExisting(resolved, forWriting);
   if (!opened.status.ok()) fatalError(openErrorCode(opened.status, resolved), where);
@@ -345,24 +345,18 @@ void runGuarded(void (*body)(void*), void* context, const Where& where) {
 }
 
 bool canOpenForReading(std::string_view name) {
-  const platform::OpenResult opened = platform::openExisting(platform::resolveName(name), false);
+  const platform::OpenResult opened =
+      platform::openExisting(platform::resolveFileName(name), false);
   if (!opened.status.ok()) return false;
   platform::closeHandle(opened.handle);
   return true;
 }
 
 bool heldByAnotherProgram(std::string_view name) {
-  const platform::OpenResult opened = platform::openExisting(platform::resolveName(name), false);
+  const platform::OpenResult opened =
+      platform::openExisting(platform::resolveFileName(name), false);
   if (opened.status.ok()) platform::closeHandle(opened.handle);
   return opened.status.kind == platform::FileError::Locked;
-}
-
-bool entryExists(const std::string& name) {
-  return platform::entryExists(name);
-}
-
-std::string resolveFileName(std::string_view name) {
-  return platform::resolveName(name);
 }
 
 }  // namespace huevox

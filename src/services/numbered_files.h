@@ -92,11 +92,4 @@ bool canOpenForReading(std::string_view name);
 // program holds it open in a way that lets no one else read it.
 bool heldByAnotherProgram(std::string_view name);
 
-// Whether an entry of this exact name exists, of any kind (a link need not
-// lead anywhere, a file need not be readable).
-bool entryExists(const std::string& name);
-
-// The name an open would use for `name`: the letter-case rule applied.
-std::string resolveFileName(std::string_view name);
-
 }  // namespace huevox

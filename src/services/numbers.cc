@@ -12,6 +12,7 @@
 #include <string>
 #include <system_error>
 
+#include "platform/files.h"
 #include "services/run_end.h"
 #include "services/text.h"
 
@@ -134,7 +135,7 @@ double readDecimal(Reader& in, const std::source_location& where) {
   }
 
   int exponent = 0;
-  if (toUpper(c) == 'E' || toUpper(c) == 'D') {
+  if (platform::upperCaseLetter(c) == 'E' || platform::upperCaseLetter(c) == 'D') {
     written.hasPointOrExponent = true;
     ++in.pos;
     c = in.next();
@@ -158,7 +159,7 @@ double readDecimal(Reader& in, const std::source_location& where) {
 // "&H..." hexadecimal, "&O..." or "&..." octal; `in` stands after the "&".
 double readPrefixed(Reader& in, const std::source_location& where) {
   unsigned base = 8;
-  const char kind = toUpper(in.here());
+  const char kind = platform::upperCaseLetter(in.here());
   if (kind == 'H' || kind == 'O') {
     base = kind == 'H' ? 16 : 8;
     ++in.pos;
@@ -171,7 +172,7 @@ double readPrefixed(Reader& in, const std::source_location& where) {
 
   std::uint32_t digits = 0;
   for (; !in.atEnd(); ++in.pos) {
-    const char c = toUpper(in.here());
+    const char c = platform::upperCaseLetter(in.here());
     unsigned digit = 0;
     if (isDigit(c)) {
       digit = static_cast<unsigned>(c - '0');

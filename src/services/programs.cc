@@ -12,14 +12,6 @@ std::optional<std::string> findProgram(const std::string& name,
   return platform::findExecutable(name, directories);
 }
 
-std::string programSearchPath() {
-  return platform::searchPathValue(platform::searchDirectories());
-}
-
-std::optional<std::string> absolutePathOf(const std::string& name, std::string& error) {
-  return platform::absolutePath(name, error);
-}
-
 ScratchFolder::~ScratchFolder() {
   // Nothing to report to at this point; a folder left behind is in the
   // temporary directory, and named as ours.
@@ -33,22 +25,8 @@ bool ScratchFolder::create(const std::string& prefix, std::string& error) {
   return true;
 }
 
-void holdEndingSignals() {
-  platform::holdEndingSignals();
-}
-
-bool endingSignalCame() {
-  return platform::heldSignalCame();
-}
-
-void endByEndingSignal() {
-  platform::endByHeldSignal();
-}
-
-bool runProgram(const ProgramRequest& request, std::string& failure) {
-  const platform::ProgramEnd end =
-      platform::runProgram({request.program, request.arguments, request.environment,
-                            request.workingDirectory, request.outputFile});
+bool runProgramToSuccess(const platform::ProgramRun& run, std::string& failure) {
+  const platform::ProgramEnd end = platform::runProgram(run);
   if (!end.startError.empty()) {
     failure = "could not be started: " + end.startError;
     return false;

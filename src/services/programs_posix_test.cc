@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/processes.h"
 #include "test_support.h"
 
 namespace huevox {
@@ -55,12 +56,13 @@ TEST(ProgramRuns, OnlyTheAbsoluteEntriesOfPathAreSearchedOrPassedOn) {
   std::filesystem::permissions("bin/tool", std::filesystem::perms::owner_all);
   {
     ScopedEnvironment path("PATH", "bin::.:" + dir.path() + "/bin:/usr/bin");
-    EXPECT_EQ(programSearchPath(), dir.path() + "/bin:/usr/bin");
+    EXPECT_EQ(platform::searchPathValue(platform::searchDirectories()),
+              dir.path() + "/bin:/usr/bin");
     EXPECT_EQ(findProgram("tool", {}), dir.path() + "/bin/tool");
   }
   {
     ScopedEnvironment path("PATH", "bin:.");
-    EXPECT_EQ(programSearchPath(), "/usr/bin:/bin");
+    EXPECT_EQ(platform::searchPathValue(platform::searchDirectories()), "/usr/bin:/bin");
     EXPECT_EQ(findProgram("tool", {}), std::nullopt);
     EXPECT_EQ(findProgram("tool", {dir.path() + "/bin"}), dir.path() + "/bin/tool");
   }
@@ -82,8 +84,9 @@ TEST(ProgramRuns, WhatBecameOfARunIsSaidInWords) {
   };
   for (const Case& c : cases) {
     std::string failure;
-    EXPECT_EQ(runProgram({c.program, c.arguments, {}, dir.path(), dir.path() + "/log"}, failure),
-              c.succeeds)
+    EXPECT_EQ(
+        runProgramToSuccess({c.program, c.arguments, {}, dir.path(), dir.path() + "/log"}, failure),
+        c.succeeds)
         << c.program;
     EXPECT_EQ(failure, c.failure);
   }

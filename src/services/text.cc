@@ -10,17 +10,6 @@
 
 namespace huevox {
 
-namespace {
-
-// Texts hold at most this many bytes, so lengths and positions fit 16 bits.
-constexpr std::size_t kLongestText = 32767;
-
-}  // namespace
-
-char toUpper(char c) {
-  return platform::upperCaseLetter(c);
-}
-
 std::string toUpper(std::string_view text) {
   std::string result(text);
   for (char& c : result) c = platform::upperCaseLetter(c);
@@ -31,10 +20,6 @@ std::string toLower(std::string_view text) {
   std::string result(text);
   for (char& c : result) c = platform::lowerCaseLetter(c);
   return result;
-}
-
-bool equalsIgnoringCase(std::string_view a, std::string_view b) {
-  return platform::namesEqualIgnoringCase(a, b);
 }
 
 std::string trimLeft(std::string_view text) {
@@ -86,13 +71,6 @@ std::int16_t textLength(std::string_view text) {
 
 bool textEquals(std::string_view a, std::string_view b) {
   return a == b;
-}
-
-std::string joinText(std::string_view a, std::string_view b, const std::source_location& where) {
-  if (a.size() + b.size() > kLongestText) fatalError(errors::kIllegalFunctionCall, where);
-  std::string joined(a);
-  joined.append(b);
-  return joined;
 }
 
 }  // namespace huevox

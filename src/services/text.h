@@ -9,13 +9,11 @@
 
 namespace huevox {
 
-// Letters "a" to "z" raised to capitals; no other byte changes.
-char toUpper(char c);
+// Letters "a" to "z" raised to capitals (upperCaseLetter of platform/files.h, the
+// letter-case rule of names and texts alike); no other byte changes.
 std::string toUpper(std::string_view text);
 // Letters "A" to "Z" lowered; no other byte changes.
 std::string toLower(std::string_view text);
-// Equal but for the letter case of "a" to "z".
-bool equalsIgnoringCase(std::string_view a, std::string_view b);
 std::string trimLeft(std::string_view text);
 std::string trimRight(std::string_view text);
 std::string leftPart(std::string_view text, int count,
@@ -29,7 +27,5 @@ std::int16_t findText(int start, std::string_view text, std::string_view pattern
 std::int16_t findText(std::string_view text, std::string_view pattern);
 std::int16_t textLength(std::string_view text);
 bool textEquals(std::string_view a, std::string_view b);
-std::string joinText(std::string_view a, std::string_view b,
-                     const std::source_location& where = std::source_location::current());
 
 }  // namespace huevox

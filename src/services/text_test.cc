@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "platform/files.h"
 #include "services/run_end.h"
 #include "test_support.h"
 
@@ -20,23 +21,13 @@ TEST(ToUpper, RaisesOnlyAsciiLetters) {
   EXPECT_EQ(toUpper(""), "");
   for (int c = 0; c < 256; ++c) {
     const char byte = static_cast<char>(c);
-    EXPECT_EQ(toUpper(byte), toUpper(std::string(1, byte))[0]) << c;
+    EXPECT_EQ(platform::upperCaseLetter(byte), toUpper(std::string(1, byte))[0]) << c;
   }
 }
 
 TEST(ToLower, LowersOnlyAsciiLetters) {
   EXPECT_EQ(toLower("C A 10 Z"), "c a 10 z");
   EXPECT_EQ(toLower("@[`{\xC1\x84"), "@[`{\xC1\x84");
-}
-
-TEST(EqualsIgnoringCase, OnlyTheCaseOfAsciiLettersMayDiffer) {
-  EXPECT_TRUE(equalsIgnoringCase("Doom2.WAD", "doom2.wad"));
-  EXPECT_TRUE(equalsIgnoringCase("", ""));
-  EXPECT_FALSE(equalsIgnoringCase("play.dat", "play.da"));
-  // "@" and "`" lie beside the letters; 0xE1 and 0xC1 differ by the same bit.
-  EXPECT_FALSE(equalsIgnoringCase("@", "`"));
-  EXPECT_FALSE(equalsIgnoringCase("[", "{"));
-  EXPECT_FALSE(equalsIgnoringCase("\xE1", "\xC1"));
 }
 
 TEST(Trim, RemovesOnlyBlanks) {
@@ -107,14 +98,6 @@ TEST(TextEquals, NeedsSameLengthAndBytes) {
   EXPECT_FALSE(textEquals("A", "a"));
   EXPECT_FALSE(textEquals("A", "A "));
   EXPECT_FALSE(textEquals(std::string_view("A\0", 2), "A"));
-}
-
-TEST(JoinText, JoinsUpToTheLongestText) {
-  EXPECT_EQ(joinText("AB", "C"), "ABC");
-  EXPECT_EQ(joinText("", ""), "");
-  EXPECT_EQ(joinText(std::string(32766, 'x'), "y").size(), 32767u);
-  EXPECT_EQ(fatalCodeOf([] { joinText(std::string(32767, 'x'), "y"); }),
-            errors::kIllegalFunctionCall);
 }
 
 }  // namespace

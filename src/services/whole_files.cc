@@ -2,6 +2,8 @@
 // a failure is the system's own description of it.
 #include "services/whole_files.h"
 
+#include <algorithm>
+
 #include "platform/files.h"
 #include "platform/standard_streams.h"
 
@@ -33,6 +35,22 @@ bool readWholeFile(const std::string& name, std::vector<unsigned char>& bytes, s
   return failure.ok();
 }
 
+bool readFilePart(const std::string& name, std::int64_t offset, std::size_t count,
+                  std::vector<unsigned char>& bytes, std::int64_t& size) {
+  const platform::OpenResult opened = platform::openExisting(name, false);
+  if (!opened.status.ok()) return false;
+  bool ok = platform::sizeOf(opened.handle, &size).ok();
+  if (ok) {
+    const std::int64_t available = offset < size ? size - offset : 0;
+    bytes.resize(std::min(count, static_cast<std::size_t>(available)));
+    const platform::TransferResult got =
+        platform::readAtOffset(opened.handle, bytes.data(), bytes.size(), offset);
+    ok = got.status.ok() && got.count == bytes.size();
+  }
+  platform::closeHandle(opened.handle);
+  return ok;
+}
+
 WholeWrite writeFileAtomically(const std::string& name, const std::vector<unsigned char>& bytes,
                                bool replace, std::string& error) {
   const FileStatus written = platform::replaceFile(name, bytes.data(), bytes.size(), replace);
@@ -42,18 +60,10 @@ WholeWrite writeFileAtomically(const std::string& name, const std::vector<unsign
   return WholeWrite::Failed;
 }
 
-bool isSameFile(const std::string& a, const std::string& b) {
-  return platform::sameFile(a, b);
-}
-
 bool currentDirectoryName(std::string& path, std::string& error) {
   const FileStatus found = platform::currentDirectory(&path);
   if (!found.ok()) error = platform::fileErrorText(found);
   return found.ok();
-}
-
-std::string absoluteFolderOf(const std::string& file, const std::string& directory) {
-  return platform::folderOfFile(file, directory);
 }
 
 std::string nameInFolder(const std::string& folder, const std::string& name) {
@@ -62,10 +72,6 @@ std::string nameInFolder(const std::string& folder, const std::string& name) {
     return folder + name;
   }
   return folder + separators.front() + name;
-}
-
-bool folderLiesWithin(const std::string& folder, const std::string& root) {
-  return platform::isWithinFolder(folder, root);
 }
 
 bool finishStandardOutput(std::string& error) {

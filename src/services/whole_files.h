@@ -1,9 +1,11 @@
-// Whole files by name, for huevox2-map, whose failures come back as the
-// system's own description instead of ending the run; and what it asks of
-// names: one file or two, the folders they lie in. Also the last write of
-// the standard output.
+// Whole files by name, and parts of them, for huevox2-map and the edition
+// test, whose failures come back as the system's own description instead of
+// ending the run; the current directory and names in folders. Also the last
+// write of the standard output.
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -13,6 +15,11 @@ namespace huevox {
 // description of the failure in `error`.
 bool readWholeFile(const std::string& name, std::vector<unsigned char>& bytes, std::string& error);
 
+// Up to `count` bytes of regular file `name` from the 0-based `offset`, and
+// its size; false when it cannot be opened or read.
+bool readFilePart(const std::string& name, std::int64_t offset, std::size_t count,
+                  std::vector<unsigned char>& bytes, std::int64_t& size);
+
 enum class WholeWrite { Written, NameTaken, Failed };
 // Writes `bytes` to `name` through a temporary file in the same directory,
 // synced before it takes the name, so that a reader sees the old file or
@@ -21,25 +28,12 @@ enum class WholeWrite { Written, NameTaken, Failed };
 WholeWrite writeFileAtomically(const std::string& name, const std::vector<unsigned char>& bytes,
                                bool replace, std::string& error);
 
-// True when both names lead to one existing file or folder (links
-// followed); a device or a pipe is never the same as anything.
-bool isSameFile(const std::string& a, const std::string& b);
-
 // The name of the current directory; false, with the system's description
 // of the failure in `error`, when it cannot be found (it was removed).
 bool currentDirectoryName(std::string& path, std::string& error);
 
-// The folder that holds `file`, as an absolute name: `file` read against
-// `directory` (the current directory's name) when it is relative, less its
-// last part, as it is written (no link followed, no "." or ".." taken out).
-std::string absoluteFolderOf(const std::string& file, const std::string& directory);
-
 // `name` in `folder`, joined by the system's own separator ("/", "\\").
 std::string nameInFolder(const std::string& folder, const std::string& name);
-
-// Whether `folder` is `root` or lies inside it, both as they resolve now
-// (links followed); false when either cannot be resolved.
-bool folderLiesWithin(const std::string& folder, const std::string& root);
 
 // Hands what is still held for the standard output to the system; false,
 // with the system's description of the failure in `error`, when that write

@@ -4,10 +4,12 @@
 #include <cstdio>
 
 #include "mapper/games/map_files.h"
+#include "platform/files.h"
+#include "platform/standard_streams.h"
+#include "platform/terminal.h"
 #include "services/colour_text.h"
 #include "services/console.h"
 #include "services/numbered_files.h"
-#include "services/program_io.h"
 #include "services/text.h"
 #include "services/whole_files.h"
 
@@ -76,16 +78,17 @@ void say(const char* format, ...) {
   std::string text(length > 0 ? static_cast<std::size_t>(length) : 0, '\0');
   if (length > 0) std::vsnprintf(text.data(), text.size() + 1, format, again);
   va_end(again);
-  writeOut(visibleText(text));
+  platform::writeStandardText(platform::StandardStream::Output, visibleText(text));
 }
 
 void complain(const std::string& message) {
-  writeError("huevox2-map: " + visibleText(message) + "\n");
+  platform::writeStandardText(platform::StandardStream::Error,
+                              "huevox2-map: " + visibleText(message) + "\n");
 }
 
 void complainOfUsage(const std::string& message) {
   complain(message);
-  writeError(tryHelpLine());
+  platform::writeStandardText(platform::StandardStream::Error, tryHelpLine());
 }
 
 std::string countOf(std::size_t count, const std::string& thing) {
@@ -94,7 +97,7 @@ std::string countOf(std::size_t count, const std::string& thing) {
 
 std::optional<int> loadArchive(const Options& options, Archive& archive) {
   if (!options.operands.empty()) {
-    archive.name = resolveUserName(options.operands[0]);
+    archive.name = platform::resolveFileName(options.operands[0]);
   } else if (auto found = defaultArchiveName()) {
     archive.name = *found;
   } else {
@@ -110,21 +113,39 @@ std::optional<int> loadArchive(const Options& options, Archive& archive) {
   return std::nullopt;
 }
 
+std::optional<Palette> requirePalette(const Archive& archive) {
+  auto palette = findPalette(archive.bytes, readDirectory(archive.bytes));
+  if (!palette) complain(archive.name + " has no PLAYPAL lump of a whole palette to draw with");
+  return palette;
+}
+
+std::optional<std::string> pictureName(const Options& options, const char* fallback) {
+  if (!options.output) return std::string(fallback);
+  if (!namesPng(*options.output)) {
+    complain("'" + *options.output + "' does not end in .png, and a PNG is what " +
+             options.command + " writes; nothing written");
+    return std::nullopt;
+  }
+  return platform::resolveFileName(*options.output);
+}
+
 bool namesPng(const std::string& name) {
   return name.size() >= 4 &&
-         equalsIgnoringCase(std::string_view(name).substr(name.size() - 4), ".png");
+         platform::equalsIgnoringCase(std::string_view(name).substr(name.size() - 4), ".png");
 }
 
 Progress::Progress(std::string what, std::size_t total)
-    : what_(std::move(what)), total_(total), shown_(standardErrorIsConsole()) {}
+    : what_(std::move(what)),
+      total_(total),
+      shown_(platform::isTerminal(platform::StandardStream::Error)) {}
 
 Progress::~Progress() {
-  if (shown_ && drawn_) clearProgressLine();
+  if (shown_ && drawn_) platform::clearProgressLine();
 }
 
 void Progress::step(std::size_t done) {
   if (!shown_) return;
-  showProgressLine(what_ + " " + std::to_string(done) + "/" + std::to_string(total_));
+  platform::writeProgressLine(what_ + " " + std::to_string(done) + "/" + std::to_string(total_));
   drawn_ = true;
 }
 

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -11,6 +12,7 @@
 
 #include "archive/sprites.h"
 #include "mapper/commands/command_table.h"
+#include "mapper/pictures/sprite_sheet.h"
 
 namespace huevox::mapper {
 
@@ -45,9 +47,21 @@ struct Archive {
   std::vector<PlayerSprite> sprites;
 };
 
+// A count as printf's %llu takes it.
+inline unsigned long long wide(std::uint64_t value) {
+  return static_cast<unsigned long long>(value);
+}
+
 // Reads the archive named by the first operand, or the one huevox2 would
 // pick. Returns an exit status when there is none to read (said why).
 std::optional<int> loadArchive(const Options& options, Archive& archive);
+
+// The archive's palette to draw with; nothing (said why) when it has none.
+std::optional<Palette> requirePalette(const Archive& archive);
+
+// The name of a picture to write: -o, which must name a PNG, or `fallback`.
+// Nothing (said why) when -o names no PNG.
+std::optional<std::string> pictureName(const Options& options, const char* fallback);
 
 // True when `name` ends in ".png", in any letter case.
 bool namesPng(const std::string& name);

@@ -2,12 +2,13 @@
 
 #include <cstring>
 #include <iterator>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "mapper/commands/commands.h"
-#include "services/program_io.h"
+#include "platform/game_places.h"
 
 namespace huevox::mapper {
 namespace {
@@ -43,7 +44,7 @@ std::string withSystemQuotes(const std::string& text) {
     if (quoted[i] != '\'') continue;
     const bool apostrophe =
         i > 0 && i + 1 < quoted.size() && isLetter(quoted[i - 1]) && isLetter(quoted[i + 1]);
-    if (!apostrophe) quoted[i] = systemWords().quote;
+    if (!apostrophe) quoted[i] = platform::systemWords().quote;
   }
   return quoted;
 }
@@ -60,6 +61,41 @@ Parsed answer(std::string text) {
   parsed.status = kSuccess;
   parsed.out = std::move(text);
   return parsed;
+}
+
+// Reads the option `args[at]` (and its value, which may be the next
+// argument: `at` then moves on) into `options`. The words of the refusal of
+// an option that is not to be had.
+std::optional<std::string> takeOption(const Tables& tables, const CommandRow& command,
+                                      const std::vector<std::string>& args, std::size_t& at,
+                                      Options& options) {
+  std::string arg = args[at];
+  std::optional<std::string> attached;
+  if (const auto equals = arg.find('='); arg.rfind("--", 0) == 0 && equals != std::string::npos) {
+    attached = arg.substr(equals + 1);
+    arg.resize(equals);
+  }
+  const OptionRow* row = findOption(tables, arg);
+  if (row == nullptr) return "unknown option '" + arg + "'";
+  if (std::strchr(command.options, row->key) == nullptr) {
+    return "'" + options.command + "' takes no option '" + arg + "'";
+  }
+  if (row->value == nullptr) {
+    if (attached) return "option '" + arg + "' takes no value";
+    options.*(row->flag) = true;
+    return std::nullopt;
+  }
+  std::string value;
+  if (attached) {
+    value = *attached;
+  } else if (at + 1 < args.size()) {
+    value = args[++at];
+  } else {
+    return "option '" + arg + "' needs a value";
+  }
+  if (value.empty()) return "option '" + arg + "' needs a value";
+  options.*(row->text) = value;
+  return std::nullopt;
 }
 
 constexpr OptionRow kOptions[] = {
@@ -167,14 +203,14 @@ constexpr const char* kShowHelpWithoutInGame =
 
 // The lines after the options, in this system's words.
 const std::string& epilogue() {
-  const char q = systemWords().quote;
+  const char q = platform::systemWords().quote;
   static const std::string text =
       std::string(
           "\n"
           "ARCHIVE is the one huevox2 would patch when left out: doom.wad, else\n"
           "doom2.wad, in the current directory, in any letter case; for init it is\n"
           "the archive to copy, ") +
-      systemWords().freedoomSource +
+      platform::systemWords().freedoomSource +
       "\n"
       "WORDS are what huevox2 takes after its name (" +
       q + "C S 176 200" + q + ", " + q + "112 A" + q + ", " + q + "R" + q +
@@ -198,7 +234,7 @@ const Tables& commandTables() {
   static const std::vector<CommandRow> commands = [] {
     std::vector<CommandRow> rows(std::begin(kCommands), std::end(kCommands));
     for (CommandRow& row : rows) {
-      if (systemWords().inGameOffered || std::string_view(row.name) != "show") continue;
+      if (platform::systemWords().inGameOffered || std::string_view(row.name) != "show") continue;
       row.usage = kShowUsageWithoutInGame;
       row.description = kShowHelpWithoutInGame;
     }
@@ -206,7 +242,7 @@ const Tables& commandTables() {
   }();
   static const std::vector<OptionRow> options = [] {
     std::vector<OptionRow> rows(std::begin(kOptions), std::end(kOptions));
-    if (!systemWords().inGameOffered) {
+    if (!platform::systemWords().inGameOffered) {
       std::erase_if(rows, [](const OptionRow& row) { return row.key == 'g' || row.key == 'F'; });
     }
     return rows;
@@ -223,7 +259,7 @@ const Tables& commandTables() {
 }
 
 std::string tryHelpLine() {
-  return "Try " + typedCommand("huevox2-map --help") + " for more information.\n";
+  return "Try " + platform::typedCommand("huevox2-map --help") + " for more information.\n";
 }
 
 std::string usageText(const Tables& tables) {
@@ -286,7 +322,7 @@ Parsed parseArguments(const std::vector<std::string>& args, const Tables& tables
 
   bool operandsOnly = false;
   for (std::size_t i = 1; i < args.size(); ++i) {
-    std::string arg = args[i];
+    const std::string& arg = args[i];
     if (operandsOnly || arg.empty() || arg[0] != '-' || arg == "-") {
       options.operands.push_back(arg);
       continue;
@@ -295,31 +331,7 @@ Parsed parseArguments(const std::vector<std::string>& args, const Tables& tables
       operandsOnly = true;
       continue;
     }
-    std::optional<std::string> attached;
-    if (const auto equals = arg.find('='); arg.rfind("--", 0) == 0 && equals != std::string::npos) {
-      attached = arg.substr(equals + 1);
-      arg.resize(equals);
-    }
-    const OptionRow* row = findOption(tables, arg);
-    if (row == nullptr) return refuse("unknown option '" + arg + "'");
-    if (std::strchr(command->options, row->key) == nullptr) {
-      return refuse("'" + options.command + "' takes no option '" + arg + "'");
-    }
-    if (row->value == nullptr) {
-      if (attached) return refuse("option '" + arg + "' takes no value");
-      options.*(row->flag) = true;
-      continue;
-    }
-    std::string value;
-    if (attached) {
-      value = *attached;
-    } else if (i + 1 < args.size()) {
-      value = args[++i];
-    } else {
-      return refuse("option '" + arg + "' needs a value");
-    }
-    if (value.empty()) return refuse("option '" + arg + "' needs a value");
-    options.*(row->text) = value;
+    if (auto refusal = takeOption(tables, *command, args, i, options)) return refuse(*refusal);
   }
   if (options.operands.size() > command->mostOperands) {
     return refuse("too many operands for '" + options.command + "'");

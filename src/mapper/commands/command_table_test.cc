@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "services/program_io.h"
+#include "platform/game_places.h"
 
 namespace huevox::mapper {
 namespace {
@@ -29,7 +29,7 @@ constexpr Tables kTestTables = {kTestCommands, kTestOptions, "Intro.\n", "\nAfte
 // `text` with each ' but the apostrophe as this system's quote.
 std::string inSystemQuotes(std::string text) {
   for (std::size_t at = text.find('\''); at != std::string::npos; at = text.find('\'', at + 1)) {
-    if (text.compare(at, 3, "'s ") != 0) text[at] = systemWords().quote;
+    if (text.compare(at, 3, "'s ") != 0) text[at] = platform::systemWords().quote;
   }
   return text;
 }

@@ -9,8 +9,8 @@
 #include "mapper/games/map_files.h"
 #include "mapper/maps/pixel_map_check.h"
 #include "mapper/pictures/png_writer.h"
+#include "platform/files.h"
 #include "recolour/pixel_map.h"
-#include "services/game_places.h"
 #include "services/numbered_files.h"
 #include "services/whole_files.h"
 
@@ -81,21 +81,22 @@ OutputRules outputRules(const Options& options, const std::string& archive) {
 
 std::optional<int> refuseKeptFile(const OutputRules& rules, const std::string& name,
                                   OutputKind kind) {
-  if (!rules.archive.empty() && isSameFile(name, rules.archive)) {
+  if (!rules.archive.empty() && platform::sameFile(name, rules.archive)) {
     complain(name + " is the archive itself; " + rules.nothingDone);
     return kFailed;
   }
   for (const ArchiveNames& names : kArchives) {
-    const std::string here = resolveFileName(names.opened);
-    if (isSameFile(name, here) && holdsArchive(here)) {
+    const std::string here = platform::resolveFileName(names.opened);
+    if (platform::sameFile(name, here) && holdsArchive(here)) {
       complain(name + " is " + (name == here ? "" : here + ", ") +
                "the archive that huevox2 patches here; " + rules.nothingDone);
       return kFailed;
     }
   }
   if (kind == OutputKind::Map) return std::nullopt;
-  if (isSameFile(name, defaultMapName())) return refuseAsMap(rules, name);
-  if (rules.map && isSameFile(name, resolveUserName(*rules.map))) return refuseAsMap(rules, name);
+  if (platform::sameFile(name, defaultMapName())) return refuseAsMap(rules, name);
+  if (rules.map && platform::sameFile(name, platform::resolveFileName(*rules.map)))
+    return refuseAsMap(rules, name);
   if (readsAsMapOf(name, archiveOf(rules))) return refuseAsMap(rules, name);
   return std::nullopt;
 }
@@ -103,7 +104,7 @@ std::optional<int> refuseKeptFile(const OutputRules& rules, const std::string& n
 std::optional<int> refuseOutput(const OutputRules& rules, const std::string& name,
                                 OutputKind kind) {
   if (auto status = refuseKeptFile(rules, name, kind)) return status;
-  if (!entryExists(name)) return std::nullopt;
+  if (!platform::entryExists(name)) return std::nullopt;
   bool replace = rules.force;
   if (kind == OutputKind::Picture && !replace) {
     // A picture that huevox2-map wrote is its to replace.
@@ -120,7 +121,7 @@ int writeOutput(const OutputRules& rules, const std::string& name,
   if (auto status = refuseOutput(rules, name, kind)) return *status;
   // Replacing only what refuseOutput let through: a file that appeared
   // since is refused as one that was there.
-  const bool replace = entryExists(name);
+  const bool replace = platform::entryExists(name);
   std::string error;
   switch (writeFileAtomically(name, bytes, replace, error)) {
     case WholeWrite::Written:
@@ -134,9 +135,20 @@ int writeOutput(const OutputRules& rules, const std::string& name,
   return kFailed;
 }
 
+int writePicture(const OutputRules& rules, const std::string& name,
+                 const std::vector<unsigned char>& rgba, int width, int height) {
+  std::vector<unsigned char> png;
+  std::string error;
+  if (!encodePng(rgba, width, height, png, error)) {
+    complain("cannot encode the picture: " + error);
+    return kFailed;
+  }
+  return writeOutput(rules, name, png, OutputKind::Picture);
+}
+
 std::optional<int> refusePositionsFile(const OutputRules& rules, const std::string& name,
                                        const std::string& picture) {
-  if (name == picture || isSameFile(name, picture)) {
+  if (name == picture || platform::sameFile(name, picture)) {
     complainOfUsage("the positions cannot go to " + name + ", the picture itself");
     return kFailed;
   }

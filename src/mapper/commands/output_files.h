@@ -55,6 +55,11 @@ std::optional<int> refuseOutput(const OutputRules& rules, const std::string& nam
 int writeOutput(const OutputRules& rules, const std::string& name,
                 const std::vector<unsigned char>& bytes, OutputKind kind);
 
+// The picture `rgba` encoded as a PNG and written as writeOutput writes a
+// Picture.
+int writePicture(const OutputRules& rules, const std::string& name,
+                 const std::vector<unsigned char>& rgba, int width, int height);
+
 // A --positions file beside the picture `picture`: refused when it is the
 // picture itself, then as refuseOutput refuses.
 std::optional<int> refusePositionsFile(const OutputRules& rules, const std::string& name,

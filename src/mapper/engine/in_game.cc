@@ -20,8 +20,11 @@
 #include "mapper/games/map_files.h"
 #include "mapper/pictures/bitmap_font.h"
 #include "mapper/pictures/png_writer.h"
+#include "platform/game_places.h"
+#include "platform/processes.h"
+#include "platform/standard_streams.h"
+#include "platform/terminal.h"
 #include "services/numbered_files.h"
-#include "services/program_io.h"
 #include "services/programs.h"
 #include "services/whole_files.h"
 
@@ -94,7 +97,7 @@ constexpr const char* kDemoName = "marine.lmp";
 constexpr const char* kSpritesName = "sprites.wad";
 constexpr const char* kLogName = "engine.log";
 constexpr const char* kMuxName = "frames.mkv";  // never written: the mux command is "true"
-constexpr int kSheetGap = 4;
+constexpr int kCellGap = 4;
 
 }  // namespace
 
@@ -182,8 +185,8 @@ ContactSheet drawContactSheet(std::span<const unsigned char> frames,
   const int others = static_cast<int>(shown.size()) - turns;
   sheet.columns = std::max(std::max(turns, others), 1);
   const int rows = (turns > 0 ? 1 : 0) + (others > 0 ? 1 : 0);
-  sheet.width = sheet.columns * kCropWidth + (sheet.columns - 1) * kSheetGap;
-  sheet.height = rows * kCropHeight + std::max(rows - 1, 0) * kSheetGap;
+  sheet.width = sheet.columns * kCropWidth + (sheet.columns - 1) * kCellGap;
+  sheet.height = rows * kCropHeight + std::max(rows - 1, 0) * kCellGap;
   sheet.rgba.assign(std::size_t{4} * static_cast<std::size_t>(sheet.width) *
                         static_cast<std::size_t>(sheet.height),
                     0);
@@ -192,8 +195,8 @@ ContactSheet drawContactSheet(std::span<const unsigned char> frames,
     const bool isTurn = frame.label.rfind("turn", 0) == 0;
     const int column = isTurn ? turnColumn++ : otherColumn++;
     const int row = isTurn || turns == 0 ? 0 : 1;
-    ContactSheet::Cell cell{frame.label, frame.frame, column * (kCropWidth + kSheetGap),
-                            row * (kCropHeight + kSheetGap)};
+    ContactSheet::Cell cell{frame.label, frame.frame, column * (kCropWidth + kCellGap),
+                            row * (kCropHeight + kCellGap)};
     const std::size_t base = kFrameBytes * static_cast<std::size_t>(frame.frame);
     for (int y = 0; y < kCropHeight; ++y) {
       for (int x = 0; x < kCropWidth; ++x) {
@@ -228,8 +231,19 @@ ContactSheet drawContactSheet(std::span<const unsigned char> frames,
   return sheet;
 }
 
-int showInGame(const InGameRequest& request) {
-  // Refusals that need no engine come first, so they read the same anywhere.
+namespace {
+
+// What showInGame needs of the archive before the engine runs: the level to
+// play and the archive's full name for the engine.
+struct Prepared {
+  InGameLevel level;
+  std::string archivePath;
+};
+
+// The refusals that need no engine, so they read the same anywhere; the
+// writes at the end refuse again should a file appear meanwhile.
+std::optional<int> prepare(const InGameRequest& request, const OutputRules& rules,
+                           Prepared& prepared) {
   std::vector<unsigned char> archive;
   std::string error;
   if (!readWholeFile(request.archive, archive, error)) {
@@ -241,83 +255,77 @@ int showInGame(const InGameRequest& request) {
     complain(request.archive + " has neither MAP01 nor E1M1, where the marine is shown");
     return kRefused;
   }
-  archive.clear();
-  archive.shrink_to_fit();
-  const auto archivePath = absolutePathOf(request.archive, error);
+  prepared.level = *level;
+  const auto archivePath = platform::absolutePath(request.archive, error);
   if (!archivePath) {
     complain("cannot find the full name of " + request.archive + ": " + error);
     return kFailed;
   }
-  // Refused before the engine runs; the writes below refuse again should
-  // one appear meanwhile.
-  const OutputRules rules{request.archive, request.map, request.replace, true, "nothing drawn"};
+  prepared.archivePath = *archivePath;
   if (request.positionsOutput) {
     if (auto status = refusePositionsFile(rules, *request.positionsOutput, request.output)) {
-      return *status;
+      return status;
     }
   }
-  if (auto status = refuseOutput(rules, request.output, OutputKind::Picture)) return *status;
-  if (request.framesOutput) {
-    if (auto status = refuseOutput(rules, *request.framesOutput, OutputKind::Other)) return *status;
-  }
-  const auto engine = findProgram(request.engine, request.engineAlsoIn);
-  if (!engine) {
-    complain("--in-game needs the engine " + request.engine + ", which is not installed (" +
-             systemWords().engineSource + "); nothing drawn");
-    return kRefused;
-  }
-  ScratchFolder scratch;
-  if (!scratch.create("huevox2-map-", error)) {
-    complain(error);
-    return kFailed;
-  }
+  if (auto status = refuseOutput(rules, request.output, OutputKind::Picture)) return status;
+  if (request.framesOutput) return refuseOutput(rules, *request.framesOutput, OutputKind::Other);
+  return std::nullopt;
+}
+
+// The engine's configuration, the demo and the sprites to load, in the
+// scratch folder.
+std::optional<int> writeScratchFiles(const ScratchFolder& scratch, const InGameLevel& level,
+                                     const std::vector<unsigned char>& spritesWad) {
   const std::string config = inGameConfig(kFramesName);
-  const std::vector<unsigned char> demo = makeInGameDemo(*level);
+  const std::vector<unsigned char> demo = makeInGameDemo(level);
+  std::string error;
   for (const auto& [name, bytes] :
        {std::pair<const char*, std::vector<unsigned char>>{
             kConfigName, std::vector<unsigned char>(config.begin(), config.end())},
         {kDemoName, demo},
-        {kSpritesName, request.spritesWad}}) {
+        {kSpritesName, spritesWad}}) {
     if (bytes.empty()) continue;
     if (writeFileAtomically(scratch.file(name), bytes, false, error) != WholeWrite::Written) {
       complain("cannot write " + scratch.file(name) + ": " + error);
       return kFailed;
     }
   }
+  return std::nullopt;
+}
 
-  // An interrupt, a terminate or a hang-up ends the work quietly where it
-  // is; the caller ends the program by it once the folder is gone.
-  if (endingSignalCame()) return kFailed;
-  ProgramRequest run;
-  run.program = *engine;
-  run.arguments = {"-config", kConfigName, "-iwad", *archivePath};
-  if (!request.spritesWad.empty()) {
-    run.arguments.insert(run.arguments.end(), {"-file", kSpritesName});
-  }
+platform::ProgramRun engineRun(const std::string& engine, const std::string& archivePath,
+                               const ScratchFolder& scratch, bool withSprites) {
+  platform::ProgramRun run;
+  run.program = engine;
+  run.arguments = {"-config", kConfigName, "-iwad", archivePath};
+  if (withSprites) run.arguments.insert(run.arguments.end(), {"-file", kSpritesName});
   run.arguments.insert(run.arguments.end(), {"-timedemo", kDemoName, "-nosound", "-nomusic",
                                              "-noautoload", "-viddump", kMuxName});
   // Nothing of ours but the search path for the shell that runs the capture
   // commands: no wad directories, no display, no sound server.
-  run.environment = {"PATH=" + programSearchPath(), "HOME=" + scratch.path(),
-                     "SDL_VIDEODRIVER=dummy", "SDL_AUDIODRIVER=dummy"};
+  run.environment = {"PATH=" + platform::searchPathValue(platform::searchDirectories()),
+                     "HOME=" + scratch.path(), "SDL_VIDEODRIVER=dummy", "SDL_AUDIODRIVER=dummy"};
   run.workingDirectory = scratch.path();
   run.outputFile = scratch.file(kLogName);
-  std::string failure;
-  const bool ran = runProgram(run, failure);
-  std::vector<unsigned char> log;
-  std::string ignored;
-  readWholeFile(run.outputFile, log, ignored);
-  if (endingSignalCame()) return kFailed;
-  if (!ran) {
-    complain(request.engine + " " + failure + "; nothing drawn");
-    if (!log.empty()) writeError(visibleText(tailOf(log, 5)));
-    return kFailed;
-  }
+  return run;
+}
 
-  std::vector<unsigned char> frames;
-  if (!readWholeFile(scratch.file(kFramesName), frames, error)) {
-    complain(request.engine + " wrote no frames (" + error + "); nothing drawn");
-    if (!log.empty()) writeError(visibleText(tailOf(log, 5)));
+// Runs the engine and reads the frames its capture wrote, every one of
+// them; an interrupt, a terminate or a hang-up ends the work quietly where
+// it is (the caller ends the program by it once the folder is gone).
+std::optional<int> playDemo(const InGameRequest& request, const platform::ProgramRun& run,
+                            const ScratchFolder& scratch, std::vector<unsigned char>& frames) {
+  if (platform::heldSignalCame()) return kFailed;
+  std::string failure, error;
+  const bool ran = runProgramToSuccess(run, failure);
+  std::vector<unsigned char> log;
+  readWholeFile(run.outputFile, log, error);
+  if (platform::heldSignalCame()) return kFailed;
+  if (!ran || !readWholeFile(scratch.file(kFramesName), frames, error)) {
+    complain(request.engine + (ran ? " wrote no frames (" + error + ")" : " " + failure) +
+             "; nothing drawn");
+    if (!log.empty())
+      platform::writeStandardText(platform::StandardStream::Error, visibleText(tailOf(log, 5)));
     return kFailed;
   }
   const int tics = inGameDemoTics();
@@ -327,44 +335,69 @@ int showInGame(const InGameRequest& request) {
              std::to_string(kFrameHeight) + "; nothing drawn");
     return kFailed;
   }
+  return std::nullopt;
+}
 
+// The sheet of the shown frames, and the frames and their places when
+// asked for; then what was written.
+int writeSheet(const InGameRequest& request, const OutputRules& rules, const InGameLevel& level,
+               const std::vector<unsigned char>& frames) {
   const ContactSheet sheet = drawContactSheet(frames, inGameShownFrames());
   std::vector<unsigned char> png;
+  std::string error;
   if (!encodePng(sheet.rgba, sheet.width, sheet.height, png, error)) {
     complain("cannot encode the picture: " + error);
     return kFailed;
   }
-  if (endingSignalCame()) return kFailed;  // nothing written after one
-  if (request.framesOutput) {
-    if (const int status = writeOutput(rules, *request.framesOutput, frames, OutputKind::Other);
-        status != kSuccess) {
-      return status;
-    }
+  if (platform::heldSignalCame()) return kFailed;  // nothing written after one
+  std::vector<Position> places;
+  for (const ContactSheet::Cell& cell : sheet.cells) {
+    places.push_back({cell.label, cell.frame, cell.x, cell.y, kCropWidth, kCropHeight});
   }
-  if (const int status = writeOutput(rules, request.output, png, OutputKind::Picture);
-      status != kSuccess) {
-    return status;
+  int status = kSuccess;
+  if (request.framesOutput)
+    status = writeOutput(rules, *request.framesOutput, frames, OutputKind::Other);
+  if (status == kSuccess) status = writeOutput(rules, request.output, png, OutputKind::Picture);
+  if (status == kSuccess && request.positionsOutput) {
+    status = writePositionsFile(rules, *request.positionsOutput, places);
   }
-  if (request.positionsOutput) {
-    std::vector<Position> places;
-    for (const ContactSheet::Cell& cell : sheet.cells) {
-      places.push_back({cell.label, cell.frame, cell.x, cell.y, kCropWidth, kCropHeight});
-    }
-    if (const int status = writePositionsFile(rules, *request.positionsOutput, places);
-        status != kSuccess) {
-      return status;
-    }
-  }
+  if (status != kSuccess) return status;
   say("%s: %d x %d pixels, %zu frames of %s%s, played on %s by %s in %d columns%s\n",
       request.output.c_str(), sheet.width, sheet.height, sheet.cells.size(),
-      request.archive.c_str(), request.spritesNote.c_str(), level->level.c_str(),
+      request.archive.c_str(), request.spritesNote.c_str(), level.level.c_str(),
       request.engine.c_str(), sheet.columns,
       request.positionsOutput ? ("; their places in " + *request.positionsOutput).c_str() : "");
   if (request.framesOutput) {
-    say("%s: %d frames, raw RGB24 %d x %d\n", request.framesOutput->c_str(), tics, kFrameWidth,
-        kFrameHeight);
+    say("%s: %d frames, raw RGB24 %d x %d\n", request.framesOutput->c_str(), inGameDemoTics(),
+        kFrameWidth, kFrameHeight);
   }
   return kSuccess;
+}
+
+}  // namespace
+
+int showInGame(const InGameRequest& request) {
+  const OutputRules rules{request.archive, request.map, request.replace, true, "nothing drawn"};
+  Prepared prepared;
+  if (auto status = prepare(request, rules, prepared)) return *status;
+  const auto engine = findProgram(request.engine, request.engineAlsoIn);
+  if (!engine) {
+    complain("--in-game needs the engine " + request.engine + ", which is not installed (" +
+             platform::systemWords().engineSource + "); nothing drawn");
+    return kRefused;
+  }
+  ScratchFolder scratch;
+  std::string error;
+  if (!scratch.create("huevox2-map-", error)) {
+    complain(error);
+    return kFailed;
+  }
+  if (auto status = writeScratchFiles(scratch, prepared.level, request.spritesWad)) return *status;
+  std::vector<unsigned char> frames;
+  const platform::ProgramRun run =
+      engineRun(*engine, prepared.archivePath, scratch, !request.spritesWad.empty());
+  if (auto status = playDemo(request, run, scratch, frames)) return *status;
+  return writeSheet(request, rules, prepared.level, frames);
 }
 
 }  // namespace huevox::mapper

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "mapper/engine/in_game.h"
+#include "platform/processes.h"
 #include "same_bytes.h"
 #include "services/programs.h"
 #include "test_support.h"
@@ -79,7 +80,8 @@ TEST_F(FakeEngine, IsStartedWithTheDemoAndConfigurationInAScratchFolderThatGoesA
   std::string env = readText("env");
   for (const std::string& line :
        {"HOME=" + scratch + "\n", std::string("SDL_VIDEODRIVER=dummy\n"),
-        std::string("SDL_AUDIODRIVER=dummy\n"), "PATH=" + programSearchPath() + "\n"}) {
+        std::string("SDL_AUDIODRIVER=dummy\n"),
+        "PATH=" + platform::searchPathValue(platform::searchDirectories()) + "\n"}) {
     const auto at = env.find(line);
     ASSERT_NE(at, std::string::npos) << line;
     env.erase(at, line.size());

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "platform/files.h"
+#include "platform/game_places.h"
 #include "services/text.h"
 #include "services/whole_files.h"
 
@@ -41,12 +43,12 @@ std::string withBackslashes(std::string name) {
 
 bool endsInWad(const std::string& name) {
   return name.size() >= 4 &&
-         equalsIgnoringCase(std::string_view(name).substr(name.size() - 4), ".wad");
+         platform::equalsIgnoringCase(std::string_view(name).substr(name.size() - 4), ".wad");
 }
 
 void addSteamLibrary(std::vector<std::string>& libraries, const std::string& library) {
   for (const std::string& known : libraries) {
-    if (known == library || isSameFile(known, library)) return;
+    if (known == library || platform::sameFile(known, library)) return;
   }
   libraries.push_back(library);
 }
@@ -103,14 +105,14 @@ void addStorePlaces(std::vector<SearchPlace>& places, const std::vector<std::str
                     const std::vector<std::string>& gog, char separator) {
   std::vector<std::string> libraries;
   for (const std::string& root : steamRoots) {
-    if (!isFolder(root)) continue;
+    if (!platform::isFolder(root)) continue;
     addSteamLibrary(libraries, root);
     std::vector<unsigned char> vdf;
     std::string error;
     if (readWholeFile(joined(root, "steamapps/libraryfolders.vdf", separator), vdf, error)) {
       for (std::string library : steamLibraries(std::string(vdf.begin(), vdf.end()))) {
         if (separator == '\\') library = withBackslashes(library);
-        if (isFolder(library)) addSteamLibrary(libraries, library);
+        if (platform::isFolder(library)) addSteamLibrary(libraries, library);
       }
     }
   }
@@ -129,7 +131,8 @@ void addStorePlaces(std::vector<SearchPlace>& places, const std::vector<std::str
 
 }  // namespace
 
-std::vector<SearchPlace> searchPlaces(const Environment& environment, const StoreFolders& stores,
+std::vector<SearchPlace> searchPlaces(const Environment& environment,
+                                      const platform::RegisteredGameFolders& stores,
                                       bool windowsPlaces) {
   std::vector<SearchPlace> places;
   const auto variable = [&](const char* name) {
@@ -141,7 +144,7 @@ std::vector<SearchPlace> searchPlaces(const Environment& environment, const Stor
   if (auto dir = environment("DOOMWADDIR")) places.push_back({variable("DOOMWADDIR"), *dir});
   if (auto path = environment("DOOMWADPATH")) {
     // Windows' lists are parted by ';' (a drive's name holds a ':').
-    const char separator = windowsPlaces ? ';' : searchPathSeparator();
+    const char separator = windowsPlaces ? ';' : platform::searchPathSeparator();
     for (const std::string& dir : splitList(*path, separator)) {
       places.push_back({variable("DOOMWADPATH"), dir});
     }
@@ -184,17 +187,17 @@ std::vector<FoundArchive> findArchives(const std::vector<SearchPlace>& places, b
   std::vector<FoundArchive> found;
   std::vector<std::string> seen;
   for (const SearchPlace& place : places) {
-    if (!isFolder(place.folder)) continue;
+    if (!platform::isFolder(place.folder)) continue;
     const bool again = std::any_of(seen.begin(), seen.end(), [&](const std::string& folder) {
-      return folder == place.folder || isSameFile(folder, place.folder);
+      return folder == place.folder || platform::sameFile(folder, place.folder);
     });
     if (again) continue;
     seen.push_back(place.folder);
     std::vector<FoundArchive> here;
-    for (const std::string& name : folderEntries(place.folder)) {
+    for (const std::string& name : platform::folderEntries(place.folder)) {
       if (!endsInWad(name)) continue;
       const std::string path = joined(place.folder, name, windowsPlaces ? '\\' : '/');
-      if (isFolder(path)) continue;
+      if (platform::isFolder(path)) continue;
       const auto lumps = iwadLumpNames(path);
       if (!lumps) continue;
       if (const EditionRule* edition = editionOf(*lumps)) {

@@ -26,7 +26,7 @@
 #include <vector>
 
 #include "archive/edition.h"
-#include "services/game_places.h"
+#include "platform/game_places.h"
 
 namespace huevox::mapper {
 
@@ -50,7 +50,8 @@ std::optional<std::string> processEnvironment(const char* name);
 
 // The folders to look in, in order, before any is read but the Steam
 // libraries' lists.
-std::vector<SearchPlace> searchPlaces(const Environment& environment, const StoreFolders& stores,
+std::vector<SearchPlace> searchPlaces(const Environment& environment,
+                                      const platform::RegisteredGameFolders& stores,
                                       bool windowsPlaces);
 
 struct FoundArchive {
@@ -60,7 +61,7 @@ struct FoundArchive {
 };
 
 // Every game archive in the places, in the order init takes them; a name
-// is the folder's and the file's, parted by '\' for Windows' places, else
+// is the folder's and the file's, parted by '\\' for Windows' places, else
 // by '/'.
 std::vector<FoundArchive> findArchives(const std::vector<SearchPlace>& places, bool windowsPlaces);
 

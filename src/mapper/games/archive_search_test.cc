@@ -1,4 +1,5 @@
 #include "mapper/games/archive_search.h"
+#include "platform/game_places.h"
 
 #include <gtest/gtest.h>
 
@@ -24,7 +25,7 @@ std::vector<std::string> foldersOf(const std::vector<SearchPlace>& places) {
 }
 
 TEST(SearchPlaces, TheVariablesInOrderThenDebiansFolder) {
-  const std::string sep(1, searchPathSeparator());
+  const std::string sep(1, platform::searchPathSeparator());
   const auto places = searchPlaces(environmentOf({{"DOOMWADDIR", "/w"},
                                                   {"DOOMWADPATH", "/p1" + sep + sep + "/p2"},
                                                   {"XDG_DATA_HOME", "/d/"},
@@ -62,7 +63,7 @@ TEST(SearchPlaces, OurOwnFolderComesFirstAndStandsInForDebians) {
 }
 
 TEST(SearchPlaces, TheRegistrysGogFoldersAndTheirGameFolders) {
-  StoreFolders stores;
+  platform::RegisteredGameFolders stores;
   stores.gog = {"C:\\GOG Games\\DOOM 2"};
   // Steam's folders are taken only where they are folders.
   stores.steam = {"/nonexistent-steam"};
@@ -82,7 +83,7 @@ TEST(SearchPlaces, TheRegistrysGogFoldersAndTheirGameFolders) {
 }
 
 TEST(SearchPlaces, WindowsPlacesAreTheVariablesAndTheRegistrysInItsOwnForm) {
-  StoreFolders stores;
+  platform::RegisteredGameFolders stores;
   stores.gog = {"C:/GOG Games/DOOM 2"};
   const auto places = searchPlaces(environmentOf({{"HUEVOX2_FREEDOOM_DIR", "C:\\f"},
                                                   {"DOOMWADDIR", "D:/w"},

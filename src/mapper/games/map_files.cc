@@ -2,6 +2,7 @@
 #include "mapper/games/map_files.h"
 
 #include "archive/probe.h"
+#include "platform/files.h"
 #include "recolour/pixel_map.h"
 #include "services/numbered_files.h"
 
@@ -10,7 +11,7 @@ namespace huevox::mapper {
 std::optional<std::string> defaultArchiveName() {
   const ArchiveKind kind = findArchive();
   if (kind == ArchiveKind::NoArchive) return std::nullopt;
-  return resolveFileName(archiveFileName(kind));
+  return platform::resolveFileName(archiveFileName(kind));
 }
 
 bool isHere(const std::string& name) {
@@ -27,11 +28,7 @@ std::string cannotRead(const std::string& name, const std::string& error) {
 }
 
 std::string defaultMapName() {
-  return resolveFileName(kPixelMapName);
-}
-
-std::string resolveUserName(const std::string& name) {
-  return resolveFileName(name);
+  return platform::resolveFileName(kPixelMapName);
 }
 
 }  // namespace huevox::mapper

@@ -24,8 +24,4 @@ std::string cannotRead(const std::string& name, const std::string& error);
 // The map huevox2 would read here: "play.dat", found ignoring case.
 std::string defaultMapName();
 
-// The name to open for a name the user gave (ignoring case as huevox2 does
-// when no entry of that exact name exists).
-std::string resolveUserName(const std::string& name);
-
 }  // namespace huevox::mapper

@@ -8,11 +8,12 @@
 #include "mapper/maps/pixel_map_maker.h"
 #include "mapper/paint/paint.h"
 #include "mapper/paint/run_reading.h"
+#include "platform/files.h"
+#include "platform/game_places.h"
 #include "recolour/pass.h"
 #include "recolour/pixel_map.h"
 #include "services/console.h"
 #include "services/numbered_files.h"
-#include "services/program_io.h"
 #include "services/run_end.h"
 #include "services/whole_files.h"
 #include "settings/command_line.h"
@@ -32,9 +33,9 @@ std::optional<RunSettings> readRunWords(std::string_view words, std::string& ref
     parseCommandLine(tail, settings);
   } catch (const RunEnded& end) {
     if (end.code == 0) {
-      refusal = typedWord(words) + " asks huevox2 for its help screen, not for colours";
+      refusal = platform::typedWord(words) + " asks huevox2 for its help screen, not for colours";
     } else {
-      refusal = typedWord(words) + ": " + messageText(end.code) +
+      refusal = platform::typedWord(words) + ": " + messageText(end.code) +
                 " (huevox2 stops with this report before it writes)";
     }
     return std::nullopt;
@@ -85,9 +86,12 @@ bool recolourAsRun(const RecolourPlan& plan, std::span<const unsigned char> map,
 }
 
 std::string leftAsNote(const Options& options) {
-  if (options.as) return ", as " + typedCommand("huevox2 " + *options.as) + " would leave them";
+  if (options.as) {
+    return ", as " + platform::typedCommand("huevox2 " + *options.as) + " would leave them";
+  }
   if (options.paint) {
-    return ", as " + typedCommand("huevox2-map paint " + *options.paint) + " would leave them";
+    return ", as " + platform::typedCommand("huevox2-map paint " + *options.paint) +
+           " would leave them";
   }
   return "";
 }
@@ -150,7 +154,7 @@ std::optional<int> leaveAsRun(const Options& options, Archive& archive) {
   std::vector<unsigned char> map;
   std::string mapName;
   if (options.map || isHere(defaultMapName())) {
-    mapName = options.map ? resolveUserName(*options.map) : defaultMapName();
+    mapName = options.map ? platform::resolveFileName(*options.map) : defaultMapName();
     std::string error;
     if (!readWholeFile(mapName, map, error)) {
       complain(cannotRead(mapName, error));

@@ -16,6 +16,7 @@
 #include <cstddef>
 #include <limits>
 
+#include "platform/files.h"
 #include "recolour/coverage.h"
 #include "services/text.h"
 
@@ -204,7 +205,7 @@ std::optional<PaintColour> readPaintColour(std::string_view text, const Palette&
 
 std::optional<Coverage> readCoverageLetter(std::string_view text) {
   if (text.size() != 1) return std::nullopt;
-  const char letter = toUpper(text[0]);
+  const char letter = platform::upperCaseLetter(text[0]);
   const CoverageRule* rule = coverageOfLetter(letter);
   if (rule == nullptr) return std::nullopt;
   return rule->value;

@@ -7,10 +7,10 @@
 #include <vector>
 
 #include "mapper/paint/paint.h"
+#include "platform/game_places.h"
 #include "recolour/coverage.h"
 #include "services/console.h"
 #include "services/numbers.h"
-#include "services/program_io.h"
 #include "services/run_end.h"
 #include "services/text.h"
 #include "settings/command_line.h"
@@ -90,7 +90,7 @@ std::string otherPixelsPhrase(const CoverageRule& rule) {
 }
 
 std::string quoted(const std::string& text) {
-  return typedWord(text);
+  return platform::typedWord(text);
 }
 
 // The byte code a colour gets where the pass uses it, or none where the
@@ -133,7 +133,7 @@ void readReset(const std::string& text, RunReading& reading) {
   if (colourName) {
     warning += "huevox2 takes colours by number (" + quoted("176 S") +
                " for the suit in colour 176); for a colour by name, shades kept, type " +
-               typedCommand("huevox2-map paint " + lower) + ".";
+               platform::typedCommand("huevox2-map paint " + lower) + ".";
   } else {
     warning += "for a reset " + quoted("R") +
                " alone says it; for a colour, put its number first (" + quoted("176 S") + ").";
@@ -160,7 +160,8 @@ void readColourForm(const std::string& text, const RunSettings& settings, RunRea
         "huevox2 takes no options but --help, -h and --version, each standing alone; these "
         "words are read as colour " +
         std::to_string(settings.color) + " for " + coveragePhrase(rule) + "; type " +
-        typedCommand("huevox2 --help") + " or " + typedCommand("huevox2 ?") + " for its help.");
+        platform::typedCommand("huevox2 --help") + " or " + platform::typedCommand("huevox2 ?") +
+        " for its help.");
   } else if (!beginsWithNumber(text)) {
     reading.warnings.push_back("the words do not begin with a number, so huevox2 reads colour " +
                                std::to_string(settings.color) + "; the number comes first: type " +
@@ -296,7 +297,7 @@ RunReading readRun(std::string_view words) {
 }
 
 std::string readingLine(std::string_view words, const RunReading& reading) {
-  return "huevox2 reads " + typedWord(words) + " as " +
+  return "huevox2 reads " + platform::typedWord(words) + " as " +
          (reading.lines.empty() ? std::string() : reading.lines.front());
 }
 

@@ -2,6 +2,7 @@
 
 #include <cstddef>
 
+#include "platform/files.h"
 #include "services/text.h"
 
 namespace huevox::mapper {
@@ -37,7 +38,7 @@ constexpr Glyph kGlyphs[] = {
 };
 
 const Glyph* findGlyph(char c) {
-  c = toUpper(c);
+  c = platform::upperCaseLetter(c);
   for (const Glyph& glyph : kGlyphs) {
     if (glyph.c == c) return &glyph;
   }

@@ -9,6 +9,8 @@
 #include "mapper/engine/sprite_pwad.h"
 #include "mapper/games/map_files.h"
 #include "mapper/paint/as_run.h"
+#include "platform/files.h"
+#include "platform/processes.h"
 #include "services/programs.h"
 
 namespace huevox::mapper {
@@ -24,20 +26,17 @@ int runShowInGame(const Options& options) {
     complainOfUsage(clash);
     return kFailed;
   }
-  if (options.output && !namesPng(*options.output)) {
-    complain("'" + *options.output +
-             "' does not end in .png, and a PNG is what show writes; nothing written");
-    return kFailed;
-  }
+  const std::optional<std::string> output = pictureName(options, "in-game.png");
+  if (!output) return kFailed;
   Archive archive;
   if (auto status = loadArchive(options, archive)) return *status;
   InGameRequest request;
   request.archive = archive.name;
-  request.output = options.output ? resolveUserName(*options.output) : "in-game.png";
+  request.output = *output;
   request.replace = options.force;
   request.map = options.map;
-  if (options.frames) request.framesOutput = resolveUserName(*options.frames);
-  if (options.positions) request.positionsOutput = resolveUserName(*options.positions);
+  if (options.frames) request.framesOutput = platform::resolveFileName(*options.frames);
+  if (options.positions) request.positionsOutput = platform::resolveFileName(*options.positions);
   if (auto status = leaveAsRun(options, archive)) return *status;
   if (options.as || options.paint) {
     request.spritesWad = makeSpritePwad(archive.bytes, archive.sprites);
@@ -46,9 +45,9 @@ int runShowInGame(const Options& options) {
   archive = {};  // the engine reads the archive itself
   // The engine's scratch folder is gone when showInGame returns, also when
   // it returns early for an interrupt, a terminate or a hang-up.
-  holdEndingSignals();
+  platform::holdEndingSignals();
   const int status = showInGame(request);
-  endByEndingSignal();
+  platform::endByHeldSignal();
   return status;
 }
 

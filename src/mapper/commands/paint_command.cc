@@ -1,5 +1,5 @@
-// paint and explain: shade-keeping colours written into the archive in
-// place by huevox2's own pass, and huevox2's words said back.
+// paint: shade-keeping colours written into the archive in place by
+// huevox2's own pass.
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -9,14 +9,13 @@
 #include "mapper/commands/commands.h"
 #include "mapper/games/map_files.h"
 #include "mapper/maps/pixel_map_check.h"
-#include "mapper/maps/pixel_map_maker.h"
 #include "mapper/paint/as_run.h"
 #include "mapper/paint/paint.h"
-#include "mapper/paint/run_reading.h"
+#include "platform/files.h"
+#include "platform/game_places.h"
 #include "recolour/coverage.h"
 #include "recolour/pass.h"
 #include "services/numbered_files.h"
-#include "services/program_io.h"
 #include "services/run_end.h"
 #include "services/whole_files.h"
 
@@ -73,6 +72,40 @@ int paintInPlace(const RecolourPlan& plan, const SpriteAnchor& anchor, const std
   return kSuccess;
 }
 
+// The map huevox2 reads, checked here first so that a refusal can say
+// why (the pass checks it again before it writes): where the pass would
+// find the player sprites of the archive. The status of a refusal, said.
+std::optional<int> anchorThroughMap(const Archive& archive, SpriteAnchor& anchor) {
+  const std::string mapName = defaultMapName();
+  std::vector<unsigned char> map;
+  std::string error;
+  if (!isHere(mapName)) {
+    complain("no play.dat here to paint through (make it with " +
+             platform::typedCommand("huevox2-map make") + "); nothing written");
+    return kRefused;
+  }
+  if (!readWholeFile(mapName, map, error)) {
+    complain(cannotRead(mapName, error));
+    return kFailed;
+  }
+  const MapCheck check = checkPixelMap(archive.bytes, findPlayerSprites(archive.bytes), map);
+  if (!check.anchorFound) {
+    complain(archive.name + " has no PLAYA1 lump, so huevox2 would not run on it; nothing written");
+    return kRefused;
+  }
+  if (check.bad) {
+    complain(mapName + " does not fit " + archive.name + ": record " +
+             std::to_string(check.bad->number) + " targets byte " +
+             std::to_string(check.bad->target) + ", " + check.bad->why + "; nothing written");
+    return kRefused;
+  }
+  anchor.archive = archive.name == platform::resolveFileName(archiveFileName(ArchiveKind::DoomWad))
+                       ? ArchiveKind::DoomWad
+                       : ArchiveKind::Doom2Wad;
+  anchor.delta = static_cast<double>(check.delta);
+  return std::nullopt;
+}
+
 }  // namespace
 
 int runPaint(const Options& options) {
@@ -81,7 +114,7 @@ int runPaint(const Options& options) {
     complain(
         "no doom.wad or doom2.wad in the current directory: paint works where huevox2 "
         "runs (try " +
-        typedCommand("huevox2-map init") + ")");
+        platform::typedCommand("huevox2-map init") + ")");
     return kRefused;
   }
   Archive archive;
@@ -105,57 +138,14 @@ int runPaint(const Options& options) {
     printTable(choice, *palette, archive.name);
     return kSuccess;
   }
-
-  // The map huevox2 reads, checked here first so that a refusal can say
-  // why; the pass checks it again before it writes.
-  const std::string mapName = defaultMapName();
-  std::vector<unsigned char> map;
-  if (!isHere(mapName)) {
-    complain("no play.dat here to paint through (make it with " + typedCommand("huevox2-map make") +
-             "); nothing written");
-    return kRefused;
-  }
-  if (!readWholeFile(mapName, map, error)) {
-    complain(cannotRead(mapName, error));
-    return kFailed;
-  }
-  archive.sprites = findPlayerSprites(archive.bytes);
-  const MapCheck check = checkPixelMap(archive.bytes, archive.sprites, map);
-  if (!check.anchorFound) {
-    complain(archive.name + " has no PLAYA1 lump, so huevox2 would not run on it; nothing written");
-    return kRefused;
-  }
-  if (check.bad) {
-    complain(mapName + " does not fit " + archive.name + ": record " +
-             std::to_string(check.bad->number) + " targets byte " +
-             std::to_string(check.bad->target) + ", " + check.bad->why + "; nothing written");
-    return kRefused;
-  }
   SpriteAnchor anchor;
-  anchor.archive = archive.name == resolveFileName(archiveFileName(ArchiveKind::DoomWad))
-                       ? ArchiveKind::DoomWad
-                       : ArchiveKind::Doom2Wad;
-  anchor.delta = static_cast<double>(check.delta);
+  if (auto status = anchorThroughMap(archive, anchor)) return *status;
   const RecolourPlan plan = planOfChoice(choice, *palette);
   archive = {};
   if (const int status = paintInPlace(plan, anchor, *name); status != kSuccess) return status;
   say("%s: %s, through %s; %s puts the original colours back.\n", name->c_str(),
-      paintChoiceText(choice).c_str(), mapName.c_str(), typedCommand("huevox2 R").c_str());
-  return kSuccess;
-}
-
-int runExplain(const Options& options) {
-  std::string words;
-  for (const std::string& operand : options.operands) {
-    words += words.empty() ? "" : " ";
-    words += operand;
-  }
-  const RunReading reading = readRun(words);
-  say("huevox2 %s reads:\n", typedWord(words).c_str());
-  for (const std::string& line : reading.lines) say("  %s\n", line.c_str());
-  for (const std::string& warning : reading.warnings) {
-    say("Warning: %s\n", warning.c_str());
-  }
+      paintChoiceText(choice).c_str(), defaultMapName().c_str(),
+      platform::typedCommand("huevox2 R").c_str());
   return kSuccess;
 }
 

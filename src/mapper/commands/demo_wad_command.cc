@@ -1,0 +1,22 @@
+// demo-wad: a small archive of our own.
+#include <string>
+
+#include "mapper/commands/command_support.h"
+#include "mapper/commands/commands.h"
+#include "mapper/commands/output_files.h"
+#include "mapper/engine/demo_wad.h"
+
+namespace huevox::mapper {
+
+int runDemoWad(const Options& options) {
+  const std::string& name = options.operands[0];
+  if (int status = writeOutput(outputRules(options, ""), name, makeDemoWad(), OutputKind::Other);
+      status != kSuccess) {
+    return status;
+  }
+  say("%s: a demo archive with %s\n", name.c_str(),
+      countOf(demoFrames().size(), "player sprite").c_str());
+  return kSuccess;
+}
+
+}  // namespace huevox::mapper

@@ -1,0 +1,108 @@
+// make: the pixel map of an archive.
+#include <string>
+#include <vector>
+
+#include "mapper/commands/command_support.h"
+#include "mapper/commands/commands.h"
+#include "mapper/commands/output_files.h"
+#include "mapper/games/map_files.h"
+#include "mapper/maps/pixel_map_check.h"
+#include "mapper/maps/pixel_map_maker.h"
+#include "platform/files.h"
+#include "platform/game_places.h"
+#include "recolour/pixel_map.h"
+#include "services/numbered_files.h"
+#include "services/whole_files.h"
+
+namespace huevox::mapper {
+namespace {
+
+// The words of a refusal to replace the map in `mapName`, which may be the
+// only record of the archive's original colours: its player sprite pixels
+// are not all in the colours that map records, or the map cannot say
+// (unreadable, cut, damaged, made for another archive). Empty when the map
+// records the colours that are there now. The status to end with goes in
+// `status`.
+std::string recordedColoursLost(const Archive& archive, const std::string& mapName, int& status) {
+  const std::string overriding =
+      "; nothing written (--accept-recoloured takes the present colours as the original ones)";
+  std::vector<unsigned char> map;
+  std::string error;
+  if (!readWholeFile(mapName, map, error)) {
+    status = kFailed;
+    return "cannot read " + mapName + " to tell whether " + archive.name +
+           " is recoloured: " + error + overriding;
+  }
+  status = kRefused;
+  const std::string cannotTell = "cannot tell whether " + archive.name + " is recoloured: ";
+  const MapCheck check = checkPixelMap(archive.bytes, archive.sprites, map);
+  if (map.size() % static_cast<std::size_t>(kRecordSize) != 0) {
+    return cannotTell + mapName + " ends inside a record (is it cut short?)" + overriding;
+  }
+  if (!check.fits()) {
+    return cannotTell + mapName + " does not fit it (record " + std::to_string(check.bad->number) +
+           " targets byte " + std::to_string(check.bad->target) + ", " + check.bad->why + ")" +
+           overriding;
+  }
+  if (check.differing != 0) {
+    return archive.name + " is recoloured: " + countOf(check.differing, "player sprite pixel") +
+           (check.differing == 1 ? " differs" : " differ") + " from the original colours that " +
+           mapName + " records. Run " + platform::typedCommand("huevox2 R") +
+           " first to put them back" + overriding;
+  }
+  if (check.missed() != 0) {
+    return cannotTell + mapName + " leaves out " + countOf(check.missed(), "player sprite pixel") +
+           " (is it cut short?)" + overriding;
+  }
+  return "";
+}
+
+}  // namespace
+
+int runMake(const Options& options) {
+  Archive archive;
+  if (auto status = loadArchive(options, archive)) return *status;
+  // Found ignoring case, as huevox2 finds its files: "-o PLAY.DAT" is play.dat.
+  const std::string output =
+      options.output ? platform::resolveFileName(*options.output) : defaultMapName();
+  const OutputRules rules = outputRules(options, archive.name);
+  if (auto status = refuseKeptFile(rules, output, OutputKind::Map)) return *status;
+  MadeMap made;
+  {
+    Progress progress("Mapping sprite", archive.sprites.size());
+    made = makePixelMap(archive.bytes, archive.sprites,
+                        [&](std::size_t done, std::size_t) { progress.step(done); });
+  }
+  if (!made.error.empty()) {
+    complain(archive.name + ": " + made.error + "; no map written");
+    return kRefused;
+  }
+  const MapSummary& s = made.summary;
+  if (s.records == 0) {
+    complain(archive.name + ": no player sprite reads as a picture; no map written");
+    return kRefused;
+  }
+  // A map made from a recoloured archive would record the new colours as
+  // the original ones, and the map it replaces is the only record of those.
+  if (options.force && !options.acceptRecoloured && platform::entryExists(output)) {
+    int status = kSuccess;
+    if (const std::string lost = recordedColoursLost(archive, output, status); !lost.empty()) {
+      complain(lost);
+      return status;
+    }
+  }
+  if (int status = writeOutput(rules, output, made.bytes, OutputKind::Map); status != kSuccess) {
+    return status;
+  }
+  say("%s: the map fits this archive, shifted by %lld bytes (PLAYA1 at byte %lld)\n",
+      archive.name.c_str(), static_cast<long long>(s.delta),
+      static_cast<long long>(s.anchorOffset));
+  say("Player sprites: %zu (%zu sharing the picture of an earlier one)\n", s.sprites,
+      s.sharedSprites);
+  say("Pixels: %llu records written to %s\n", wide(s.records), output.c_str());
+  for (const std::string& line : rangeSummaryLines(s)) say("%s\n", line.c_str());
+  say("Left out (index 255, which a record cannot hold): %llu\n", wide(s.leftOut));
+  return kSuccess;
+}
+
+}  // namespace huevox::mapper

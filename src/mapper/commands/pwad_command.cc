@@ -1,0 +1,47 @@
+// pwad: the player sprites in a patch archive, as they are or as a run
+// would leave them.
+#include <string>
+
+#include "mapper/commands/command_support.h"
+#include "mapper/commands/commands.h"
+#include "mapper/commands/output_files.h"
+#include "mapper/engine/sprite_pwad.h"
+#include "mapper/games/map_files.h"
+#include "mapper/paint/as_run.h"
+#include "platform/files.h"
+#include "platform/game_places.h"
+
+namespace huevox::mapper {
+
+int runPwad(const Options& options) {
+  if (!options.output) {
+    complainOfUsage("pwad needs -o FILE.wad, the patch archive to write");
+    return kFailed;
+  }
+  const std::string output = platform::resolveFileName(*options.output);
+  Archive archive;
+  if (auto status = loadArchive(options, archive)) return *status;
+  const OutputRules rules = outputRules(options, archive.name);
+  if (auto status = refuseKeptFile(rules, output, OutputKind::Other)) return *status;
+  if (archive.sprites.empty()) {
+    complain(archive.name + " has no player sprite that reads as a picture; nothing written");
+    return kRefused;
+  }
+  if (auto status = leaveAsRun(options, archive)) return *status;
+  if (int status = writeOutput(rules, output, makeSpritePwad(archive.bytes, archive.sprites),
+                               OutputKind::Other);
+      status != kSuccess) {
+    return status;
+  }
+  say("%s: %s of %s%s\n", output.c_str(), countOf(archive.sprites.size(), "player sprite").c_str(),
+      archive.name.c_str(), leftAsNote(options).c_str());
+  say("%s is left as it is. To play with these sprites:\n", archive.name.c_str());
+  say("  a port that loads sprites from a PWAD (dsda-doom, PrBoom+, GZDoom): -file %s\n",
+      output.c_str());
+  say("  chocolate-doom and other vanilla-faithful engines: -merge %s\n", output.c_str());
+  say("  the DOS engine: merge them into the archive, %s (on a copy)\n",
+      platform::typedCommand("deutex -merge " + output).c_str());
+  return kSuccess;
+}
+
+}  // namespace huevox::mapper

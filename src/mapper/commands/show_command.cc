@@ -1,0 +1,118 @@
+// show: the player sprites as a sheet or in the terminal, as they are or
+// as a run would leave them (show --in-game is show_in_game_command.cc).
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "mapper/commands/command_support.h"
+#include "mapper/commands/commands.h"
+#include "mapper/commands/output_files.h"
+#include "mapper/games/map_files.h"
+#include "mapper/paint/as_run.h"
+#include "mapper/pictures/sprite_sheet.h"
+#include "platform/files.h"
+#include "services/colour_text.h"
+#include "services/text.h"
+
+namespace huevox::mapper {
+namespace {
+
+// Far beyond any real sheet (Freedoom's is 464 x 406), but a bound on the
+// memory that a hostile archive's picture sizes can ask for.
+constexpr double kMostSheetPixels = 64.0 * 1024 * 1024;
+
+// The sprites to draw: the one --sprite names (PLAYA1 in the terminal),
+// else all. Empty (said why) when there is none of them.
+std::vector<const PlayerSprite*> chooseSprites(const Options& options, const Archive& archive) {
+  std::vector<const PlayerSprite*> chosen;
+  const std::optional<std::string> wanted = options.sprite ? options.sprite
+                                            : options.terminal
+                                                ? std::optional<std::string>("PLAYA1")
+                                                : std::nullopt;
+  for (const PlayerSprite& sprite : archive.sprites) {
+    if (!wanted || platform::equalsIgnoringCase(sprite.name, *wanted)) chosen.push_back(&sprite);
+    if (wanted && !chosen.empty()) break;
+  }
+  if (chosen.empty()) {
+    complain(wanted ? archive.name + " has no player sprite " + *wanted
+                    : archive.name + " has no player sprite that reads as a picture");
+  }
+  return chosen;
+}
+
+// The sheet of `chosen` in `output`, and their places in `positions` when
+// asked for; then what was written.
+int writeSheet(const Options& options, const OutputRules& rules, const Archive& archive,
+               const std::vector<const PlayerSprite*>& chosen, const Palette& palette,
+               const std::string& output, const std::optional<std::string>& positions) {
+  std::vector<SpriteImage> images;
+  {
+    Progress progress("Drawing frame", chosen.size());
+    for (const PlayerSprite* sprite : chosen) {
+      images.push_back(spriteImage(archive.bytes, *sprite));
+      progress.step(images.size());
+    }
+  }
+  const SheetLayout layout = layoutSheet(images, 8);
+  if (static_cast<double>(layout.width) * layout.height > kMostSheetPixels) {
+    complain("the sprites of " + archive.name + " make a sheet of " + std::to_string(layout.width) +
+             " x " + std::to_string(layout.height) + " pixels, too large to draw; try --sprite");
+    return kRefused;
+  }
+  if (int status = writePicture(rules, output, drawSheet(images, layout, palette), layout.width,
+                                layout.height);
+      status != kSuccess) {
+    return status;
+  }
+  if (positions) {
+    std::vector<Position> places;
+    for (const SheetFrame& frame : layout.frames) {
+      places.push_back({frame.name, std::nullopt, frame.x, frame.y, frame.width, frame.height});
+    }
+    if (int status = writePositionsFile(rules, *positions, places); status != kSuccess) {
+      return status;
+    }
+  }
+  say("%s: %d x %d pixels, %s of %s in %s%s%s\n", output.c_str(), layout.width, layout.height,
+      countOf(layout.frames.size(), "frame").c_str(), archive.name.c_str(),
+      countOf(static_cast<std::size_t>(layout.columns), "column").c_str(),
+      leftAsNote(options).c_str(), positions ? ("; their places in " + *positions).c_str() : "");
+  return kSuccess;
+}
+
+}  // namespace
+
+int runShow(const Options& options) {
+  if (options.inGame || options.frames) return runShowInGame(options);
+  const std::optional<std::string> output = pictureName(options, "sprites.png");
+  if (!output) return kFailed;
+  Archive archive;
+  if (auto status = loadArchive(options, archive)) return *status;
+  const std::optional<Palette> palette = requirePalette(archive);
+  if (!palette) return kRefused;
+  const std::vector<const PlayerSprite*> chosen = chooseSprites(options, archive);
+  if (chosen.empty()) return kRefused;
+  if (auto status = leaveAsRun(options, archive)) return *status;
+  const OutputRules rules = outputRules(options, archive.name);
+  if (!options.terminal) {
+    if (auto status = refuseKeptFile(rules, *output, OutputKind::Picture)) return *status;
+  }
+  if (options.terminal && options.positions) {
+    complainOfUsage("--positions goes with a picture, not with --terminal");
+    return kFailed;
+  }
+  const std::optional<std::string> positions =
+      options.positions ? std::optional<std::string>(platform::resolveFileName(*options.positions))
+                        : std::nullopt;
+  if (positions) {
+    if (auto status = refusePositionsFile(rules, *positions, *output)) return *status;
+  }
+  if (options.terminal) {
+    const SpriteImage image = spriteImage(archive.bytes, *chosen.front());
+    showColourText(terminalPicture(image, *palette));
+    return kSuccess;
+  }
+  return writeSheet(options, rules, archive, chosen, *palette, *output, positions);
+}
+
+}  // namespace huevox::mapper
