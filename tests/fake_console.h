@@ -87,6 +87,7 @@ class FakeConsoleDevice final : public ConsoleDevice {
   void dropTypedKeys() override {}
   bool waitForKeyPress() override { return true; }
   void restore() override {}
+  void leaveInput() override {}
 
  private:
   void drawn(std::string_view bytes) {

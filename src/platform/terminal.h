@@ -99,11 +99,20 @@ struct KeyEvent {
 
 // The next key from the terminal: one character, or the byte 0 and a PC scan
 // code for an extended key. A sequence that has begun is waited for briefly,
-// so a lone Escape is Escape.
+// so a lone Escape is Escape. Keys typed before openTerminal come first, in
+// order, an Enter among them as Enter (where the terminal had already made
+// it a line feed).
 KeyEvent readTerminalKey();
 
 // The next byte of the redirected standard input, as a one-character key.
+// Nothing beyond it is taken from a pipe; a file may be read ahead, until
+// leaveStandardInput.
 KeyEvent readStandardInput();
+
+// Sets a redirected standard input file back to just after the last byte
+// that readStandardInput gave, for the next reader of the same file. Safe
+// to call from a signal handler, and more than once.
+void leaveStandardInput();
 
 // Drops what was typed at the terminal and not read yet.
 void discardTypedKeys();
@@ -115,7 +124,8 @@ bool waitForKeyPress();
 // --- Signals from outside ----------------------------------------------------
 // Signals from outside: the interrupt plays the PC's Ctrl-Break, arriving
 // as a break in the key input; the ends of the process from outside and
-// crashes give the terminal back before the process ends as they say.
+// crashes give the terminal (and a redirected input's unused rest) back
+// before the process ends as they say.
 
 void installSignalHandlers();
 

@@ -26,7 +26,12 @@
 // Output processing is left as it was.
 //
 // Key input over POSIX poll and read: the terminal's bytes decoded into PC
-// keys, and the bytes of a redirected standard input.
+// keys, and the bytes of a redirected standard input. That input is shared
+// with whoever reads it after the program (`( huevox2; cat ) < answers`),
+// so the program takes from it only the bytes it uses: a regular file is
+// read ahead in blocks, and its offset is set back to just after the last
+// byte taken when the run ends; a pipe or a device cannot be set back, so
+// it is read one byte at a time, and never beyond the byte asked for.
 //
 // Signal handling over POSIX sigaction and a self-pipe that wakes the key
 // waits.
@@ -42,6 +47,7 @@
 #include <poll.h>
 #include <signal.h>
 #include <sys/ioctl.h>
+#include <sys/stat.h>
 #include <termios.h>
 #include <time.h>
 #include <unistd.h>
@@ -50,6 +56,7 @@
 #include <cerrno>
 #include <csignal>
 #include <cstddef>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
@@ -68,13 +75,20 @@ namespace huevox::platform::posix {
 // reads stays in plain statics of its own (see below).
 struct TerminalState {
   std::string drawQueue;  // drawn, not yet sent
-  // Bytes of a redirected standard input read ahead of their use.
+  // A redirected standard input that is a file is read ahead in blocks
+  // (and set back at the end); any other is read a byte at a time.
+  enum class Input { NotLookedAt, File, Stream } input = Input::NotLookedAt;
+  // Bytes of a redirected file read ahead of their use.
   unsigned char inputBuffer[4096];
   std::size_t inputStart = 0;
   std::size_t inputEnd = 0;
   bool inputEnded = false;
   // Terminal bytes taken but not yet decoded into a key.
   std::string keyBytes;
+  // Bytes that were in the terminal's queue when raw input began, typed
+  // under its own modes: a line feed among them is an Enter that the
+  // terminal turned into one (ICRNL).
+  std::size_t typedAhead = 0;
 };
 TerminalState& terminalState();
 
@@ -209,7 +223,16 @@ bool openTerminal() {
     raw.c_cc[VMIN] = 1;
     raw.c_cc[VTIME] = 0;
     g_rawModes = raw;
-    if (::tcsetattr(fd, TCSANOW, &raw) == 0) g_modesChanged = 1;
+    // Now, not after a flush: keys typed while the program started stay
+    // queued, to answer its questions in order.
+    if (::tcsetattr(fd, TCSANOW, &raw) == 0) {
+      g_modesChanged = 1;
+      int queued = 0;
+      if ((g_savedModes.c_iflag & ICRNL) != 0 && (g_savedModes.c_iflag & IGNCR) == 0 &&
+          ::ioctl(fd, FIONREAD, &queued) == 0 && queued > 0) {
+        g_state.typedAhead = static_cast<std::size_t>(queued);
+      }
+    }
   }
   g_keysFromTerminal = ::isatty(STDIN_FILENO) == 1 ? 1 : 0;
   g_tty = fd;
@@ -320,19 +343,30 @@ namespace {
 // bytes) may take to arrive; a lone Escape key is taken as Escape after it.
 constexpr int kEscapeWaitMs = 50;
 
+// The offset in a redirected standard input file just after the last byte
+// taken; -1 while the input is no such file. Read by the signal handlers
+// that end the process, so lock-free; only the key input writes it.
+std::atomic<std::int64_t> g_fileTakenTo{-1};
+static_assert(std::atomic<std::int64_t>::is_always_lock_free);
+
 struct RawInput {
   enum Kind { Byte, Break, TerminalChanged, EndOfInput, Nothing } kind;
   unsigned char byte = 0;
 };
 
-// The next byte of `fd` (the terminal, or the standard input read ahead into
-// the state's buffer), waiting without using the processor. Break when an
-// interrupt arrived, TerminalChanged when the terminal did. With `timeoutMs` >= 0 the wait is
-// bounded and gives Nothing when it runs out.
+void countFileByteTaken() {
+  g_fileTakenTo.store(g_fileTakenTo.load(std::memory_order_relaxed) + 1, std::memory_order_relaxed);
+}
+
+// The next byte of `fd` (the terminal, or a standard input file read ahead
+// into the state's buffer), waiting without using the processor. Break when
+// an interrupt arrived, TerminalChanged when the terminal did. With
+// `timeoutMs` >= 0 the wait is bounded and gives Nothing when it runs out.
 RawInput readByte(int fd, bool buffered, int timeoutMs = -1) {
   posix::TerminalState& state = posix::terminalState();
   if (buffered && state.inputStart < state.inputEnd) {
     if (posix::takeBreak()) return {RawInput::Break};
+    countFileByteTaken();
     return {RawInput::Byte, state.inputBuffer[state.inputStart++]};
   }
   if (buffered && state.inputEnded) return {RawInput::EndOfInput};
@@ -362,10 +396,13 @@ RawInput readByte(int fd, bool buffered, int timeoutMs = -1) {
       if (n < 0 && (errno == EINTR || errno == EAGAIN)) continue;
       return {RawInput::EndOfInput};
     }
+    // The file's offset moves past the block at once; a handler that ends
+    // the process meanwhile sets it back to g_fileTakenTo all the same.
     const ssize_t n = ::read(fd, state.inputBuffer, sizeof state.inputBuffer);
     if (n > 0) {
       state.inputStart = 1;
       state.inputEnd = static_cast<std::size_t>(n);
+      countFileByteTaken();
       return {RawInput::Byte, state.inputBuffer[0]};
     }
     if (n < 0 && (errno == EINTR || errno == EAGAIN)) continue;
@@ -375,7 +412,31 @@ RawInput readByte(int fd, bool buffered, int timeoutMs = -1) {
 }
 
 RawInput readTerminalByte(int timeoutMs = -1) {
-  return readByte(posix::terminalDescriptor(), false, timeoutMs);
+  RawInput input = readByte(posix::terminalDescriptor(), false, timeoutMs);
+  std::size_t& typedAhead = posix::terminalState().typedAhead;
+  if (input.kind == RawInput::Byte && typedAhead > 0) {
+    --typedAhead;
+    if (input.byte == '\n') input.byte = '\r';
+  }
+  return input;
+}
+
+// Looks once at what the redirected standard input is: a regular file
+// whose offset can be read is read ahead, anything else byte by byte.
+bool standardInputIsFile() {
+  posix::TerminalState& state = posix::terminalState();
+  if (state.input == posix::TerminalState::Input::NotLookedAt) {
+    state.input = posix::TerminalState::Input::Stream;
+    struct stat status {};
+    if (::fstat(STDIN_FILENO, &status) == 0 && S_ISREG(status.st_mode)) {
+      const off_t at = ::lseek(STDIN_FILENO, 0, SEEK_CUR);
+      if (at >= 0) {
+        g_fileTakenTo.store(at);
+        state.input = posix::TerminalState::Input::File;
+      }
+    }
+  }
+  return state.input == posix::TerminalState::Input::File;
 }
 
 // Whether a character set's name is UTF-8 ("UTF-8", "utf8", in any case).
@@ -436,17 +497,23 @@ KeyEvent readTerminalKey() {
 }
 
 KeyEvent readStandardInput() {
-  const RawInput input = readByte(STDIN_FILENO, true);
+  const RawInput input = readByte(STDIN_FILENO, standardInputIsFile());
   if (input.kind == RawInput::Break) return {KeyEvent::Break, {}};
   if (input.kind == RawInput::TerminalChanged) return {KeyEvent::TerminalChanged, {}};
   if (input.kind != RawInput::Byte) return {KeyEvent::EndOfInput, {}};
   return {KeyEvent::Key, std::string(1, static_cast<char>(input.byte))};
 }
 
+void leaveStandardInput() {
+  const std::int64_t takenTo = g_fileTakenTo.load();
+  if (takenTo >= 0) ::lseek(STDIN_FILENO, static_cast<off_t>(takenTo), SEEK_SET);
+}
+
 void discardTypedKeys() {
   const int tty = posix::terminalDescriptor();
   if (tty >= 0) ::tcflush(tty, TCIFLUSH);
   posix::terminalState().keyBytes.clear();
+  posix::terminalState().typedAhead = 0;
 }
 
 bool waitForKeyPress() {
@@ -499,10 +566,12 @@ void onContinue(int) {
   errno = saved;
 }
 
-// The process is about to end by this signal: give the terminal back first,
-// then let the signal's default action end it, so the parent sees why.
+// The process is about to end by this signal: give the terminal and the
+// unused rest of a redirected input back first, then let the signal's
+// default action end it, so the parent sees why.
 void onFatalSignal(int signal) {
   restoreTerminal();
+  leaveStandardInput();
   ::signal(signal, SIG_DFL);
   ::raise(signal);
 }
@@ -531,6 +600,7 @@ void onStop(int) {
 
 void onTerminate() {
   restoreTerminal();
+  leaveStandardInput();
   std::abort();
 }
 

@@ -14,13 +14,19 @@
 //
 // Key input over the Windows console: key events from ReadConsoleInputW,
 // turned into PC keys by console_codes.cc, and the bytes of a redirected
-// standard input from ReadFile (on a thread of their own). Both waits end
-// early for a break.
+// standard input from ReadFile. Both waits end early for a break. That
+// input is shared with whoever reads it after the program, so the program
+// takes from it only the bytes it uses: a disk file is read ahead in
+// blocks, and its file pointer is set back to just after the last byte
+// taken when the run ends (SetFilePointerEx); a pipe or a device is read
+// one byte at a time, on a thread of its own, and only when the program
+// asks for the byte.
 //
 // The breaks and ends of a Windows console program: Ctrl-C and Ctrl-Break
 // reach the console control handler (on a thread of its own) and arrive as
 // a break in the key input; closing the console window, logging off and
-// shutting down, and crashes, give the console back before the process ends.
+// shutting down, and crashes, give the console (and a redirected input's
+// unused rest) back before the process ends.
 //
 // Pauses over Sleep.
 //
@@ -45,9 +51,9 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <deque>
 #include <exception>
 #include <optional>
@@ -378,7 +384,10 @@ namespace {
 
 struct KeyInputState {
   std::deque<std::string> keys;  // decoded, not yet taken
-  // Bytes of a redirected standard input read ahead of their use.
+  // A redirected standard input that is a disk file is read ahead in
+  // blocks; any other is read a byte at a time.
+  enum class Input { NotLookedAt, File, Stream } input = Input::NotLookedAt;
+  // Bytes of a redirected file read ahead of their use.
   unsigned char inputBuffer[4096];
   DWORD inputStart = 0;
   DWORD inputEnd = 0;
@@ -388,37 +397,111 @@ struct KeyInputState {
 KeyInputState g_keys;
 bool g_waitedForClosingKey = false;
 
+// The file pointer of a redirected standard input file just after the last
+// byte taken; -1 while the input is no such file. Read by the console
+// control handler's thread at the end, so lock-free.
+std::atomic<std::int64_t> g_fileTakenTo{-1};
+static_assert(std::atomic<std::int64_t>::is_always_lock_free);
+
 // A pipe cannot be waited on together with the break, so a thread of its
-// own reads the redirected standard input, one block at a time, and hands
-// each over through two events. The events order the accesses to the block.
+// own reads the redirected standard input, one byte each time one is
+// wanted, and hands it over through two events. The events order the
+// accesses to the byte.
 struct StandardInputReader {
   HANDLE thread = nullptr;
-  HANDLE ready = nullptr;  // a block (or the end) waits in `block`
-  HANDLE taken = nullptr;  // the block was taken: read the next
-  unsigned char block[4096];
+  HANDLE wanted = nullptr;  // read the next byte
+  HANDLE ready = nullptr;   // the byte (or the end) waits in `byte`
+  bool asked = false;       // wanted, not yet ready
+  unsigned char byte = 0;
   DWORD length = 0;  // 0: the end of the input
 };
 StandardInputReader g_reader;
 
-DWORD WINAPI readStandardInputBlocks(void*) {
+DWORD WINAPI readStandardInputBytes(void*) {
   const HANDLE input = ::GetStdHandle(STD_INPUT_HANDLE);
   for (;;) {
+    ::WaitForSingleObject(g_reader.wanted, INFINITE);
     DWORD n = 0;
-    if (!::ReadFile(input, g_reader.block, sizeof g_reader.block, &n, nullptr)) n = 0;
+    if (!::ReadFile(input, &g_reader.byte, 1, &n, nullptr)) n = 0;
     g_reader.length = n;
     ::SetEvent(g_reader.ready);
     if (n == 0) return 0;
-    ::WaitForSingleObject(g_reader.taken, INFINITE);
   }
 }
 
 bool startReader() {
   if (g_reader.thread != nullptr) return true;
+  g_reader.wanted = ::CreateEventW(nullptr, FALSE, FALSE, nullptr);
   g_reader.ready = ::CreateEventW(nullptr, FALSE, FALSE, nullptr);
-  g_reader.taken = ::CreateEventW(nullptr, FALSE, FALSE, nullptr);
-  if (g_reader.ready == nullptr || g_reader.taken == nullptr) return false;
-  g_reader.thread = ::CreateThread(nullptr, 0, readStandardInputBlocks, nullptr, 0, nullptr);
+  if (g_reader.wanted == nullptr || g_reader.ready == nullptr) return false;
+  g_reader.thread = ::CreateThread(nullptr, 0, readStandardInputBytes, nullptr, 0, nullptr);
   return g_reader.thread != nullptr;
+}
+
+// Looks once at what the redirected standard input is: a disk file whose
+// pointer can be read is read ahead, anything else byte by byte.
+bool standardInputIsFile() {
+  if (g_keys.input == KeyInputState::Input::NotLookedAt) {
+    g_keys.input = KeyInputState::Input::Stream;
+    const HANDLE input = ::GetStdHandle(STD_INPUT_HANDLE);
+    LARGE_INTEGER at{};
+    if (::GetFileType(input) == FILE_TYPE_DISK &&
+        ::SetFilePointerEx(input, LARGE_INTEGER{}, &at, FILE_CURRENT)) {
+      g_fileTakenTo.store(at.QuadPart);
+      g_keys.input = KeyInputState::Input::File;
+    }
+  }
+  return g_keys.input == KeyInputState::Input::File;
+}
+
+KeyEvent takeByte(unsigned char byte) {
+  return {KeyEvent::Key, std::string(1, static_cast<char>(byte))};
+}
+
+// The next byte of a redirected file: it never blocks, so it is read here.
+KeyEvent readFileByte() {
+  if (windows::takeBreak()) return {KeyEvent::Break, {}};
+  if (g_keys.inputStart == g_keys.inputEnd) {
+    if (g_keys.inputEnded) return {KeyEvent::EndOfInput, {}};
+    DWORD n = 0;
+    if (!::ReadFile(::GetStdHandle(STD_INPUT_HANDLE), g_keys.inputBuffer, sizeof g_keys.inputBuffer,
+                    &n, nullptr) ||
+        n == 0) {
+      g_keys.inputEnded = true;
+      return {KeyEvent::EndOfInput, {}};
+    }
+    g_keys.inputStart = 0;
+    g_keys.inputEnd = n;
+  }
+  g_fileTakenTo.store(g_fileTakenTo.load(std::memory_order_relaxed) + 1, std::memory_order_relaxed);
+  return takeByte(g_keys.inputBuffer[g_keys.inputStart++]);
+}
+
+// The next byte of a pipe or a device, read when it is wanted; a break
+// while it is awaited leaves it wanted, for the next call.
+KeyEvent readStreamByte() {
+  if (g_keys.inputEnded) return {KeyEvent::EndOfInput, {}};
+  if (!startReader()) {
+    g_keys.inputEnded = true;
+    return {KeyEvent::EndOfInput, {}};
+  }
+  for (;;) {
+    if (windows::takeBreak()) return {KeyEvent::Break, {}};
+    if (!g_reader.asked) {
+      g_reader.asked = true;
+      ::SetEvent(g_reader.wanted);
+    }
+    HANDLE waits[2] = {g_reader.ready, windows::breakEvent()};
+    const DWORD count = waits[1] != nullptr ? 2 : 1;
+    const DWORD ready = ::WaitForMultipleObjects(count, waits, FALSE, INFINITE);
+    if (ready == WAIT_OBJECT_0 + 1) continue;  // the break, taken above
+    g_reader.asked = false;
+    if (ready != WAIT_OBJECT_0 || g_reader.length == 0) {
+      g_keys.inputEnded = true;
+      return {KeyEvent::EndOfInput, {}};
+    }
+    return takeByte(g_reader.byte);
+  }
 }
 
 // The character of a key in the display's code page (the OEM one, as the
@@ -492,32 +575,19 @@ KeyEvent readTerminalKey() {
 }
 
 KeyEvent readStandardInput() {
-  if (g_keys.inputStart < g_keys.inputEnd) {
-    if (windows::takeBreak()) return {KeyEvent::Break, {}};
-    return {KeyEvent::Key,
-            std::string(1, static_cast<char>(g_keys.inputBuffer[g_keys.inputStart++]))};
+  return standardInputIsFile() ? readFileByte() : readStreamByte();
+}
+
+void leaveStandardInput() {
+  const HANDLE input = ::GetStdHandle(STD_INPUT_HANDLE);
+  const std::int64_t takenTo = g_fileTakenTo.load();
+  if (takenTo >= 0) {
+    LARGE_INTEGER at{};
+    at.QuadPart = takenTo;
+    ::SetFilePointerEx(input, at, nullptr, FILE_BEGIN);
   }
-  if (g_keys.inputEnded) return {KeyEvent::EndOfInput, {}};
-  if (!startReader()) {
-    g_keys.inputEnded = true;
-    return {KeyEvent::EndOfInput, {}};
-  }
-  for (;;) {
-    if (windows::takeBreak()) return {KeyEvent::Break, {}};
-    HANDLE waits[2] = {g_reader.ready, windows::breakEvent()};
-    const DWORD count = waits[1] != nullptr ? 2 : 1;
-    const DWORD ready = ::WaitForMultipleObjects(count, waits, FALSE, INFINITE);
-    if (ready == WAIT_OBJECT_0 + 1) continue;  // the break, taken above
-    if (ready != WAIT_OBJECT_0 || g_reader.length == 0) {
-      g_keys.inputEnded = true;
-      return {KeyEvent::EndOfInput, {}};
-    }
-    std::memcpy(g_keys.inputBuffer, g_reader.block, g_reader.length);
-    g_keys.inputStart = 1;
-    g_keys.inputEnd = g_reader.length;
-    ::SetEvent(g_reader.taken);
-    return {KeyEvent::Key, std::string(1, static_cast<char>(g_keys.inputBuffer[0]))};
-  }
+  // A byte wanted when a break ended the run is not to be taken after all.
+  if (g_reader.thread != nullptr) ::CancelSynchronousIo(g_reader.thread);
 }
 
 void discardTypedKeys() {
@@ -559,17 +629,20 @@ BOOL WINAPI onControl(DWORD event) {
     default:
       // The process ends when this returns.
       restoreTerminal();
+      leaveStandardInput();
       return FALSE;
   }
 }
 
 LONG WINAPI onCrash(EXCEPTION_POINTERS*) {
   restoreTerminal();
+  leaveStandardInput();
   return EXCEPTION_CONTINUE_SEARCH;
 }
 
 void onTerminate() {
   restoreTerminal();
+  leaveStandardInput();
   std::abort();
 }
 

@@ -218,6 +218,7 @@ void runClosingStep() {
 
 void stopConsole() {
   flushScreen();
+  if (g_console.inputRedirected) g_device->leaveInput();
   if (g_console.terminalHeld) g_device->restore();
   g_console.terminalHeld = false;
   g_console.drawOnTerminal = false;

@@ -64,7 +64,8 @@ void teletypeLineEnd();
 // The closing step of a failed run: "Hit any key to return to system".
 void runClosingStep();
 
-// Gives the terminal back: modes, cursor, scrolling region.
+// Gives the terminal back (modes, cursor, scrolling region) and a
+// redirected standard input file the bytes the run has not used.
 void stopConsole();
 
 }  // namespace huevox

@@ -71,6 +71,7 @@ class SystemConsoleDevice final : public ConsoleDevice {
   }
   bool waitForKeyPress() override { return platform::waitForKeyPress(); }
   void restore() override { platform::restoreTerminal(); }
+  void leaveInput() override { platform::leaveStandardInput(); }
 };
 
 }  // namespace

@@ -65,6 +65,9 @@ class ConsoleDevice {
   virtual bool waitForKeyPress() = 0;
   // Gives the terminal back as it was found.
   virtual void restore() = 0;
+  // Leaves a redirected standard input just after the last byte read from
+  // it, for whoever reads it next.
+  virtual void leaveInput() = 0;
 };
 
 // The device of the machine, over the platform layer.

@@ -423,10 +423,12 @@ class TerminalRun(Terminal):
     first, on the terminal; `foreground` starts the program in a process
     group of its own in the foreground, as a job-control shell does (a
     program started straight from the pane's shell is in an orphaned group,
-    which the kernel never stops)."""
+    which the kernel never stops). With `held`, `before` holds the program
+    back until the test lets it go, so an emulated program's start is not
+    waited for here."""
 
     def __init__(self, args=(), cwd=".", program=None, env=None, redirect="", before="",
-                 foreground=False, width=80, height=25):
+                 foreground=False, width=80, height=25, held=False):
         if not have_tmux():
             raise unittest.SkipTest("tmux is not installed; skipping")
         self.records = tempfile.mkdtemp(prefix="huevox2-run-")
@@ -452,7 +454,7 @@ class TerminalRun(Terminal):
         except BaseException:
             shutil.rmtree(self.records, ignore_errors=True)
             raise
-        if EMULATED:
+        if EMULATED and not held:
             self._wait_for_emulator()
 
     def _wait_for_emulator(self, timeout=10.0):

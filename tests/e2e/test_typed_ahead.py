@@ -1,15 +1,20 @@
-"""Keys typed ahead on a real terminal stay with the program: what it has
-not read when the run ends is discarded, so none of it reaches the shell as
-a command; a redirected standard input is left as it is."""
+"""Keys typed ahead on a real terminal stay with the program: those typed
+before it started answer its questions in order, Enter among them, and what
+it has not read when the run ends is discarded, so none of it reaches the
+shell as a command. A redirected standard input is left to the next reader
+just after the last byte the run used, however the run ends."""
 
 import fcntl
 import os
 import shlex
+import signal
 import struct
+import subprocess
 import termios
 import time
 import unittest
 
+import compare
 import support
 import test_dialogue
 from support import HUEVOX2, Scratch
@@ -90,6 +95,204 @@ class TypedAhead(unittest.TestCase):
                 time.sleep(0.01)
         finally:
             os.close(fd)
+
+
+# Answers typed at a terminal, each after the question it answers (None:
+# at once after the key before).
+TYPED_ANSWERS = {
+    "keys only": [(test_dialogue.RESET_Q, "n"), (test_dialogue.CAMO_Q, "y"),
+                  (test_dialogue.CHANGE_Q, "n"), ("Press A", "a")],
+    "colour and coverage": [(test_dialogue.RESET_Q, "n"), (test_dialogue.CAMO_Q, "n"),
+                            (test_dialogue.COLOR_Q, "7"), (None, "Enter"), ("Press A", "a")],
+    "Enter at the key questions": [(test_dialogue.RESET_Q, "Enter"), (test_dialogue.CAMO_Q, "Enter"),
+                                   (test_dialogue.COLOR_Q, "1"), (None, "2"), (None, "Enter"),
+                                   ("Press A", "s")],
+    "camouflage colours": [(test_dialogue.RESET_Q, "n"), (test_dialogue.CAMO_Q, "y"),
+                           (test_dialogue.CHANGE_Q, "y"), (test_dialogue.PRIMARY_Q, "1"),
+                           (None, "0"), (None, "Enter"), (test_dialogue.SECONDARY_Q, "2"),
+                           (None, "Enter"), ("Press A", "p")],
+}
+
+
+class TypedBeforeTheStart(support.TerminalRunCase):
+    """Keys typed while the program starts, before it has set the terminal's
+    modes, wait in the terminal's queue, where the terminal has made each
+    Enter a line feed; they answer the questions as the same keys typed one
+    by one do."""
+
+    def run_typed(self, scratch, answers, ahead):
+        """Runs huevox2 on a terminal with `answers` typed ahead of its start
+        or one by one; returns the archive after the run."""
+        test_dialogue.build_job(scratch)
+        before = ""
+        if ahead:
+            go = scratch.file("go")
+            os.mkfifo(go)
+            before = f"read go < {shlex.quote(go)};"
+        term = support.TerminalRun([], scratch.path, before=before, held=ahead)
+        self.addCleanup(term.close)
+        if ahead:
+            keys = [key for _, key in answers]
+            term.send(*keys)
+            # The terminal has taken each key when it has echoed it.
+            echo = "".join("\n" if key == "Enter" else key for key in keys)
+            term.wait_for(lambda screen: screen.rstrip() == echo, what=f"the echo {echo!r}")
+            with open(go, "w") as started:
+                started.write("\n")
+        else:
+            for question, key in answers:
+                if question is not None:
+                    term.wait_text(question.rstrip())
+                term.send(key)
+        self.assertEqual(self.assertTerminalGivenBack(term), 0, term.history())
+        self.assertIn("Done!", term.history())
+        term.close()
+        return scratch.read("doom.wad")
+
+    def test_answers_typed_before_the_start_are_taken_in_order(self):
+        for name, answers in TYPED_ANSWERS.items():
+            with self.subTest(name), Scratch() as scratch:
+                if support.EMULATED and any(key == "Enter" for _, key in answers):
+                    self.skipTest(f"not under {os.path.basename(support.PROGRAM_PREFIX)}: Wine's "
+                                  "console reads the terminal itself, and takes the line feed "
+                                  "that the terminal made of an Enter typed before as Ctrl-J")
+                one_by_one = self.run_typed(scratch, answers, ahead=False)
+                ahead = self.run_typed(scratch, answers, ahead=True)
+                self.assertSameBytes(ahead, one_by_one)
+                self.assertNotEqual(ahead, test_dialogue.build_job(scratch)[0], "nothing changed")
+
+
+# How a run ends, with what it is given: (label, arguments, bytes the run
+# uses, bytes it leaves, exit status, the archive's state). The archive
+# "does not fit" holds a map whose one record lies outside the sprites.
+ENDS = [
+    ("Done! after the reset", [], b"y", b"\nREST\n", 0, "ok"),
+    ("Done! after the questions, CR LF", [], b"n\r\nn\r\n12\r\ns", b"\r\nREST\r\n", 0, "ok"),
+    ("Done! from the command line", ["12", "a"], b"", b"y\nREST\n", 0, "ok"),
+    ("refusal: no archive", [], b"", b"y\nREST\n", 1, "none"),
+    ("refusal: the map does not fit", [], b"y", b"\nREST\n", 1, "does not fit"),
+    ("fatal report: overflow", [], b"n\nn\n40000\n", b"a\nREST\n", 2, "ok"),
+    ("*Break* by Ctrl-C in an entry", [], b"n\nn\n12\x03", b"\nREST\n", 130, "ok"),
+]
+
+
+class RedirectedInputLeftForTheNextReader(compare.Case):
+    """`( huevox2; cat ) < file` and `... | ( huevox2; cat )`: cat gets every
+    byte after the last one the run used, for each way of ending a run."""
+
+    def place(self, scratch, archive):
+        original, _ = test_dialogue.build_job(scratch)
+        if archive == "none":
+            os.remove(scratch.file("doom.wad"))
+        elif archive == "does not fit":
+            lumps = {name: offset for name, offset, _ in support.directory(original)}
+            delta = lumps["PLAYA1"] - support.REFERENCE_ANCHOR
+            scratch.write("play.dat", support.pixel_map([(lumps["HEADER"] + 1 - delta, 5)]))
+        return original
+
+    def run_then_cat(self, scratch, args, data, from_file):
+        """Runs `( huevox2 ARGS; cat )` on `data` from a file or a pipe;
+        returns huevox2's exit status, its output and what cat read."""
+        script = ('"$0" "$@" > out; echo $? > status; exec cat > rest')
+        command = ["sh", "-c", script, HUEVOX2, *args]
+        if from_file:
+            scratch.write("in.txt", data)
+            with open(scratch.file("in.txt"), "rb") as source:
+                subprocess.run(command, cwd=scratch.path, stdin=source, check=True, timeout=60)
+        else:
+            subprocess.run(command, cwd=scratch.path, input=data, check=True, timeout=60)
+        return (int(scratch.read("status")), scratch.read("out"), scratch.read("rest"))
+
+    def test_every_byte_after_the_last_one_used_is_left(self):
+        for label, args, used, left, status, archive in ENDS:
+            for from_file in (True, False):
+                with self.subTest(label, source="file" if from_file else "pipe"), \
+                        Scratch() as scratch:
+                    original = self.place(scratch, archive)
+                    got, out, rest = self.run_then_cat(scratch, args, used + left, from_file)
+                    self.assertEqual(got, status, out)
+                    self.assertEqual(rest, left)
+                    if status == 0:
+                        self.assertIn(b"Done!", out)
+                    elif archive != "none":
+                        self.assertSameBytes(scratch.read("doom.wad"), original)
+
+    def test_nothing_is_read_ahead_from_a_pipe_while_a_question_waits(self):
+        # The rest is written only once the run has ended: a run that read
+        # ahead would have to wait for it, or would take it.
+        ends = [("*Break* by an interrupt", signal.SIGINT, 130),
+                ("a terminate", signal.SIGTERM, -signal.SIGTERM)]
+        for label, number, status in ends:
+            with self.subTest(label), Scratch() as scratch:
+                test_dialogue.build_job(scratch)
+                read_end, write_end = os.pipe()
+                with open(scratch.file("out"), "wb") as out:
+                    process = subprocess.Popen([HUEVOX2], cwd=scratch.path, stdin=read_end,
+                                               stdout=out, start_new_session=True)
+                self.addCleanup(process.kill)
+                # The line end after the second answer is not there yet: the
+                # entry waits for the next byte with nothing to skip first.
+                os.write(write_end, b"n\nn")
+                self.wait_output(scratch, test_dialogue.COLOR_Q.encode())
+                process.send_signal(number)
+                self.assertEqual(process.wait(timeout=30), status)
+                os.write(write_end, b"\n12\nREST\n")
+                os.close(write_end)
+                rest = subprocess.run(["cat"], stdin=read_end, stdout=subprocess.PIPE,
+                                      check=True, timeout=30).stdout
+                os.close(read_end)
+                self.assertEqual(rest, b"\n12\nREST\n")
+
+    @support.skip_if_emulated("a terminate ends Wine itself, with no handler of the program's")
+    def test_a_file_read_ahead_is_given_back_at_a_terminate(self):
+        # Every line asks again ("Redo from start"); the output goes to a
+        # pipe that no one reads, so the run stops half-way through the file
+        # once the pipe is full, and is ended there.
+        lines = 20000
+        data = b"n\nn\n" + b"1,2\n" * lines + b"5\na\n"
+        with Scratch() as scratch:
+            test_dialogue.build_job(scratch)
+            scratch.write("in.txt", data)
+            read_end, write_end = os.pipe()
+            fcntl.fcntl(write_end, fcntl.F_SETPIPE_SZ, 4096)
+            with open(scratch.file("in.txt"), "rb") as source:
+                process = subprocess.Popen([HUEVOX2], cwd=scratch.path, stdin=source,
+                                           stdout=write_end, start_new_session=True)
+                os.close(write_end)
+                self.addCleanup(process.kill)
+                # Half full: the run is under way, and can go no further
+                # than the pipe lets it.
+                self.wait_holding(read_end, 2048)
+                process.send_signal(signal.SIGTERM)
+                out = b""
+                while chunk := os.read(read_end, 65536):
+                    out += chunk
+                os.close(read_end)
+                self.assertEqual(process.wait(timeout=30), -signal.SIGTERM)
+                rest = subprocess.run(["cat"], stdin=source, stdout=subprocess.PIPE,
+                                      check=True, timeout=30).stdout
+        used = len(data) - len(rest)
+        self.assertEqual(rest, data[used:])
+        # Each "Redo from start" follows a line taken whole; the run may
+        # have taken a line or a part of one beyond the last shown.
+        asked = out.count(b"Redo from start")
+        self.assertLess(asked, lines // 2, "the pipe held more than the test thought")
+        self.assertIn(used, range(4 + 4 * asked, 4 + 4 * asked + 8), (asked, used))
+
+    def wait_output(self, scratch, text, timeout=10.0):
+        deadline = time.monotonic() + timeout * support.WAIT_SCALE
+        while text not in scratch.read("out"):
+            if time.monotonic() > deadline:
+                raise AssertionError(f"{text!r} never came; output: {scratch.read('out')!r}")
+            time.sleep(0.01)
+
+    def wait_holding(self, fd, size, timeout=10.0):
+        """Waits until the pipe whose reading end is `fd` holds `size` bytes."""
+        deadline = time.monotonic() + timeout * support.WAIT_SCALE
+        while struct.unpack("i", fcntl.ioctl(fd, termios.FIONREAD, b"\0" * 4))[0] < size:
+            if time.monotonic() > deadline:
+                raise AssertionError("the run's output never came")
+            time.sleep(0.01)
 
 
 if __name__ == "__main__":
