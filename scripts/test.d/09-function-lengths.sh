@@ -1,13 +1,13 @@
 #!/usr/bin/env bash
 # No function of the program's own logic (src/archive, src/recolour,
-# src/settings, src/driver) longer than 60 lines, by scripts/function-lengths;
+# src/settings, src/driver) nor of huevox2-map (src/mapper) longer than 60 lines, by scripts/function-lengths;
 # the longest functions of the rest of src are listed in the log and the
 # longest of all named on the result line. One check.
 # Bound: 5 minutes.
 set -euo pipefail
 source "${BASH_SOURCE%/*}/report.bash"
 limit=60
-held=(src/archive src/recolour src/settings src/driver)
+held=(src/archive src/recolour src/settings src/driver src/mapper)
 status=0
 if over=$(./scripts/function-lengths --limit "$limit" "${held[@]}"); then
   report 1 0

@@ -313,9 +313,6 @@ DecodedKey decodeKey(std::string_view bytes, bool final, KeyBytes encoding) {
   return dropped(2);
 }
 
-}  // namespace huevox::platform
-
-namespace huevox::platform {
 namespace {
 
 // Virtual-key codes.
@@ -400,9 +397,6 @@ std::optional<std::string> pcKey(const ConsoleKeyPress& press) {
   return std::string();
 }
 
-}  // namespace huevox::platform
-
-namespace huevox::platform {
 namespace {
 
 constexpr std::uint16_t kForegroundBits = 0x000F;

@@ -259,9 +259,6 @@ TEST(KeyDecoder, HugeParameterIsTakenAsOneDroppedKey) {
 }
 
 }  // namespace
-}  // namespace huevox::platform
-
-namespace huevox::platform {
 namespace {
 
 // Modifier sets, as the console reports them.
@@ -357,9 +354,6 @@ TEST(ConsoleKeys, ModifierKeysAloneAreNoKeyPress) {
 }
 
 }  // namespace
-}  // namespace huevox::platform
-
-namespace huevox::platform {
 
 void PrintTo(const AttributeRun& run, std::ostream* os) {
   *os << std::hex << "{0x" << run.attributes << ", \"" << run.text << "\"}";

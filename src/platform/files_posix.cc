@@ -245,9 +245,6 @@ FileStatus sizeOf(FileHandle file, std::int64_t* size) {
   return status;
 }
 
-}  // namespace huevox::platform
-
-namespace huevox::platform {
 namespace {
 
 // A file or a folder: what can be the same as another; a device or a pipe
@@ -311,9 +308,6 @@ bool isWithinFolder(const std::string& folder, const std::string& root) {
          (*inner)[outer->size()] == '/';
 }
 
-}  // namespace huevox::platform
-
-namespace huevox::platform {
 namespace {
 
 std::size_t pageSize() {
@@ -415,9 +409,6 @@ FileStatus guardMappedAccess(void (*body)(void*), void* context) {
   return posix::statusFromErrno(error);
 }
 
-}  // namespace huevox::platform
-
-namespace huevox::platform {
 namespace {
 
 std::string directoryOf(const std::string& name) {

@@ -104,9 +104,6 @@ TEST(PosixFileHandles, LetterCaseLookupGivesTheEntrysOwnName) {
 }
 
 }  // namespace
-}  // namespace huevox::platform
-
-namespace huevox::platform {
 namespace {
 
 using huevox::testing::ScopedTempDir;
@@ -205,9 +202,6 @@ TEST(PosixFileIdentity, LinksLeadIntoAFolderOrOutOfIt) {
 }
 
 }  // namespace
-}  // namespace huevox::platform
-
-namespace huevox::platform {
 namespace {
 
 using huevox::testing::ScopedTempDir;
@@ -268,9 +262,6 @@ TEST_F(PosixFileMappings, FileThatShrankUnderTheMappingIsADeviceError) {
 }
 
 }  // namespace
-}  // namespace huevox::platform
-
-namespace huevox::platform {
 namespace {
 
 using huevox::testing::readFile;

@@ -169,9 +169,6 @@ TEST(FileHandles, ErrorTextIsTheSystemsOwnLineAndAKindAloneHasOne) {
 }
 
 }  // namespace
-}  // namespace huevox::platform
-
-namespace huevox::platform {
 namespace {
 
 using huevox::testing::ScopedTempDir;
@@ -248,9 +245,6 @@ TEST(FileIdentity, FolderIsWithinItselfAndTheFoldersAboveItAsTheyResolve) {
 }
 
 }  // namespace
-}  // namespace huevox::platform
-
-namespace huevox::platform {
 namespace {
 
 using huevox::testing::readFile;
@@ -362,9 +356,6 @@ TEST_F(FileMappings, AGuardedReadOfAWholeReadOnlyMappingSeesTheFile) {
 }
 
 }  // namespace
-}  // namespace huevox::platform
-
-namespace huevox::platform {
 namespace {
 
 using huevox::testing::readFile;

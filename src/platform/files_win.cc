@@ -319,9 +319,6 @@ FileStatus sizeOf(FileHandle file, std::int64_t* size) {
   return status;
 }
 
-}  // namespace huevox::platform
-
-namespace huevox::platform {
 namespace {
 
 // A handle that may read a file's or a folder's attributes, links followed.
@@ -433,9 +430,6 @@ bool isWithinFolder(const std::string& folder, const std::string& root) {
          (outerIsRoot || isSeparator((*inner)[n]));
 }
 
-}  // namespace huevox::platform
-
-namespace huevox::platform {
 namespace {
 
 // Views start on a multiple of the allocation granularity.
@@ -527,9 +521,6 @@ FileStatus guardMappedAccess(void (*body)(void*), void* context) {
   return {};
 }
 
-}  // namespace huevox::platform
-
-namespace huevox::platform {
 namespace {
 
 std::wstring folderPrefix(const std::wstring& name) {

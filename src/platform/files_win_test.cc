@@ -53,9 +53,6 @@ TEST(WindowsFileHandles, ErrorsWithASystemCodeReadAsTheSystemDescribesThem) {
 }
 
 }  // namespace
-}  // namespace huevox::platform
-
-namespace huevox::platform {
 namespace {
 
 TEST(WindowsFileIdentity, TheFolderOfAFile) {

@@ -38,10 +38,6 @@ RegisteredGameFolders registeredGameFolders() {
   return {};
 }
 
-}  // namespace huevox::platform
-
-namespace huevox::platform {
-
 const SystemWords& systemWords() {
   static constexpr SystemWords kWords = {
       '\'',

@@ -97,10 +97,6 @@ RegisteredGameFolders registeredGameFolders() {
   return folders;
 }
 
-}  // namespace huevox::platform
-
-namespace huevox::platform {
-
 const SystemWords& systemWords() {
   static constexpr SystemWords kWords = {
       '"',

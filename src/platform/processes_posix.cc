@@ -149,6 +149,111 @@ std::optional<std::string> absolutePath(const std::string& name, std::string& er
   return result;
 }
 
+namespace {
+
+// What the child of runProgram needs, all of it built before the fork.
+struct ChildStart {
+  const char* program;
+  char* const* argv;
+  char* const* envp;
+  const char* directory;
+  int input, output;            // its standard input, and its output and error
+  int reportRead, reportWrite;  // the pipe that tells an exec's failure
+};
+
+// The child between the fork and the exec: only calls that are safe there.
+[[noreturn]] void startChild(const ChildStart& start) {
+  ::close(start.reportRead);
+  if (::dup2(start.input, 0) < 0 || ::dup2(start.output, 1) < 0 || ::dup2(start.output, 2) < 0) {
+    failChild(start.reportWrite);
+  }
+  if (::chdir(start.directory) != 0) failChild(start.reportWrite);
+  // Our own dispositions and mask are no business of the program's.
+  struct sigaction byDefault {};
+  byDefault.sa_handler = SIG_DFL;
+  sigemptyset(&byDefault.sa_mask);
+  for (int signal : {SIGPIPE, SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGTSTP, SIGCHLD}) {
+    ::sigaction(signal, &byDefault, nullptr);
+  }
+  sigset_t none;
+  sigemptyset(&none);
+  ::sigprocmask(SIG_SETMASK, &none, nullptr);
+  ::execve(start.program, start.argv, start.envp);
+  failChild(start.reportWrite);
+}
+
+// As system(3) does: while the program runs, a Ctrl-C or Ctrl-\ at the
+// terminal ends the program (which shares our process group) but not us,
+// so that we can clean up after it and say what happened. At the end no
+// program is waited for any more.
+class InterruptsIgnored {
+ public:
+  InterruptsIgnored() {
+    struct sigaction ignore {};
+    ignore.sa_handler = SIG_IGN;
+    sigemptyset(&ignore.sa_mask);
+    ::sigaction(SIGINT, &ignore, &oldInterrupt_);
+    ::sigaction(SIGQUIT, &ignore, &oldQuit_);
+  }
+  ~InterruptsIgnored() {
+    g_waitedChild = 0;
+    ::sigaction(SIGINT, &oldInterrupt_, nullptr);
+    ::sigaction(SIGQUIT, &oldQuit_, nullptr);
+  }
+  InterruptsIgnored(const InterruptsIgnored&) = delete;
+  InterruptsIgnored& operator=(const InterruptsIgnored&) = delete;
+
+ private:
+  struct sigaction oldInterrupt_ {};
+  struct sigaction oldQuit_ {};
+};
+
+// Starts the child with the held signals blocked, so that none comes
+// between the fork and the note of the program to pass it on to; one that
+// came before is passed on once it runs. The child's id, or -1 with errno.
+pid_t forkHoldingSignals(const ChildStart& start) {
+  sigset_t ending, before;
+  sigemptyset(&ending);
+  for (int signal : kEndingSignals) sigaddset(&ending, signal);
+  ::sigprocmask(SIG_BLOCK, &ending, &before);
+  const pid_t child = ::fork();
+  if (child == 0) startChild(start);
+  const int forkError = errno;
+  if (child > 0) g_waitedChild = child;
+  ::sigprocmask(SIG_SETMASK, &before, nullptr);
+  if (child > 0 && g_heldSignal != 0) ::kill(child, g_heldSignal);
+  errno = forkError;
+  return child;
+}
+
+// The error number of an exec that failed, as the child reported it on the
+// pipe (closed here); 0 when the exec succeeded and closed the pipe.
+int execError(int reportRead) {
+  int childError = 0;
+  ssize_t got = 0;
+  do {
+    got = ::read(reportRead, &childError, sizeof childError);
+  } while (got < 0 && errno == EINTR);
+  ::close(reportRead);
+  return got == static_cast<ssize_t>(sizeof childError) ? childError : 0;
+}
+
+// How a program that ran ended, from its wait status.
+ProgramEnd endOf(int status) {
+  ProgramEnd end;
+  if (WIFEXITED(status)) {
+    end.exited = true;
+    end.exitStatus = WEXITSTATUS(status);
+  } else if (WIFSIGNALED(status)) {
+    end.signal = WTERMSIG(status);
+    const char* words = ::strsignal(end.signal);
+    end.signalName = words != nullptr ? words : "signal " + std::to_string(end.signal);
+  }
+  return end;
+}
+
+}  // namespace
+
 ProgramEnd runProgram(const ProgramRun& run) {
   ProgramEnd end;
   const int input = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
@@ -161,99 +266,34 @@ ProgramEnd runProgram(const ProgramRun& run) {
     closeQuietly(output);
     return end;
   }
-  // Everything the child needs is built before the fork.
   std::vector<char*> argv = pointersTo(&run.program, run.arguments);
   std::vector<char*> envp = pointersTo(nullptr, run.environment);
-  const char* directory = run.workingDirectory.c_str();
-
-  // As system(3) does: while the program runs, a Ctrl-C or Ctrl-\ at the
-  // terminal ends the program (which shares our process group) but not us,
-  // so that we can clean up after it and say what happened.
-  struct sigaction ignore {};
-  ignore.sa_handler = SIG_IGN;
-  sigemptyset(&ignore.sa_mask);
-  struct sigaction oldInterrupt {
-  }, oldQuit{};
-  ::sigaction(SIGINT, &ignore, &oldInterrupt);
-  ::sigaction(SIGQUIT, &ignore, &oldQuit);
-  const auto restoreSignals = [&] {
-    g_waitedChild = 0;
-    ::sigaction(SIGINT, &oldInterrupt, nullptr);
-    ::sigaction(SIGQUIT, &oldQuit, nullptr);
-  };
-  // The held signals wait while the program starts, so that none comes
-  // between the fork and the note of the program to pass it on to.
-  sigset_t ending, before;
-  sigemptyset(&ending);
-  for (int signal : kEndingSignals) sigaddset(&ending, signal);
-  ::sigprocmask(SIG_BLOCK, &ending, &before);
-
-  const pid_t child = ::fork();
-  if (child == 0) {
-    ::close(report[0]);
-    if (::dup2(input, 0) < 0 || ::dup2(output, 1) < 0 || ::dup2(output, 2) < 0) {
-      failChild(report[1]);
-    }
-    if (::chdir(directory) != 0) failChild(report[1]);
-    // Our own dispositions and mask are no business of the program's.
-    struct sigaction byDefault {};
-    byDefault.sa_handler = SIG_DFL;
-    sigemptyset(&byDefault.sa_mask);
-    for (int signal : {SIGPIPE, SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGTSTP, SIGCHLD}) {
-      ::sigaction(signal, &byDefault, nullptr);
-    }
-    sigset_t none;
-    sigemptyset(&none);
-    ::sigprocmask(SIG_SETMASK, &none, nullptr);
-    ::execve(run.program.c_str(), argv.data(), envp.data());
-    failChild(report[1]);
-  }
-  const int forkError = child < 0 ? errno : 0;
-  if (child > 0) g_waitedChild = child;
-  ::sigprocmask(SIG_SETMASK, &before, nullptr);
-  // One that came before the program started is passed on now.
-  if (child > 0 && g_heldSignal != 0) ::kill(child, g_heldSignal);
+  const ChildStart start{
+      run.program.c_str(), argv.data(), envp.data(), run.workingDirectory.c_str(), input, output,
+      report[0],           report[1]};
+  const InterruptsIgnored ignored;
+  const pid_t child = forkHoldingSignals(start);
+  const int forkError = errno;
   ::close(report[1]);
   closeQuietly(input);
   closeQuietly(output);
   if (child < 0) {
-    restoreSignals();
     ::close(report[0]);
     end.startError = std::strerror(forkError);
     return end;
   }
-
-  int childError = 0;
-  ssize_t got = 0;
-  do {
-    got = ::read(report[0], &childError, sizeof childError);
-  } while (got < 0 && errno == EINTR);
-  ::close(report[0]);
-
+  const int childError = execError(report[0]);
   int status = 0;
   pid_t waited = 0;
   do {
     waited = ::waitpid(child, &status, 0);
   } while (waited < 0 && errno == EINTR);
   const int waitError = errno;
-  restoreSignals();
-  if (got == static_cast<ssize_t>(sizeof childError)) {
-    end.startError = std::strerror(childError);
+  if (childError != 0 || waited < 0) {
+    end.startError = std::strerror(childError != 0 ? childError : waitError);
     return end;
   }
-  if (waited < 0) {
-    end.startError = std::strerror(waitError);
-    return end;
-  }
-  if (WIFEXITED(status)) {
-    end.exited = true;
-    end.exitStatus = WEXITSTATUS(status);
-  } else if (WIFSIGNALED(status)) {
-    end.signal = WTERMSIG(status);
-    const char* words = ::strsignal(end.signal);
-    end.signalName = words != nullptr ? words : "signal " + std::to_string(end.signal);
-  }
-  return end;
+  return endOf(status);
 }
 
 void holdEndingSignals() {
@@ -305,9 +345,6 @@ bool removeTree(const std::string& directory) {
          g_firstRemoveError == 0;
 }
 
-}  // namespace huevox::platform
-
-namespace huevox::platform {
 namespace {
 
 double seconds(const timeval& t) {

@@ -157,9 +157,6 @@ TEST(PosixPrograms, RemoveTreeTakesEverythingUnderItButNothingALinkPointsAt) {
 }
 
 }  // namespace
-}  // namespace huevox::platform
-
-namespace huevox::platform {
 namespace {
 
 TEST(MeasuredRun, TellsHowTheProgramEnded) {

@@ -149,16 +149,24 @@ std::optional<std::string> absolutePath(const std::string& name, std::string& er
   return windows::narrowName(path);
 }
 
-ProgramEnd runProgram(const ProgramRun& run) {
-  ProgramEnd end;
-  const std::wstring program = windows::wideName(run.program);
+namespace {
+
+// The program's command line: its name, then its arguments, each quoted as
+// the program's C library splits the line.
+std::wstring commandLineOf(const std::wstring& program, const std::vector<std::string>& arguments) {
   std::wstring commandLine = windows::quotedArgument(program);
-  for (const std::string& argument : run.arguments) {
+  for (const std::string& argument : arguments) {
     commandLine += L" " + windows::quotedArgument(windows::wideText(argument));
   }
+  return commandLine;
+}
+
+// The environment block of `variables` ("NAME=value"), each ended by a
+// null and the block by another.
+std::wstring environmentBlock(const std::vector<std::string>& variables) {
   std::wstring environment;
   bool hasSystemRoot = false;
-  for (const std::string& variable : run.environment) {
+  for (const std::string& variable : variables) {
     environment += windows::wideText(variable);
     environment.push_back(L'\0');
     hasSystemRoot = hasSystemRoot || ::_strnicmp(variable.c_str(), "SYSTEMROOT=", 11) == 0;
@@ -172,6 +180,37 @@ ProgramEnd runProgram(const ProgramRun& run) {
     environment.push_back(L'\0');
   }
   environment.push_back(L'\0');
+  return environment;
+}
+
+// Waits for the started program and tells how it ended; its handles are
+// closed.
+void waitForEnd(const PROCESS_INFORMATION& started, ProgramEnd& end) {
+  ::CloseHandle(started.hThread);
+  DWORD code = 0;
+  if (::WaitForSingleObject(started.hProcess, INFINITE) != WAIT_OBJECT_0 ||
+      !::GetExitCodeProcess(started.hProcess, &code)) {
+    end.startError = lastErrorText();
+  } else if (code >= 0xC0000000u) {
+    // Ended by an exception of the system (an access violation and such).
+    end.signal = static_cast<int>(code & 0x7FFFFFFF);
+    char words[32];
+    std::snprintf(words, sizeof words, "exception 0x%08lX", static_cast<unsigned long>(code));
+    end.signalName = words;
+  } else {
+    end.exited = true;
+    end.exitStatus = static_cast<int>(code);
+  }
+  ::CloseHandle(started.hProcess);
+}
+
+}  // namespace
+
+ProgramEnd runProgram(const ProgramRun& run) {
+  ProgramEnd end;
+  const std::wstring program = windows::wideName(run.program);
+  std::wstring commandLine = commandLineOf(program, run.arguments);
+  std::wstring environment = environmentBlock(run.environment);
   HANDLE input = inheritable(L"NUL", GENERIC_READ, OPEN_EXISTING);
   HANDLE output =
       inheritable(windows::wideName(run.outputFile).c_str(), GENERIC_WRITE, CREATE_ALWAYS);
@@ -197,24 +236,7 @@ ProgramEnd runProgram(const ProgramRun& run) {
   if (!made) end.startError = lastErrorText();
   ::CloseHandle(input);
   ::CloseHandle(output);
-  if (made) {
-    ::CloseHandle(started.hThread);
-    DWORD code = 0;
-    if (::WaitForSingleObject(started.hProcess, INFINITE) != WAIT_OBJECT_0 ||
-        !::GetExitCodeProcess(started.hProcess, &code)) {
-      end.startError = lastErrorText();
-    } else if (code >= 0xC0000000u) {
-      // Ended by an exception of the system (an access violation and such).
-      end.signal = static_cast<int>(code & 0x7FFFFFFF);
-      char words[32];
-      std::snprintf(words, sizeof words, "exception 0x%08lX", static_cast<unsigned long>(code));
-      end.signalName = words;
-    } else {
-      end.exited = true;
-      end.exitStatus = static_cast<int>(code);
-    }
-    ::CloseHandle(started.hProcess);
-  }
+  if (made) waitForEnd(started, end);
   ::SetConsoleCtrlHandler(nullptr, FALSE);
   return end;
 }

@@ -30,10 +30,6 @@ void writeStandardText(StandardStream stream, std::string_view text) {
   std::fwrite(text.data(), 1, text.size(), stream == StandardStream::Error ? stderr : stdout);
 }
 
-}  // namespace huevox::platform
-
-namespace huevox::platform {
-
 std::vector<std::string> programArguments(int argc, const char* const* argv) {
   return argc > 1 ? std::vector<std::string>(argv + 1, argv + argc) : std::vector<std::string>();
 }

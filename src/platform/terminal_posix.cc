@@ -334,9 +334,6 @@ void restoreTerminal() {
   if (g_tty >= 0 && g_keysFromTerminal) ::tcflush(g_tty, TCIFLUSH);
 }
 
-}  // namespace huevox::platform
-
-namespace huevox::platform {
 namespace {
 
 // How long the rest of an escape sequence (or of a character of several
@@ -524,9 +521,6 @@ bool waitForKeyPress() {
   }
 }
 
-}  // namespace huevox::platform
-
-namespace huevox::platform {
 namespace {
 
 // Shared with the handlers: the pipe is a plain static set before they are
@@ -661,19 +655,11 @@ void installSignalHandlers() {
   std::set_terminate(onTerminate);
 }
 
-}  // namespace huevox::platform
-
-namespace huevox::platform {
-
 void pauseMilliseconds(int milliseconds) {
   timespec left{milliseconds / 1000, static_cast<long>(milliseconds % 1000) * 1000000L};
   while (::nanosleep(&left, &left) != 0 && errno == EINTR) {
   }
 }
-
-}  // namespace huevox::platform
-
-namespace huevox::platform {
 
 void writeColourSequences(std::string_view bytes) {
   std::fwrite(bytes.data(), 1, bytes.size(), stdout);

@@ -377,9 +377,6 @@ void restoreTerminal() {
   if (g_keysFromConsole.exchange(false)) ::FlushConsoleInputBuffer(g_input);
 }
 
-}  // namespace huevox::platform
-
-namespace huevox::platform {
 namespace {
 
 struct KeyInputState {
@@ -609,9 +606,6 @@ bool waitForKeyPress() {
   }
 }
 
-}  // namespace huevox::platform
-
-namespace huevox::platform {
 namespace {
 
 // Shared with the control handler's thread: set once before the handler is
@@ -678,17 +672,10 @@ void installSignalHandlers() {
   std::set_terminate(onTerminate);
 }
 
-}  // namespace huevox::platform
-
-namespace huevox::platform {
-
 void pauseMilliseconds(int milliseconds) {
   if (milliseconds > 0) ::Sleep(static_cast<DWORD>(milliseconds));
 }
 
-}  // namespace huevox::platform
-
-namespace huevox::platform {
 namespace {
 
 // The console's attributes now and its 16 colours (the classic ones where

@@ -81,12 +81,9 @@ EditEffect LineEditor::applyCharacter(unsigned char c) {
       moveTo(text_.size());
       return EditEffect::None;
     case kBackspace:
-      if (cursor_ > 0) {
-        --cursor_;
-        text_.erase(cursor_, 1);
-      } else if (!text_.empty()) {
-        text_.erase(0, 1);
-      }
+      // At the start of the line it takes the character under the cursor.
+      if (cursor_ > 0) --cursor_;
+      text_.erase(cursor_, 1);
       return EditEffect::None;
     case kCtrlR:
       insert_ = !insert_;

@@ -1,9 +1,10 @@
 // Files under small numbers: open for reading or writing, reads of a few
 // bytes at a 1-based position or where the last transfer ended, and the
 // end-of-file rule; for the pass, sizes, direct reads and mappings of open
-// files; and how an open finds a name. Nothing is ever created or
-// truncated. Every failure ends the run through the fatal error report
-// (whole_files.h has the calls whose failures come back as text).
+// files; and the presence test of a name (found as an open finds it,
+// platform::resolveFileName). Nothing is ever created or truncated. Every
+// failure ends the run through the fatal error report (whole_files.h has
+// the calls whose failures come back as text).
 #pragma once
 
 #include <cstddef>

@@ -11,12 +11,12 @@
 #include "mapper/maps/pixel_map_check.h"
 #include "mapper/paint/as_run.h"
 #include "mapper/paint/paint.h"
+#include "mapper/paint/run_ends.h"
 #include "platform/files.h"
 #include "platform/game_places.h"
 #include "recolour/coverage.h"
 #include "recolour/pass.h"
 #include "services/numbered_files.h"
-#include "services/run_end.h"
 #include "services/whole_files.h"
 
 namespace huevox::mapper {
@@ -53,20 +53,17 @@ void printTable(const PaintChoice& choice, const Palette& palette, const std::st
 // Runs huevox2's own pass with `plan` on the archive here; the pass's
 // screen output has no console to go to, so what it meets is said here.
 int paintInPlace(const RecolourPlan& plan, const SpriteAnchor& anchor, const std::string& name) {
-  try {
-    applyPlan(plan, anchor);
-  } catch (const RunEnded& end) {
-    closeAllFiles();
-    if (end.code == errors::kPermissionDenied) {
+  if (const auto end = endOfRun([&] { applyPlan(plan, anchor); })) {
+    if (end->code == errors::kPermissionDenied) {
       complain(name + " is open for writing elsewhere (a huevox2 run?), or may not be written: " +
-               messageText(end.code) + "; nothing written");
+               messageText(end->code) + "; nothing written");
       return kRefused;
     }
-    if (end.code == 0) {
+    if (end->code == 0) {
       complain("play.dat does not fit " + name + " (it changed while paint ran); nothing written");
       return kRefused;
     }
-    complain(name + ": " + messageText(end.code));
+    complain(name + ": " + messageText(end->code));
     return kFailed;
   }
   return kSuccess;

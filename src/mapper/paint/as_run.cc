@@ -7,6 +7,7 @@
 #include "mapper/games/map_files.h"
 #include "mapper/maps/pixel_map_maker.h"
 #include "mapper/paint/paint.h"
+#include "mapper/paint/run_ends.h"
 #include "mapper/paint/run_reading.h"
 #include "platform/files.h"
 #include "platform/game_places.h"
@@ -27,15 +28,11 @@ std::optional<RunSettings> readRunWords(std::string_view words, std::string& ref
     return std::nullopt;
   }
   RunSettings settings;
-  // The settings code ends a run by throwing; huevox2-map starts no console,
-  // so what that code prints on the way goes nowhere.
-  try {
-    parseCommandLine(tail, settings);
-  } catch (const RunEnded& end) {
-    if (end.code == 0) {
+  if (const auto end = endOfRun([&] { parseCommandLine(tail, settings); })) {
+    if (end->code == 0) {
       refusal = platform::typedWord(words) + " asks huevox2 for its help screen, not for colours";
     } else {
-      refusal = platform::typedWord(words) + ": " + messageText(end.code) +
+      refusal = platform::typedWord(words) + ": " + messageText(end->code) +
                 " (huevox2 stops with this report before it writes)";
     }
     return std::nullopt;
@@ -60,15 +57,15 @@ bool recolourAsRun(const RecolourPlan& plan, std::span<const unsigned char> map,
   const SpritePixelSet pixels(sprites);
 
   WriteCheck checked;
-  try {
-    bool handedOut = false;
-    checked = checkBeforeWriting(plan, delta, pixels, [&] {
-      const PixelMapStream::Block block{records.data(), handedOut ? 0 : count};
-      handedOut = true;
-      return block;
-    });
-  } catch (const RunEnded& end) {
-    refusal = messageText(end.code) + " (huevox2 stops with this report before it writes)";
+  bool handedOut = false;
+  if (const auto end = endOfRun([&] {
+        checked = checkBeforeWriting(plan, delta, pixels, [&] {
+          const PixelMapStream::Block block{records.data(), handedOut ? 0 : count};
+          handedOut = true;
+          return block;
+        });
+      })) {
+    refusal = messageText(end->code) + " (huevox2 stops with this report before it writes)";
     return false;
   }
   if (checked.misfit) {

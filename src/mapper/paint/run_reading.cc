@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "mapper/paint/paint.h"
+#include "mapper/paint/run_ends.h"
 #include "platform/game_places.h"
 #include "recolour/coverage.h"
 #include "services/console.h"
@@ -187,6 +188,29 @@ void readColourForm(const std::string& text, const RunSettings& settings, RunRea
   warnRange(settings.color, "the", reading);
 }
 
+// Camouflage takes the last coverage letter it finds anywhere in the
+// words: a warning when they hold more than one.
+void warnCoverageLetters(const std::string& text, const CoverageRule& rule,
+                         const std::string& meant, RunReading& reading) {
+  // The letters that the search met, in the order in which they outrank.
+  std::string found;
+  for (const CoverageRule& each : kCoverages) {
+    if (text.find(each.letter) != std::string::npos) found += each.letter;
+  }
+  if (found.size() > 1) {
+    std::string letters;
+    for (std::size_t i = 0; i < found.size(); ++i) {
+      letters += i == 0 ? "" : i + 1 == found.size() ? " and " : ", ";
+      letters += found[i];
+    }
+    reading.warnings.push_back("the words hold the letters " + letters +
+                               ", and huevox2 takes the last of A, P, S that it finds anywhere in "
+                               "them, inside words too: the " +
+                               lowerName(rule) + "; give one coverage letter: type " +
+                               quoted(meant) + ".");
+  }
+}
+
 void readCamouflageForm(const std::string& text, const RunSettings& settings, RunReading& reading) {
   const CoverageRule& rule = *findCoverage(settings.coverage);
   reading.lines.push_back("camouflage: " + coveragePhrase(rule) + " in " +
@@ -205,23 +229,7 @@ void readCamouflageForm(const std::string& text, const RunSettings& settings, Ru
                             (numbers.size() >= 1 ? numbers[0] : std::string("nnn")) + " " +
                             (numbers.size() >= 2 ? numbers[1] : std::string("nnn"));
 
-  // The letters that the search met, in the order in which they outrank.
-  std::string found;
-  for (const CoverageRule& each : kCoverages) {
-    if (text.find(each.letter) != std::string::npos) found += each.letter;
-  }
-  if (found.size() > 1) {
-    std::string letters;
-    for (std::size_t i = 0; i < found.size(); ++i) {
-      letters += i == 0 ? "" : i + 1 == found.size() ? " and " : ", ";
-      letters += found[i];
-    }
-    reading.warnings.push_back("the words hold the letters " + letters +
-                               ", and huevox2 takes the last of A, P, S that it finds anywhere in "
-                               "them, inside words too: the " +
-                               lowerName(rule) + "; give one coverage letter: type " +
-                               quoted(meant) + ".");
-  }
+  warnCoverageLetters(text, rule, meant, reading);
 
   std::size_t blanks = 0;
   for (char c : text) blanks += c == ' ' ? 1 : 0;
@@ -268,19 +276,15 @@ RunReading readRun(std::string_view words) {
     return reading;
   }
   RunSettings settings;
-  // The settings code ends a run by throwing; huevox2-map starts no
-  // console, so what that code prints on the way goes nowhere.
-  try {
-    parseCommandLine(tail, settings);
-  } catch (const RunEnded& end) {
-    if (end.code == 0) {
+  if (const auto end = endOfRun([&] { parseCommandLine(tail, settings); })) {
+    if (end->code == 0) {
       reading.lines.push_back(
           "the help form: huevox2 prints its parameter summary and changes nothing");
     } else {
-      reading.lines.push_back("huevox2 stops with \"" + messageText(end.code) +
+      reading.lines.push_back("huevox2 stops with \"" + messageText(end->code) +
                               "\" while it reads the words, before it writes anything");
       reading.warnings.push_back("a number in the words cannot be read as a colour (\"" +
-                                 messageText(end.code) + "\"); give colours from 0 to 255.");
+                                 messageText(end->code) + "\"); give colours from 0 to 255.");
     }
     return reading;
   }
