@@ -95,6 +95,29 @@ def line_editor():
     return [k.encode("latin-1") for k in keys]
 
 
+def mapper_text():
+    """The first byte picks the reader (mapper_text_fuzz.cc): 0 Steam's
+    library list, 1 the picture mark, 2 the name filter, 3 paint's words,
+    4 huevox2's words, 5 the positions file."""
+    vdf = ('"libraryfolders"\n{\n\t"0"\n\t{\n\t\t"path"\t\t"/home/u/.local/share/Steam"\n'
+           '\t\t"apps"\n\t\t{\n\t\t\t"2300"\t\t"123"\n\t\t}\n\t}\n'
+           '\t"1"\n\t{\n\t\t"path"\t\t"D:\\\\Games\\\\Steam"\n\t}\n}\n')
+    older = '"LibraryFolders"\n{\n\t"ContentStatsID"\t\t"-1"\n\t"1"\t\t"/mnt/games"\n}\n'
+    chunk = struct.pack(">I", 9) + b"tEXt" + b"Software\0x" + b"\0\0\0\0"
+    texts = [
+        (0, vdf.encode()), (0, older.encode()), (0, b'"cut short'),
+        (1, b""), (1, b"\x89PNG\r\n\x1a\n" + chunk), (1, b"\0\0\0\0IEND"),
+        (2, "nl\nFAKE LINE.wad \u202edaw.2mood tab\t zero\u200bwidth".encode()),
+        (2, b"\x1b[2J\xc2\x9b \xc3\xa9 \xed\xa0\x80 \xf4\x90\x80\x80 \xe2\x80"),
+        (3, b"red"), (3, b"red blue|P"), (3, b"#00ff7F|a"), (3, b"300"), (3, b"#12345"),
+        (3, b"mauve green|X"), (3, b"f" * 300),
+        (4, b"C S 176 200"), (4, b"112 S"), (4, b"R"), (4, b"C S 176 " + b"9" * 300),
+        (4, b"-1"), (4, b"/?"), (4, b"C,P,176,200"),
+        (5, b"PLAYA1\0PLAYB1\0turn 1"), (5, "caf\u00e9\0\"q\"\\\0\t\n\x7f".encode()),
+    ]
+    return [bytes([kind]) + text for kind, text in texts]
+
+
 def write(target, seeds):
     folder = os.path.join(HERE, "corpus", target)
     shutil.rmtree(folder, ignore_errors=True)
@@ -111,3 +134,4 @@ if __name__ == "__main__":
     write("sprite_check_fuzz", sprite_check())
     write("key_decoder_fuzz", key_decoder())
     write("line_editor_fuzz", line_editor())
+    write("mapper_text_fuzz", mapper_text())

@@ -6,8 +6,10 @@
 // kind the services above turn into the run's messages.
 #pragma once
 
+#include <compare>
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -120,6 +122,10 @@ TransferResult readAtOffset(FileHandle file, void* target, std::size_t count, st
 
 // Locked when another process holds the lock.
 FileStatus lockExclusive(FileHandle file);
+// The lock of a reader, which any number of readers may hold at once and
+// lockExclusive's holder excludes (and is excluded by): Locked while another
+// process holds the exclusive one. Held until the handle is closed.
+FileStatus lockShared(FileHandle file);
 // Makes what was written durable.
 FileStatus syncToDisk(FileHandle file);
 // The handle is released whatever the answer.
@@ -135,6 +141,20 @@ FileStatus sizeOf(FileHandle file, std::int64_t* size);
 // followed); false when either is missing or is neither a file nor a folder
 // (a device, a pipe).
 bool sameFile(const std::string& a, const std::string& b);
+
+// Which file or folder a name leads to (links followed), as the system
+// tells them apart: two names lead to one when their identities are equal.
+// For a set of what has been seen, where sameFile would compare each with
+// each.
+struct FileIdentity {
+  std::uint64_t volume = 0;  // the device, or the volume's serial number
+  std::uint64_t index = 0;   // the inode, or the file index
+  auto operator<=>(const FileIdentity&) const = default;
+};
+
+// Nothing when `name` is missing or neither a file nor a folder (a device,
+// a pipe), as for sameFile.
+std::optional<FileIdentity> identityOf(const std::string& name);
 
 // The name of the current directory, as the system gives it.
 FileStatus currentDirectory(std::string* path);

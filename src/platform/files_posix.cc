@@ -9,10 +9,12 @@
 //
 // The temporary file is ".huevox2-PID-XXXXXX" beside the target: short, so
 // that any name the folder can hold can be written, and recognisable. Its
-// writer holds a lock on it until it has the name or is gone. A writer that
-// was killed leaves it behind; the next replacement in that folder removes
-// every such file of this user whose process is gone and whose lock is
-// free, and nothing else.
+// writer holds a lock on it from the moment it is made until it has taken
+// the name or is gone. A writer that was killed leaves it behind; the next
+// replacement in that folder removes every such file of this user whose
+// lock is free (and whose process, as far as this one can see, is gone),
+// and nothing else. The lock decides: a process number says nothing about
+// a writer in another PID namespace that shares the folder.
 #include "platform/files.h"
 
 #include <dirent.h>
@@ -191,19 +193,21 @@ TransferResult readAtOffset(FileHandle file, void* target, std::size_t count, st
   return transferAll(file, static_cast<unsigned char*>(target), count, offset, ::pread);
 }
 
+namespace {
+
 // Programs lock a file in one of two ways that do not see each other: flock
 // and a record lock of fcntl. Both are taken, so that a holder of either is
 // refused. The record lock is one of the open file description where the
 // system has those: a classic record lock belongs to the process and would
 // be dropped when any descriptor of this file in it is closed.
-FileStatus lockExclusive(FileHandle file) {
+FileStatus lockBothWays(FileHandle file, bool exclusive) {
   FileStatus status;
   if (injectedFault(&status)) return status;
-  while (::flock(descriptor(file), LOCK_EX | LOCK_NB) != 0) {
+  while (::flock(descriptor(file), (exclusive ? LOCK_EX : LOCK_SH) | LOCK_NB) != 0) {
     if (errno != EINTR) return lastError();
   }
   struct flock whole {};
-  whole.l_type = F_WRLCK;
+  whole.l_type = exclusive ? F_WRLCK : F_RDLCK;
   whole.l_whence = SEEK_SET;
   whole.l_start = 0;
   whole.l_len = 0;  // to the end, however far the file grows
@@ -219,6 +223,16 @@ FileStatus lockExclusive(FileHandle file) {
     return lastError();
   }
   return status;
+}
+
+}  // namespace
+
+FileStatus lockExclusive(FileHandle file) {
+  return lockBothWays(file, true);
+}
+
+FileStatus lockShared(FileHandle file) {
+  return lockBothWays(file, false);
 }
 
 FileStatus syncToDisk(FileHandle file) {
@@ -271,6 +285,12 @@ bool sameFile(const std::string& a, const std::string& b) {
   if (::stat(a.c_str(), &first) != 0 || ::stat(b.c_str(), &second) != 0) return false;
   if (!isFileOrFolder(first) || !isFileOrFolder(second)) return false;
   return first.st_dev == second.st_dev && first.st_ino == second.st_ino;
+}
+
+std::optional<FileIdentity> identityOf(const std::string& name) {
+  struct stat st;
+  if (::stat(name.c_str(), &st) != 0 || !isFileOrFolder(st)) return std::nullopt;
+  return FileIdentity{static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino)};
 }
 
 FileStatus currentDirectory(std::string* path) {
@@ -463,24 +483,73 @@ bool processIsGone(pid_t pid) {
   return ::kill(pid, 0) != 0 && errno == ESRCH;
 }
 
+bool sameEntry(const struct stat& a, const struct stat& b) {
+  return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+}
+
 // Removes the temporary files in `directory` that writers of this user left
-// when they were killed: their process is gone and nobody holds their lock.
+// when they were killed: nobody holds their lock. The entry is looked at
+// before it is opened, and opened without waiting, so that a FIFO or a
+// device of such a name (anyone may make one in a shared folder such as
+// /tmp) is passed over rather than waited on.
 void removeLeftTemporaries(const std::string& directory) {
   DIR* dir = ::opendir(directory.c_str());
   if (dir == nullptr) return;
+  const int folder = ::dirfd(dir);
   while (const dirent* entry = ::readdir(dir)) {
     const pid_t writer = writerOf(entry->d_name);
     if (writer == 0 || writer == ::getpid() || !processIsGone(writer)) continue;
-    const int fd = ::openat(::dirfd(dir), entry->d_name, O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+    struct stat named;
+    if (::fstatat(folder, entry->d_name, &named, AT_SYMLINK_NOFOLLOW) != 0 ||
+        !S_ISREG(named.st_mode) || named.st_uid != ::geteuid()) {
+      continue;
+    }
+    const int fd =
+        ::openat(folder, entry->d_name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     if (fd < 0) continue;
-    struct stat st;
-    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == ::geteuid() &&
-        ::flock(fd, LOCK_EX | LOCK_NB) == 0) {
-      ::unlinkat(::dirfd(dir), entry->d_name, 0);
+    struct stat opened;
+    if (::fstat(fd, &opened) == 0 && S_ISREG(opened.st_mode) && sameEntry(opened, named) &&
+        ::flock(fd, LOCK_EX | LOCK_NB) == 0 &&
+        ::fstatat(folder, entry->d_name, &named, AT_SYMLINK_NOFOLLOW) == 0 &&
+        sameEntry(opened, named)) {
+      // Removed while the lock is ours, so a writer that made the file a
+      // moment ago finds, once it has the lock, that its file lost its name.
+      ::unlinkat(folder, entry->d_name, 0);
     }
     ::close(fd);
   }
   ::closedir(dir);
+}
+
+// A new temporary file beside `name`, locked: its descriptor, or -1 with
+// errno set. A run that cleans up may take such a file for a left one in
+// the moment between its making and its lock; the file is then made again.
+int makeLockedTemporary(const std::string& directory, std::string& temporary) {
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    temporary = directory + "/" + std::string(kTemporaryPrefix) + std::to_string(::getpid()) + "-" +
+                std::string(kUniqueLength, 'X');
+    const int fd = ::mkstemp(temporary.data());
+    if (fd < 0) return -1;
+    int locked;
+    while ((locked = ::flock(fd, LOCK_EX)) != 0 && errno == EINTR) {
+    }
+    if (locked != 0) {
+      const int error = errno;
+      ::close(fd);
+      ::unlink(temporary.c_str());
+      errno = error;
+      return -1;
+    }
+    struct stat mine;
+    struct stat named;
+    if (::fstat(fd, &mine) == 0 && ::lstat(temporary.c_str(), &named) == 0 &&
+        sameEntry(mine, named)) {
+      return fd;
+    }
+    ::close(fd);
+  }
+  errno = EEXIST;
+  return -1;
 }
 
 int replace(const std::string& name, const unsigned char* bytes, std::size_t size,
@@ -489,20 +558,15 @@ int replace(const std::string& name, const unsigned char* bytes, std::size_t siz
   if (!replaceExisting && ::lstat(name.c_str(), &st) == 0) return EEXIST;
   const std::string directory = directoryOf(name);
   removeLeftTemporaries(directory);
-  std::string temporary = directory + "/" + std::string(kTemporaryPrefix) +
-                          std::to_string(::getpid()) + "-" + std::string(kUniqueLength, 'X');
-  const int fd = ::mkstemp(temporary.data());
+  std::string temporary;
+  const int fd = makeLockedTemporary(directory, temporary);
   if (fd < 0) return errno;
-  // Held until the file is closed: while it is held, or the process lives,
-  // no later run takes the file for one that was left behind.
-  ::flock(fd, LOCK_EX);
   // mkstemp makes the file private; give it the mode a plain create would.
   const mode_t mask = ::umask(0);
   ::umask(mask);
   int error = ::fchmod(fd, 0666 & ~mask) == 0 ? 0 : errno;
   if (error == 0) error = writeEverything(fd, bytes, size);
   if (error == 0 && ::fsync(fd) != 0) error = errno;
-  if (::close(fd) != 0 && error == 0) error = errno;
   if (error == 0) {
     if (replaceExisting) {
       if (::rename(temporary.c_str(), name.c_str()) != 0) error = errno;
@@ -516,10 +580,11 @@ int replace(const std::string& name, const unsigned char* bytes, std::size_t siz
       error = errno;
     }
   }
-  if (error != 0) {
-    ::unlink(temporary.c_str());
-    return error;
-  }
+  if (error != 0) ::unlink(temporary.c_str());
+  // The lock goes with the descriptor, once the file has its name or is
+  // gone; what it holds was synced above, so its closing decides nothing.
+  ::close(fd);
+  if (error != 0) return error;
   return syncDirectory(directory);
 }
 

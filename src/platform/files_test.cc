@@ -127,6 +127,35 @@ TEST(FileHandles, SecondLockIsLockedUntilTheFirstIsClosed) {
   EXPECT_TRUE(closeHandle(second.handle).ok());
 }
 
+// Readers share their lock with each other, never with a writer: a reader
+// is refused while the pass writes, and the pass while a reader reads.
+TEST(FileHandles, ReadersShareTheirLockAndAWriterExcludesThem) {
+  ScopedTempDir dir;
+  writeFile("archive", Bytes{1, 2, 3});
+  const OpenResult reader = openExisting("archive", false);
+  const OpenResult other = openExisting("archive", false);
+  const OpenResult writer = openExisting("archive", true);
+  ASSERT_TRUE(reader.status.ok());
+  ASSERT_TRUE(other.status.ok());
+  ASSERT_TRUE(writer.status.ok());
+  EXPECT_TRUE(lockShared(reader.handle).ok());
+  EXPECT_TRUE(lockShared(other.handle).ok());
+  EXPECT_EQ(lockExclusive(writer.handle).kind, FileError::Locked);
+  unsigned char byte = 0;
+  EXPECT_EQ(readAtOffset(reader.handle, &byte, 1, 1).count, 1u) << "the lock keeps no reader out";
+  EXPECT_EQ(byte, 2);
+  EXPECT_TRUE(closeHandle(reader.handle).ok());
+  EXPECT_EQ(lockExclusive(writer.handle).kind, FileError::Locked) << "one reader is left";
+  EXPECT_TRUE(closeHandle(other.handle).ok());
+  EXPECT_TRUE(lockExclusive(writer.handle).ok());
+  const OpenResult late = openExisting("archive", false);
+  ASSERT_TRUE(late.status.ok());
+  EXPECT_EQ(lockShared(late.handle).kind, FileError::Locked);
+  EXPECT_TRUE(closeHandle(writer.handle).ok());
+  EXPECT_TRUE(lockShared(late.handle).ok());
+  EXPECT_TRUE(closeHandle(late.handle).ok());
+}
+
 TEST(LetterCase, OnlyTheCaseOfAsciiLettersMayDiffer) {
   EXPECT_TRUE(equalsIgnoringCase("Doom2.WAD", "doom2.wad"));
   EXPECT_TRUE(equalsIgnoringCase("", ""));
@@ -198,6 +227,11 @@ TEST(FileIdentity, SameFileIsOneFileUnderAnyOfItsNames) {
     SCOPED_TRACE(c.a + " and " + c.b);
     EXPECT_EQ(sameFile(c.a, c.b), c.same);
     EXPECT_EQ(sameFile(c.b, c.a), c.same);
+    // The identities say the same, where both names have one.
+    const auto a = identityOf(c.a);
+    const auto b = identityOf(c.b);
+    EXPECT_EQ(a.has_value() && b.has_value() && *a == *b, c.same);
+    EXPECT_EQ(a.has_value(), c.a != "missing");
   }
 }
 

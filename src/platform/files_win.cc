@@ -278,20 +278,33 @@ TransferResult readAtOffset(FileHandle file, void* target, std::size_t count, st
   return result;
 }
 
-FileStatus lockExclusive(FileHandle file) {
+namespace {
+
+// Advisory, as the POSIX lock is: one byte far beyond the end of any
+// archive, so that it keeps a second writer that asks for it away while
+// readers (a game, another handle of this process) read the bytes as
+// ever. A lock on the bytes themselves would shut every other handle out.
+FileStatus lockBeyondTheEnd(FileHandle file, DWORD flags) {
   FileStatus status;
   if (injectedFault(&status)) return status;
-  // Advisory, as the POSIX lock is: one byte far beyond the end of any
-  // archive, so that it keeps a second writer that asks for it away while
-  // readers (a game, another handle of this process) read the bytes as
-  // ever. A lock on the bytes themselves would shut every other handle out.
   OVERLAPPED beyond{};
   beyond.OffsetHigh = 0x40000000;  // 2^62
-  if (!::LockFileEx(handleOf(file), LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0, 1, 0,
-                    &beyond)) {
+  if (!::LockFileEx(handleOf(file), flags | LOCKFILE_FAIL_IMMEDIATELY, 0, 1, 0, &beyond)) {
     return lastStatus();
   }
   return status;
+}
+
+}  // namespace
+
+FileStatus lockExclusive(FileHandle file) {
+  return lockBeyondTheEnd(file, LOCKFILE_EXCLUSIVE_LOCK);
+}
+
+// Without LOCKFILE_EXCLUSIVE_LOCK, LockFileEx takes a shared lock of the
+// same byte, which an exclusive one of another handle excludes.
+FileStatus lockShared(FileHandle file) {
+  return lockBeyondTheEnd(file, 0);
 }
 
 FileStatus syncToDisk(FileHandle file) {
@@ -371,19 +384,22 @@ std::string driveOf(const std::string& directory) {
 }  // namespace
 
 bool sameFile(const std::string& a, const std::string& b) {
-  BY_HANDLE_FILE_INFORMATION first{};
-  BY_HANDLE_FILE_INFORMATION second{};
-  for (auto [name, information] : {std::pair{&a, &first}, std::pair{&b, &second}}) {
-    HANDLE file = openForAttributes(*name);
-    if (file == INVALID_HANDLE_VALUE) return false;
-    const bool isDisk = ::GetFileType(file) == FILE_TYPE_DISK;
-    const bool read = ::GetFileInformationByHandle(file, information) != 0;
-    ::CloseHandle(file);
-    if (!isDisk || !read) return false;
-  }
-  return first.dwVolumeSerialNumber == second.dwVolumeSerialNumber &&
-         first.nFileIndexHigh == second.nFileIndexHigh &&
-         first.nFileIndexLow == second.nFileIndexLow;
+  const std::optional<FileIdentity> first = identityOf(a);
+  const std::optional<FileIdentity> second = identityOf(b);
+  return first && second && *first == *second;
+}
+
+std::optional<FileIdentity> identityOf(const std::string& name) {
+  HANDLE file = openForAttributes(name);
+  if (file == INVALID_HANDLE_VALUE) return std::nullopt;
+  BY_HANDLE_FILE_INFORMATION information{};
+  const bool isDisk = ::GetFileType(file) == FILE_TYPE_DISK;
+  const bool read = ::GetFileInformationByHandle(file, &information) != 0;
+  ::CloseHandle(file);
+  if (!isDisk || !read) return std::nullopt;
+  return FileIdentity{
+      information.dwVolumeSerialNumber,
+      (std::uint64_t{information.nFileIndexHigh} << 32) | information.nFileIndexLow};
 }
 
 FileStatus currentDirectory(std::string* path) {

@@ -76,13 +76,18 @@ void endByHeldSignal();
 
 // A new directory, private to this user, in the temporary directory ($TMPDIR
 // when that is absolute, else /tmp), named `prefix`, this process's id, "-"
-// and a unique part; nothing (and `error` set) when it cannot be made. The
-// folders of that prefix that this user's processes left when they were
-// killed (their process is gone) are removed first.
+// and a unique part; nothing (and `error` set) when it cannot be made. While
+// this process lives and has not removed it (removeTree), it holds a lock
+// on the folder. The folders of that prefix that this user's processes left
+// when they were killed are removed first: those whose lock nobody holds
+// (and whose process, as far as this one sees, is gone). A process number
+// alone decides nothing, as a run in another PID namespace may have one
+// that is free here.
 std::optional<std::string> makeScratchDirectory(const std::string& prefix, std::string& error);
 
 // Removes `directory` and everything under it, never following a symbolic
-// link out of it. False when something was left.
+// link out of it, and lets go of its lock when it is a scratch folder of
+// ours. False when something was left.
 bool removeTree(const std::string& directory);
 
 // --- A measured run ----------------------------------------------------------

@@ -10,6 +10,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <ftw.h>
+#include <sys/file.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -19,6 +20,8 @@
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
+#include <utility>
+#include <vector>
 
 namespace huevox::platform {
 namespace {
@@ -67,7 +70,8 @@ void noteEndingSignal(int signal) {
 }
 
 // Whether `entry` is a scratch folder name of `prefix` whose process is
-// gone; its process id then in `pid`.
+// gone, as far as this process can see: a run in another PID namespace may
+// live under a number that is free here, so this alone decides nothing.
 bool namesLeftFolder(const std::string& entry, const std::string& prefix) {
   if (entry.compare(0, prefix.size(), prefix) != 0) return false;
   const std::string rest = entry.substr(prefix.size());
@@ -82,20 +86,58 @@ bool namesLeftFolder(const std::string& entry, const std::string& prefix) {
   return ::kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH;
 }
 
+bool sameEntry(const struct stat& a, const struct stat& b) {
+  return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+}
+
+// The scratch folders this process made and has not removed, each with the
+// descriptor of the folder itself, whose lock says to other runs that its
+// maker lives: the lock goes only when the folder is removed or the process
+// ends, however it ends.
+std::vector<std::pair<std::string, int>>& heldFolders() {
+  static std::vector<std::pair<std::string, int>> held;
+  return held;
+}
+
+// The folder `name` in `parent` opened and locked against every other run,
+// or -1; the lock may be waited for only by its maker (`wait`), which waits
+// for nothing but a run that is removing it.
+int lockFolder(int parent, const char* name, bool wait, struct stat& opened) {
+  const int fd =
+      ::openat(parent, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return -1;
+  int locked;
+  while ((locked = ::flock(fd, LOCK_EX | (wait ? 0 : LOCK_NB))) != 0 && errno == EINTR) {
+  }
+  if (locked != 0 || ::fstat(fd, &opened) != 0) {
+    ::close(fd);
+    return -1;
+  }
+  return fd;
+}
+
+// Removes the folders of `prefix` in `parent` that this user's runs left
+// when they were killed: no live run holds their lock.
 void removeLeftFolders(const std::string& parent, const std::string& prefix) {
   DIR* dir = ::opendir(parent.c_str());
   if (dir == nullptr) return;
-  std::vector<std::string> left;
+  const int folder = ::dirfd(dir);
   while (const dirent* entry = ::readdir(dir)) {
     if (!namesLeftFolder(entry->d_name, prefix)) continue;
-    struct stat st;
-    if (::fstatat(::dirfd(dir), entry->d_name, &st, AT_SYMLINK_NOFOLLOW) == 0 &&
-        S_ISDIR(st.st_mode) && st.st_uid == ::geteuid()) {
-      left.push_back(parent + "/" + entry->d_name);
+    struct stat named;
+    if (::fstatat(folder, entry->d_name, &named, AT_SYMLINK_NOFOLLOW) != 0 ||
+        !S_ISDIR(named.st_mode) || named.st_uid != ::geteuid()) {
+      continue;
     }
+    struct stat opened;
+    const int fd = lockFolder(folder, entry->d_name, false, opened);
+    if (fd < 0) continue;
+    // Removed while the lock is ours: the run that made it a moment ago
+    // and waits for the lock then finds it gone, and makes another.
+    if (sameEntry(opened, named)) removeTree(parent + "/" + entry->d_name);
+    ::close(fd);
   }
   ::closedir(dir);
-  for (const std::string& folder : left) removeTree(folder);
 }
 
 }  // namespace
@@ -331,18 +373,43 @@ std::optional<std::string> makeScratchDirectory(const std::string& prefix, std::
   const char* tmpdir = std::getenv("TMPDIR");
   const std::string parent = tmpdir != nullptr && tmpdir[0] == '/' ? tmpdir : "/tmp";
   removeLeftFolders(parent, prefix);
-  std::string pattern = parent + "/" + prefix + std::to_string(::getpid()) + "-XXXXXX";
-  if (::mkdtemp(pattern.data()) == nullptr) {  // made with mode 0700
-    error = "cannot make a scratch folder in " + parent + ": " + std::strerror(errno);
-    return std::nullopt;
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    std::string pattern = parent + "/" + prefix + std::to_string(::getpid()) + "-XXXXXX";
+    if (::mkdtemp(pattern.data()) == nullptr) {  // made with mode 0700
+      error = "cannot make a scratch folder in " + parent + ": " + std::strerror(errno);
+      return std::nullopt;
+    }
+    struct stat opened;
+    const int fd = lockFolder(AT_FDCWD, pattern.c_str(), true, opened);
+    if (fd < 0) {
+      error = "cannot lock the scratch folder " + pattern + ": " + std::strerror(errno);
+      ::rmdir(pattern.c_str());
+      return std::nullopt;
+    }
+    struct stat named;
+    if (::lstat(pattern.c_str(), &named) == 0 && sameEntry(opened, named)) {
+      heldFolders().emplace_back(pattern, fd);
+      return pattern;
+    }
+    ::close(fd);  // another run took it for a left one before we had the lock
   }
-  return pattern;
+  error = "cannot make a scratch folder in " + parent + ": " + std::strerror(EEXIST);
+  return std::nullopt;
 }
 
 bool removeTree(const std::string& directory) {
   g_firstRemoveError = 0;
-  return ::nftw(directory.c_str(), removeEntry, 16, FTW_DEPTH | FTW_PHYS) == 0 &&
-         g_firstRemoveError == 0;
+  const bool removed = ::nftw(directory.c_str(), removeEntry, 16, FTW_DEPTH | FTW_PHYS) == 0 &&
+                       g_firstRemoveError == 0;
+  auto& held = heldFolders();
+  for (auto it = held.begin(); it != held.end(); ++it) {
+    if (it->first == directory) {
+      ::close(it->second);
+      held.erase(it);
+      break;
+    }
+  }
+  return removed;
 }
 
 namespace {

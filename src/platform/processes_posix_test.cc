@@ -5,7 +5,9 @@
 //
 // Measured runs of small system programs: how each ended, where its
 // standard streams lead, and its peak memory and processor time.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -154,6 +156,23 @@ TEST(PosixPrograms, RemoveTreeTakesEverythingUnderItButNothingALinkPointsAt) {
   EXPECT_FALSE(std::filesystem::exists(*scratch));
   EXPECT_EQ(readText("outside"), "keep");
   EXPECT_FALSE(removeTree(*scratch));
+}
+
+// What tells another run that the folder's maker lives, in whatever PID
+// namespace it runs: the lock on the folder, held until the folder is gone.
+TEST(PosixPrograms, AScratchFolderIsLockedUntilItIsRemoved) {
+  ScopedTempDir dir;
+  ScopedEnvironment tmpdir("TMPDIR", dir.path());
+  std::string error;
+  const auto scratch = makeScratchDirectory("huevox2-test-", error);
+  ASSERT_TRUE(scratch) << error;
+  const int other = ::open(scratch->c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  ASSERT_GE(other, 0);
+  EXPECT_NE(::flock(other, LOCK_EX | LOCK_NB), 0) << "nobody holds its lock";
+  EXPECT_EQ(errno, EWOULDBLOCK);
+  EXPECT_TRUE(removeTree(*scratch));
+  EXPECT_EQ(::flock(other, LOCK_EX | LOCK_NB), 0) << "its lock outlived it";
+  ::close(other);
 }
 
 }  // namespace

@@ -73,4 +73,16 @@ bool textEquals(std::string_view a, std::string_view b) {
   return a == b;
 }
 
+std::string quotedWord(std::string_view word) {
+  if (word.size() <= kLongestQuotedWord) return "'" + std::string(word) + "'";
+  std::size_t cut = kLongestQuotedWord;
+  // Back to the start of a character: a UTF-8 continuation byte is 10xxxxxx.
+  const auto continues = [&](std::size_t at) {
+    return (static_cast<unsigned char>(word[at]) & 0xC0u) == 0x80u;
+  };
+  for (std::size_t back = 0; back < 3 && cut > 0 && continues(cut); ++back) --cut;
+  return "'" + std::string(word.substr(0, cut)) + "...' (" + std::to_string(word.size()) +
+         " bytes)";
+}
+
 }  // namespace huevox

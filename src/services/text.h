@@ -2,6 +2,7 @@
 // found", and a blank is the byte 20h alone.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <source_location>
 #include <string>
@@ -27,5 +28,12 @@ std::int16_t findText(int start, std::string_view text, std::string_view pattern
 std::int16_t findText(std::string_view text, std::string_view pattern);
 std::int16_t textLength(std::string_view text);
 bool textEquals(std::string_view a, std::string_view b);
+
+// `word` in single quotes, as a refusal names what it refuses. A word of
+// more than kLongestQuotedWord bytes is cut there (not inside a UTF-8
+// character), with its length said: 'ffffffff...' (100000 bytes), so that
+// a refusal stays a line that can be read.
+inline constexpr std::size_t kLongestQuotedWord = 40;
+std::string quotedWord(std::string_view word);
 
 }  // namespace huevox

@@ -100,5 +100,18 @@ TEST(TextEquals, NeedsSameLengthAndBytes) {
   EXPECT_FALSE(textEquals(std::string_view("A\0", 2), "A"));
 }
 
+TEST(QuotedWord, ALongWordIsCutWithItsLengthSaid) {
+  EXPECT_EQ(quotedWord("red"), "'red'");
+  EXPECT_EQ(quotedWord(""), "''");
+  const std::string longest(kLongestQuotedWord, 'f');
+  EXPECT_EQ(quotedWord(longest), "'" + longest + "'");
+  EXPECT_EQ(quotedWord(std::string(100000, 'f')), "'" + longest + "...' (100000 bytes)");
+  // Not inside a character: "é" is two bytes, and the cut falls between.
+  std::string accented(kLongestQuotedWord - 1, 'a');
+  accented += "\xc3\xa9tc";
+  EXPECT_EQ(quotedWord(accented), "'" + std::string(kLongestQuotedWord - 1, 'a') + "...' (" +
+                                      std::to_string(accented.size()) + " bytes)");
+}
+
 }  // namespace
 }  // namespace huevox

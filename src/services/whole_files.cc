@@ -6,20 +6,48 @@
 
 #include "platform/files.h"
 #include "platform/standard_streams.h"
+#include "platform/terminal.h"
 
 namespace huevox {
 
 using platform::FileError;
 using platform::FileStatus;
 
-bool readWholeFile(const std::string& name, std::vector<unsigned char>& bytes, std::string& error) {
+namespace {
+
+// Takes the reader's lock on `file`, waiting a little for a holder of the
+// exclusive one to let go.
+FileStatus lockForReading(platform::FileHandle file) {
+  constexpr int kStepMilliseconds = 20;
+  FileStatus locked = platform::lockShared(file);
+  for (int waited = 0; locked.kind == FileError::Locked && waited < kArchiveLockWaitMilliseconds;
+       waited += kStepMilliseconds) {
+    platform::pauseMilliseconds(kStepMilliseconds);
+    locked = platform::lockShared(file);
+  }
+  return locked;
+}
+
+bool readWhole(const std::string& name, std::vector<unsigned char>& bytes, std::string& error,
+               bool asReader) {
   const platform::OpenResult opened = platform::openExisting(name, false);
   if (!opened.status.ok()) {
     error = platform::fileErrorText(opened.status);
     return false;
   }
+  FileStatus failure;
+  if (asReader) {
+    failure = lockForReading(opened.handle);
+    if (failure.kind == FileError::Locked) {
+      platform::closeHandle(opened.handle);
+      error =
+          "another program is writing it (it holds its lock); nothing was read, try again "
+          "once it is done";
+      return false;
+    }
+  }
   std::int64_t size = 0;
-  FileStatus failure = platform::sizeOf(opened.handle, &size);
+  if (failure.ok()) failure = platform::sizeOf(opened.handle, &size);
   if (failure.ok()) {
     bytes.resize(static_cast<std::size_t>(size));
     const platform::TransferResult got =
@@ -30,9 +58,21 @@ bool readWholeFile(const std::string& name, std::vector<unsigned char>& bytes, s
       failure.kind = FileError::DeviceError;  // the file shrank while we read it
     }
   }
+  // Closing lets go of the lock.
   platform::closeHandle(opened.handle);
   if (!failure.ok()) error = platform::fileErrorText(failure);
   return failure.ok();
+}
+
+}  // namespace
+
+bool readWholeFile(const std::string& name, std::vector<unsigned char>& bytes, std::string& error) {
+  return readWhole(name, bytes, error, false);
+}
+
+bool readWholeArchive(const std::string& name, std::vector<unsigned char>& bytes,
+                      std::string& error) {
+  return readWhole(name, bytes, error, true);
 }
 
 bool readFilePart(const std::string& name, std::int64_t offset, std::size_t count,

@@ -15,6 +15,15 @@ namespace huevox {
 // description of the failure in `error`.
 bool readWholeFile(const std::string& name, std::vector<unsigned char>& bytes, std::string& error);
 
+// Reads a whole archive as readWholeFile does, holding a reader's lock while
+// it reads, so that it never reads one that a pass is writing (the pass
+// holds the exclusive lock meanwhile). A lock held elsewhere is waited for
+// a little (kArchiveLockWaitMilliseconds); then the read is refused, with words that
+// say so in `error`.
+inline constexpr int kArchiveLockWaitMilliseconds = 3000;
+bool readWholeArchive(const std::string& name, std::vector<unsigned char>& bytes,
+                      std::string& error);
+
 // Up to `count` bytes of regular file `name` from the 0-based `offset`, and
 // its size; false when it cannot be opened or read.
 bool readFilePart(const std::string& name, std::int64_t offset, std::size_t count,

@@ -178,6 +178,35 @@ class GamePlaces(unittest.TestCase):
             self.assertEqual(f.read(), game_archive(EDITION_LUMPS["Freedoom: Phase 1"]),
                              "the archive was written to")
 
+    def test_names_that_would_forge_or_reverse_a_line_are_shown_with_question_marks(self):
+        # A line feed would forge a line of the list; U+202E (right-to-left
+        # override) shows the rest of the line reversed; a tab and a zero
+        # width space move or hide what follows.
+        names = {"nl\nFAKE LINE.wad": "nl?FAKE LINE.wad",
+                 "rlo\u202edaw.wad": "rlo?daw.wad",
+                 "tab\tzero\u200bwidth.wad": "tab?zero?width.wad"}
+        for name in names:
+            self.put("waddir", name, ["MAP01"])
+        result = mapper(self.here, "init", "--list",
+                        env=self.env({"DOOMWADDIR": "{root}/waddir"}))
+        self.assertEqual(result.returncode, 0, result.stderr)
+        lines = result.stdout.decode().split("\n")
+        folder = self.tree.file("waddir")
+        shown = sorted(line.split(". ", 1)[1] for line in lines if line[:4].strip().endswith("."))
+        self.assertEqual(shown, sorted(os.path.join(folder, n) for n in names.values()))
+        # The heading, two lines for each archive, the closing line.
+        self.assertEqual(len(lines), 1 + 2 * len(names) + 1 + 1, result.stdout)
+        self.assertEqual(lines[-1], "")
+        self.assertNotIn("\u202e", result.stdout.decode())
+        self.assertFalse(any(line.startswith("FAKE") for line in lines))
+
+        # The one it takes, when init names it.
+        taken = mapper(self.here, "init", env=self.env({"DOOMWADDIR": "{root}/waddir"}))
+        self.assertEqual(taken.returncode, 0, taken.stderr)
+        first = taken.stdout.decode().split("\n")[0]
+        self.assertIn(f"taking the first, {folder}/", first)
+        self.assertNotIn("\t", first)
+
     def test_list_takes_no_archive(self):
         result = mapper(self.here, "init", "--list", "game.wad", env=self.env())
         self.assertEqual(result.returncode, 2)

@@ -398,6 +398,50 @@ class InGame(compare.Case):
         self.assertIn(b"exited with status 3", again.stderr)
         self.assertEqual(sorted(os.listdir(tmp)), sorted(kept))
 
+    @support.skip_if_emulated("a POSIX PID namespace")
+    def test_a_run_in_another_pid_namespace_leaves_a_live_runs_scratch_folder(self):
+        # As in a container or a sandbox that shares /tmp with the host: the
+        # live run's process number is free in the other namespace, and only
+        # the folder's lock can tell that the run lives.
+        if shutil.which("unshare") is None:
+            raise unittest.SkipTest("unshare is not installed (util-linux); skipping")
+        probe = subprocess.run(["unshare", "--pid", "--fork", "true"], stdout=subprocess.PIPE,
+                               stderr=subprocess.PIPE, timeout=10)
+        if probe.returncode != 0:
+            raise unittest.SkipTest("a PID namespace cannot be made here (it needs root or "
+                                    "user namespaces): " + probe.stderr.decode().strip())
+        scratch = self.scratch()
+        living = self.start_waiting_engine(scratch)
+        tmp = scratch.file("tmp")
+        folders = os.listdir(tmp)
+        self.assertEqual(len(folders), 1, folders)
+        os.makedirs(scratch.file("other/bin"))
+        scratch.write("other/bin/dsda-doom", b"#!/bin/sh\nexit 3\n")
+        os.chmod(scratch.file("other/bin/dsda-doom"), 0o755)
+        shutil.copyfile(scratch.file("doom2.wad"), scratch.file("other/doom2.wad"))
+        env = dict(self.engine_env, PATH=scratch.file("other/bin") + ":/usr/bin:/bin")
+        for _ in range(3):
+            # The number of the live run is free in a new namespace (its
+            # first processes have the smallest numbers).
+            other = subprocess.run(
+                ["unshare", "--pid", "--fork", "sh", "-c",
+                 f'kill -0 {living.pid} 2>/dev/null && exit 99; exec "$0" show --in-game',
+                 HUEVOX2_MAP], cwd=scratch.file("other"), env=env, stdout=subprocess.PIPE,
+                stderr=subprocess.PIPE, timeout=20)
+            self.assertEqual(other.returncode, 2, other.stderr)
+            self.assertIn(b"exited with status 3", other.stderr)
+            self.assertEqual(os.listdir(tmp), folders, "the live run's folder was removed")
+        self.assertIsNone(living.poll())
+        os.killpg(living.pid, signal.SIGKILL)
+        living.communicate(timeout=10)
+        # Killed, its lock is free: the next run, in either namespace, takes
+        # the folder for a left one.
+        other = subprocess.run(["unshare", "--pid", "--fork", HUEVOX2_MAP, "show", "--in-game"],
+                               cwd=scratch.file("other"), env=env, stdout=subprocess.PIPE,
+                               stderr=subprocess.PIPE, timeout=20)
+        self.assertEqual(other.returncode, 2, other.stderr)
+        self.assertEqual(os.listdir(tmp), [])
+
     @support.skip_if_emulated("show --in-game is not offered on Windows (test_windows.InGame "
                               "shows so)")
     def test_a_choice_that_huevox2_refuses_is_refused_before_the_engine_runs(self):

@@ -136,6 +136,28 @@ class Paint(Folder):
                 self.assertSameBytes(self.scratch.read("doom2.wad"), original)
         self.assertFalse(self.scratch.exists("play.dat"), "a missing map was created")
 
+    def test_a_long_word_is_shortened_in_its_refusal_with_its_length_said(self):
+        original = self.use()
+        # Long, but within the longest command line Windows takes (32,767).
+        long_word = "f" * 20000
+        shown = b"'" + b"f" * 40 + b"...' (20000 bytes)"
+        for args, words in [
+            (["paint", long_word], shown + b" is no colour"),
+            (["paint", "red", "--coverage", long_word], b"not " + shown),
+            (["show", "--paint", long_word, "-o", "p.png"], shown + b" is no colour"),
+            (["show", "--as", "C S 176 " + "9" * 20000, "-o", "p.png"],
+             b"'C S 176 " + b"9" * 32 + b"...' (20008 bytes): Overflow"),
+            (["make", "--" + long_word], b"unknown option '--" + b"f" * 38 + b"...'"),
+        ]:
+            with self.subTest(args[0]):
+                result = mapper(self.scratch, *args)
+                self.assertNotEqual(result.returncode, 0)
+                self.assertIn(words, result.stderr)
+                self.assertLess(len(result.stderr) + len(result.stdout), 2000,
+                                "the word was echoed whole")
+                self.assertSameBytes(self.scratch.read("doom2.wad"), original)
+                self.assertFalse(self.scratch.exists("p.png"))
+
     @support.skip_if_emulated("Wine's LockFileEx is a POSIX record lock, which the test's "
                               "flock does not meet")
     def test_a_held_lock_refuses_the_paint(self):

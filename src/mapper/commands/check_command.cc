@@ -25,21 +25,21 @@ int runCheck(const Options& options) {
   }
   const MapCheck check = checkPixelMap(archive.bytes, archive.sprites, map);
   if (!check.anchorFound) {
-    say("%s does not fit %s: the archive has no PLAYA1 lump\n", mapName.c_str(),
-        archive.name.c_str());
+    say("%s does not fit %s: the archive has no PLAYA1 lump\n", visibleName(mapName).c_str(),
+        visibleName(archive.name).c_str());
     return kRefused;
   }
   if (check.bad) {
-    say("%s does not fit %s: record %llu targets byte %lld, %s\n", mapName.c_str(),
-        archive.name.c_str(), wide(check.bad->number), static_cast<long long>(check.bad->target),
-        check.bad->why.c_str());
+    say("%s does not fit %s: record %llu targets byte %lld, %s\n", visibleName(mapName).c_str(),
+        visibleName(archive.name).c_str(), wide(check.bad->number),
+        static_cast<long long>(check.bad->target), check.bad->why.c_str());
     say("Records: %llu naming pixels up to that one; player sprites: %zu\n", wide(check.records),
         check.sprites);
     return kRefused;
   }
-  say("%s fits %s: %llu records on %s, shifted by %lld bytes\n", mapName.c_str(),
-      archive.name.c_str(), wide(check.records), countOf(check.sprites, "player sprite").c_str(),
-      static_cast<long long>(check.delta));
+  say("%s fits %s: %llu records on %s, shifted by %lld bytes\n", visibleName(mapName).c_str(),
+      visibleName(archive.name).c_str(), wide(check.records),
+      countOf(check.sprites, "player sprite").c_str(), static_cast<long long>(check.delta));
   if (check.ignored != 0) {
     say("Records with a position of 0 or less, which name no pixel: %llu\n", wide(check.ignored));
   }
@@ -53,7 +53,7 @@ int runCheck(const Options& options) {
   if (check.missed() != 0) {
     say("Warning: player sprite pixels that %s leaves out: %llu; a run leaves them as "
         "they are (is the map cut short?)\n",
-        mapName.c_str(), wide(check.missed()));
+        visibleName(mapName).c_str(), wide(check.missed()));
     return kRefused;
   }
   return kSuccess;

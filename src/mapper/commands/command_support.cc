@@ -49,15 +49,25 @@ bool isControl(char32_t code) {
   return (code < 0x20 && code != '\n') || (code >= 0x7F && code <= 0x9F);
 }
 
-}  // namespace
+// What reorders text or hides itself: the bidirectional marks (ALM, LRM,
+// RLM), embeddings and overrides (U+202A-U+202E) and isolates
+// (U+2066-U+2069); the zero-width space, joiners, word joiner and the
+// byte order mark; and the line and paragraph separators, line breaks of
+// their own.
+bool isHidingOrReordering(char32_t code) {
+  return code == 0x061C || (code >= 0x200B && code <= 0x200F) ||
+         (code >= 0x2028 && code <= 0x202E) || (code >= 0x2060 && code <= 0x2064) ||
+         (code >= 0x2066 && code <= 0x2069) || code == 0xFEFF;
+}
 
-std::string visibleText(std::string_view text) {
+std::string visible(std::string_view text, bool oneLine) {
   std::string shown;
   shown.reserve(text.size());
   for (std::size_t at = 0; at < text.size();) {
     char32_t code = 0;
     const std::size_t length = sequenceAt(text, at, code);
-    if (length == 0 || isControl(code)) {
+    if (length == 0 || isControl(code) || isHidingOrReordering(code) ||
+        (oneLine && (code == '\n' || code == '\t'))) {
       shown += '?';
       at += length == 0 ? 1 : length;
     } else {
@@ -66,6 +76,16 @@ std::string visibleText(std::string_view text) {
     }
   }
   return shown;
+}
+
+}  // namespace
+
+std::string visibleText(std::string_view text) {
+  return visible(text, false);
+}
+
+std::string visibleName(std::string_view name) {
+  return visible(name, true);
 }
 
 void say(const char* format, ...) {
@@ -83,7 +103,7 @@ void say(const char* format, ...) {
 
 void complain(const std::string& message) {
   platform::writeStandardText(platform::StandardStream::Error,
-                              "huevox2-map: " + visibleText(message) + "\n");
+                              "huevox2-map: " + visibleName(message) + "\n");
 }
 
 void complainOfUsage(const std::string& message) {
@@ -105,7 +125,7 @@ std::optional<int> loadArchive(const Options& options, Archive& archive) {
     return kRefused;
   }
   std::string error;
-  if (!readWholeFile(archive.name, archive.bytes, error)) {
+  if (!readWholeArchive(archive.name, archive.bytes, error)) {
     complain(cannotRead(archive.name, error));
     return kFailed;
   }

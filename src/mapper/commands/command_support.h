@@ -17,10 +17,19 @@
 namespace huevox::mapper {
 
 // `text` as it may go to a terminal: a control byte other than the line
-// feed (C0, DEL, and C1 written in UTF-8) and a byte that is no part of
-// UTF-8 become '?', as ls shows a name, so that a name or an engine's
-// output cannot drive the user's terminal.
+// feed (C0, DEL, and C1 written in UTF-8), a character that reorders or
+// hides text (the bidirectional marks, embeddings, overrides and isolates,
+// the zero-width characters, the line and paragraph separators) and a byte
+// that is no part of UTF-8 become '?', as ls shows a name, so that a name
+// or an engine's output cannot drive the user's terminal or read as other
+// than it is.
 std::string visibleText(std::string_view text);
+
+// `name` (or any outside text) as it may stand in a line of ours: as
+// visibleText makes it, and with a line feed or a tab as '?' too, so that
+// a name cannot make a line of its own or move the rest of one. Every
+// name that a line of ours shows goes through here.
+std::string visibleName(std::string_view name);
 
 // printf to standard output, with the result made visible (visibleText):
 // every line of ours that holds a name or outside text goes through here.
@@ -31,7 +40,8 @@ std::string visibleText(std::string_view text);
 #endif
 void say(const char* format, ...);
 
-// "huevox2-map: MESSAGE" on standard error, the message made visible.
+// "huevox2-map: MESSAGE" on standard error, the message made visible as a
+// name is (visibleName): one line, whatever names it holds.
 void complain(const std::string& message);
 
 // The same for a command line that is refused, then the line that points

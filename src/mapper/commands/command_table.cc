@@ -10,6 +10,8 @@
 #include "mapper/commands/commands.h"
 #include "platform/game_places.h"
 
+#include "services/text.h"
+
 namespace huevox::mapper {
 namespace {
 
@@ -76,12 +78,12 @@ std::optional<std::string> takeOption(const Tables& tables, const CommandRow& co
     arg.resize(equals);
   }
   const OptionRow* row = findOption(tables, arg);
-  if (row == nullptr) return "unknown option '" + arg + "'";
+  if (row == nullptr) return "unknown option " + quotedWord(arg);
   if (std::strchr(command.options, row->key) == nullptr) {
-    return "'" + options.command + "' takes no option '" + arg + "'";
+    return quotedWord(options.command) + " takes no option " + quotedWord(arg);
   }
   if (row->value == nullptr) {
-    if (attached) return "option '" + arg + "' takes no value";
+    if (attached) return "option " + quotedWord(arg) + " takes no value";
     options.*(row->flag) = true;
     return std::nullopt;
   }
@@ -91,9 +93,9 @@ std::optional<std::string> takeOption(const Tables& tables, const CommandRow& co
   } else if (at + 1 < args.size()) {
     value = args[++at];
   } else {
-    return "option '" + arg + "' needs a value";
+    return "option " + quotedWord(arg) + " needs a value";
   }
-  if (value.empty()) return "option '" + arg + "' needs a value";
+  if (value.empty()) return "option " + quotedWord(arg) + " needs a value";
   options.*(row->text) = value;
   return std::nullopt;
 }
@@ -318,7 +320,7 @@ Parsed parseArguments(const std::vector<std::string>& args, const Tables& tables
   Options& options = parsed.options;
   options.command = args[0];
   const CommandRow* command = findCommand(tables, options.command);
-  if (command == nullptr) return refuse("unknown command '" + options.command + "'");
+  if (command == nullptr) return refuse("unknown command " + quotedWord(options.command));
 
   bool operandsOnly = false;
   for (std::size_t i = 1; i < args.size(); ++i) {
@@ -334,7 +336,7 @@ Parsed parseArguments(const std::vector<std::string>& args, const Tables& tables
     if (auto refusal = takeOption(tables, *command, args, i, options)) return refuse(*refusal);
   }
   if (options.operands.size() > command->mostOperands) {
-    return refuse("too many operands for '" + options.command + "'");
+    return refuse("too many operands for " + quotedWord(options.command));
   }
   if (options.operands.size() < command->fewestOperands) {
     return refuse(options.command + " needs " + command->missingOperand);

@@ -14,7 +14,7 @@ int runDemoWad(const Options& options) {
       status != kSuccess) {
     return status;
   }
-  say("%s: a demo archive with %s\n", name.c_str(),
+  say("%s: a demo archive with %s\n", visibleName(name).c_str(),
       countOf(demoFrames().size(), "player sprite").c_str());
   return kSuccess;
 }

@@ -15,10 +15,10 @@ int runExplain(const Options& options) {
     words += operand;
   }
   const RunReading reading = readRun(words);
-  say("huevox2 %s reads:\n", platform::typedWord(words).c_str());
-  for (const std::string& line : reading.lines) say("  %s\n", line.c_str());
+  say("huevox2 %s reads:\n", visibleName(wordsAsTyped(words)).c_str());
+  for (const std::string& line : reading.lines) say("  %s\n", visibleName(line).c_str());
   for (const std::string& warning : reading.warnings) {
-    say("Warning: %s\n", warning.c_str());
+    say("Warning: %s\n", visibleName(warning).c_str());
   }
   return kSuccess;
 }

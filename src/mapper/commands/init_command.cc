@@ -61,10 +61,10 @@ void printNextSteps(const std::string& archive) {
       "  %s%splay it\n"
       "  huevox2-map pwad -o marine.wad --as %cC S 176 200%c\n"
       "                                       or leave %s alone: a PWAD for -file\n",
-      q, q, archive.c_str(), inGame, play.c_str(),
+      q, q, visibleName(archive).c_str(), inGame, play.c_str(),
       play.size() + 3 <= kColumn ? std::string(kColumn - 2 - play.size(), ' ').c_str()
                                  : (std::string("\n") + std::string(kColumn, ' ')).c_str(),
-      q, q, archive.c_str());
+      q, q, visibleName(archive).c_str());
 }
 
 // "$DOOMWADDIR (/a), Steam (/b), ...": where init looked, each place once.
@@ -86,14 +86,14 @@ int listArchives(const std::vector<FoundArchive>& found, const std::vector<Searc
   if (found.empty()) {
     say("No game archive found. Looked in:\n");
     for (const SearchPlace& place : places) {
-      say("  %s  (%s)\n", place.folder.c_str(), place.where.c_str());
+      say("  %s  (%s)\n", visibleName(place.folder).c_str(), visibleName(place.where).c_str());
     }
     return kRefused;
   }
   say("Game archives found, in the order init takes them:\n");
   for (std::size_t i = 0; i < found.size(); ++i) {
-    say("%3zu. %s\n     %s, from %s\n", i + 1, found[i].path.c_str(), found[i].edition->name,
-        found[i].where.c_str());
+    say("%3zu. %s\n     %s, from %s\n", i + 1, visibleName(found[i].path).c_str(),
+        found[i].edition->name, visibleName(found[i].where).c_str());
   }
   say("init takes the first; %s takes another.\n",
       platform::typedCommand("huevox2-map init ARCHIVE").c_str());
@@ -104,13 +104,14 @@ int listArchives(const std::vector<FoundArchive>& found, const std::vector<Searc
 void printTaken(const std::vector<FoundArchive>& found) {
   const FoundArchive& first = found.front();
   if (found.size() == 1) {
-    say("Found %s (%s, from %s).\n", first.path.c_str(), first.edition->name, first.where.c_str());
+    say("Found %s (%s, from %s).\n", visibleName(first.path).c_str(), first.edition->name,
+        visibleName(first.where).c_str());
     return;
   }
   say("Found %zu game archives; taking the first, %s (%s, from %s).\n"
       "%s lists them; %s takes another.\n",
-      found.size(), first.path.c_str(), first.edition->name, first.where.c_str(),
-      platform::typedCommand("huevox2-map init --list").c_str(),
+      found.size(), visibleName(first.path).c_str(), first.edition->name,
+      visibleName(first.where).c_str(), platform::typedCommand("huevox2-map init --list").c_str(),
       platform::typedCommand("huevox2-map init ARCHIVE").c_str());
 }
 
@@ -165,7 +166,7 @@ std::optional<int> findSource(const Options& options, std::string& source) {
 // folder that is not the archive's own.
 std::optional<int> readSource(Archive& archive, const char*& target) {
   std::string error;
-  if (!readWholeFile(archive.name, archive.bytes, error)) {
+  if (!readWholeArchive(archive.name, archive.bytes, error)) {
     complain(cannotRead(archive.name, error));
     return kFailed;
   }
@@ -203,7 +204,7 @@ std::optional<int> checkArchivesHere(const Archive& archive, const char* target,
     const std::string present = platform::resolveFileName(name);
     if (!isHere(present)) continue;
     std::vector<unsigned char> bytes;
-    if (!readWholeFile(present, bytes, error)) {
+    if (!readWholeArchive(present, bytes, error)) {
       complain(cannotRead(present, error) + " (nothing written)");
       return kFailed;
     }
@@ -211,7 +212,8 @@ std::optional<int> checkArchivesHere(const Archive& archive, const char* target,
     if (!same && name == target && isRecolouredCopy(bytes, archive.bytes)) {
       say("%s here is the copy of %s, recoloured; %s brings back the original. "
           "Nothing to do.\n",
-          present.c_str(), archive.name.c_str(), platform::typedCommand("huevox2 R").c_str());
+          visibleName(present).c_str(), visibleName(archive.name).c_str(),
+          platform::typedCommand("huevox2 R").c_str());
       return kSuccess;
     }
     if (!same) {
@@ -247,17 +249,19 @@ int writeFolder(const Options& options, Archive& archive, const char* target, bo
         status != kSuccess) {
       return status;
     }
-    say("Copied %s to %s, the name huevox2 looks for.\n", archive.name.c_str(), target);
+    say("Copied %s to %s, the name huevox2 looks for.\n", visibleName(archive.name).c_str(),
+        target);
   } else {
     say("%s is already here.\n", target);
   }
   if (mapHere) {
-    say("%s is already here (kept; huevox2-map check tells whether it fits).\n", mapName.c_str());
+    say("%s is already here (kept; huevox2-map check tells whether it fits).\n",
+        visibleName(mapName).c_str());
   } else {
     if (int status = writeOutput(rules, mapName, made.bytes, OutputKind::Map); status != kSuccess) {
       return status;
     }
-    say("Made %s: %llu pixels of %s.\n", mapName.c_str(), wide(made.summary.records),
+    say("Made %s: %llu pixels of %s.\n", visibleName(mapName).c_str(), wide(made.summary.records),
         countOf(made.summary.sprites, "player sprite").c_str());
   }
   printNextSteps(target);

@@ -95,12 +95,12 @@ int runMake(const Options& options) {
     return status;
   }
   say("%s: the map fits this archive, shifted by %lld bytes (PLAYA1 at byte %lld)\n",
-      archive.name.c_str(), static_cast<long long>(s.delta),
+      visibleName(archive.name).c_str(), static_cast<long long>(s.delta),
       static_cast<long long>(s.anchorOffset));
   say("Player sprites: %zu (%zu sharing the picture of an earlier one)\n", s.sprites,
       s.sharedSprites);
-  say("Pixels: %llu records written to %s\n", wide(s.records), output.c_str());
-  for (const std::string& line : rangeSummaryLines(s)) say("%s\n", line.c_str());
+  say("Pixels: %llu records written to %s\n", wide(s.records), visibleName(output).c_str());
+  for (const std::string& line : rangeSummaryLines(s)) say("%s\n", visibleName(line).c_str());
   say("Left out (index 255, which a record cannot hold): %llu\n", wide(s.leftOut));
   return kSuccess;
 }

@@ -107,10 +107,13 @@ std::optional<int> refuseOutput(const OutputRules& rules, const std::string& nam
   if (!platform::entryExists(name)) return std::nullopt;
   bool replace = rules.force;
   if (kind == OutputKind::Picture && !replace) {
-    // A picture that huevox2-map wrote is its to replace.
+    // A picture that huevox2-map wrote is its to replace. Only its first
+    // chunks are read: a large file of the name costs no more than a small
+    // one to refuse.
     std::vector<unsigned char> bytes;
-    std::string error;
-    replace = canOpenForReading(name) && readWholeFile(name, bytes, error) && isOurPicture(bytes);
+    std::int64_t size = 0;
+    replace = canOpenForReading(name) && readFilePart(name, 0, kPictureMarkWithin, bytes, size) &&
+              isOurPicture(bytes);
   }
   if (replace) return std::nullopt;
   return refuseAsTaken(rules, name);

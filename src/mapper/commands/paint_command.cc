@@ -31,7 +31,7 @@ std::string hexOf(const Rgb& rgb) {
 void printTable(const PaintChoice& choice, const Palette& palette, const std::string& archive) {
   const RecolourPlan plan = planOfChoice(choice, palette);
   say("paint %s, by the PLAYPAL of %s (the other base colours stay):\n",
-      paintChoiceText(choice).c_str(), archive.c_str());
+      paintChoiceText(choice).c_str(), visibleName(archive).c_str());
   say("base         %-16s", choice.first.label.c_str());
   if (choice.second) say("  %s", choice.second->label.c_str());
   say("\n");
@@ -140,8 +140,8 @@ int runPaint(const Options& options) {
   const RecolourPlan plan = planOfChoice(choice, *palette);
   archive = {};
   if (const int status = paintInPlace(plan, anchor, *name); status != kSuccess) return status;
-  say("%s: %s, through %s; %s puts the original colours back.\n", name->c_str(),
-      paintChoiceText(choice).c_str(), defaultMapName().c_str(),
+  say("%s: %s, through %s; %s puts the original colours back.\n", visibleName(*name).c_str(),
+      paintChoiceText(choice).c_str(), visibleName(defaultMapName()).c_str(),
       platform::typedCommand("huevox2 R").c_str());
   return kSuccess;
 }

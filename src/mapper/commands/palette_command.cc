@@ -58,8 +58,8 @@ int runPalette(const Options& options) {
       status != kSuccess) {
     return status;
   }
-  say("%s: %d x %d pixels, the 256 colours of the PLAYPAL of %s\n", output->c_str(), chart.width,
-      chart.height, archive.name.c_str());
+  say("%s: %d x %d pixels, the 256 colours of the PLAYPAL of %s\n", visibleName(*output).c_str(),
+      chart.width, chart.height, visibleName(archive.name).c_str());
   say("Index N fills the cell at column N %% %d, row N / %d (%d x %d pixels each).\n",
       kChartColumns, kChartColumns, kChartCellWidth, kChartCellHeight);
   say("%s\n", paletteLegend().c_str());

@@ -33,14 +33,16 @@ int runPwad(const Options& options) {
       status != kSuccess) {
     return status;
   }
-  say("%s: %s of %s%s\n", output.c_str(), countOf(archive.sprites.size(), "player sprite").c_str(),
-      archive.name.c_str(), leftAsNote(options).c_str());
-  say("%s is left as it is. To play with these sprites:\n", archive.name.c_str());
+  say("%s: %s of %s%s\n", visibleName(output).c_str(),
+      countOf(archive.sprites.size(), "player sprite").c_str(), visibleName(archive.name).c_str(),
+      visibleName(leftAsNote(options)).c_str());
+  say("%s is left as it is. To play with these sprites:\n", visibleName(archive.name).c_str());
   say("  a port that loads sprites from a PWAD (dsda-doom, PrBoom+, GZDoom): -file %s\n",
-      output.c_str());
-  say("  chocolate-doom and other vanilla-faithful engines: -merge %s\n", output.c_str());
+      visibleName(output).c_str());
+  say("  chocolate-doom and other vanilla-faithful engines: -merge %s\n",
+      visibleName(output).c_str());
   say("  the DOS engine: merge them into the archive, %s (on a copy)\n",
-      platform::typedCommand("deutex -merge " + output).c_str());
+      visibleName(platform::typedCommand("deutex -merge " + output)).c_str());
   return kSuccess;
 }
 

@@ -73,10 +73,12 @@ int writeSheet(const Options& options, const OutputRules& rules, const Archive& 
       return status;
     }
   }
-  say("%s: %d x %d pixels, %s of %s in %s%s%s\n", output.c_str(), layout.width, layout.height,
-      countOf(layout.frames.size(), "frame").c_str(), archive.name.c_str(),
+  say("%s: %d x %d pixels, %s of %s in %s%s%s\n", visibleName(output).c_str(), layout.width,
+      layout.height, countOf(layout.frames.size(), "frame").c_str(),
+      visibleName(archive.name).c_str(),
       countOf(static_cast<std::size_t>(layout.columns), "column").c_str(),
-      leftAsNote(options).c_str(), positions ? ("; their places in " + *positions).c_str() : "");
+      visibleName(leftAsNote(options)).c_str(),
+      positions ? ("; their places in " + visibleName(*positions)).c_str() : "");
   return kSuccess;
 }
 

@@ -246,7 +246,7 @@ std::optional<int> prepare(const InGameRequest& request, const OutputRules& rule
                            Prepared& prepared) {
   std::vector<unsigned char> archive;
   std::string error;
-  if (!readWholeFile(request.archive, archive, error)) {
+  if (!readWholeArchive(request.archive, archive, error)) {
     complain("cannot read " + request.archive + ": " + error);
     return kFailed;
   }
@@ -363,13 +363,15 @@ int writeSheet(const InGameRequest& request, const OutputRules& rules, const InG
   }
   if (status != kSuccess) return status;
   say("%s: %d x %d pixels, %zu frames of %s%s, played on %s by %s in %d columns%s\n",
-      request.output.c_str(), sheet.width, sheet.height, sheet.cells.size(),
-      request.archive.c_str(), request.spritesNote.c_str(), level.level.c_str(),
-      request.engine.c_str(), sheet.columns,
-      request.positionsOutput ? ("; their places in " + *request.positionsOutput).c_str() : "");
+      visibleName(request.output).c_str(), sheet.width, sheet.height, sheet.cells.size(),
+      visibleName(request.archive).c_str(), visibleName(request.spritesNote).c_str(),
+      level.level.c_str(), visibleName(request.engine).c_str(), sheet.columns,
+      request.positionsOutput
+          ? ("; their places in " + visibleName(*request.positionsOutput)).c_str()
+          : "");
   if (request.framesOutput) {
-    say("%s: %d frames, raw RGB24 %d x %d\n", request.framesOutput->c_str(), inGameDemoTics(),
-        kFrameWidth, kFrameHeight);
+    say("%s: %d frames, raw RGB24 %d x %d\n", visibleName(*request.framesOutput).c_str(),
+        inGameDemoTics(), kFrameWidth, kFrameHeight);
   }
   return kSuccess;
 }

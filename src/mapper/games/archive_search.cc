@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <set>
 
 #include "platform/files.h"
 #include "platform/game_places.h"
@@ -46,12 +47,23 @@ bool endsInWad(const std::string& name) {
          platform::equalsIgnoringCase(std::string_view(name).substr(name.size() - 4), ".wad");
 }
 
-void addSteamLibrary(std::vector<std::string>& libraries, const std::string& library) {
-  for (const std::string& known : libraries) {
-    if (known == library || platform::sameFile(known, library)) return;
+// What a search has met already, each thing once: by its name, and by the
+// file or folder it leads to, so that another spelling of it (a link, a
+// trailing "/") counts as met too. Sets, so that the search stays linear in
+// what it meets, be it thousands of folders.
+class Seen {
+ public:
+  // False when `name`, or what it leads to, was met before; else notes it.
+  bool first(const std::string& name) {
+    if (!names_.insert(name).second) return false;
+    const std::optional<platform::FileIdentity> identity = platform::identityOf(name);
+    return !identity || identities_.insert(*identity).second;
   }
-  libraries.push_back(library);
-}
+
+ private:
+  std::set<std::string> names_;
+  std::set<platform::FileIdentity> identities_;
+};
 
 }  // namespace
 
@@ -104,15 +116,18 @@ namespace {
 void addStorePlaces(std::vector<SearchPlace>& places, const std::vector<std::string>& steamRoots,
                     const std::vector<std::string>& gog, char separator) {
   std::vector<std::string> libraries;
+  Seen seenLibraries;
   for (const std::string& root : steamRoots) {
     if (!platform::isFolder(root)) continue;
-    addSteamLibrary(libraries, root);
+    if (seenLibraries.first(root)) libraries.push_back(root);
     std::vector<unsigned char> vdf;
     std::string error;
     if (readWholeFile(joined(root, "steamapps/libraryfolders.vdf", separator), vdf, error)) {
       for (std::string library : steamLibraries(std::string(vdf.begin(), vdf.end()))) {
         if (separator == '\\') library = withBackslashes(library);
-        if (platform::isFolder(library)) addSteamLibrary(libraries, library);
+        if (platform::isFolder(library) && seenLibraries.first(library)) {
+          libraries.push_back(library);
+        }
       }
     }
   }
@@ -185,14 +200,9 @@ std::vector<SearchPlace> searchPlaces(const Environment& environment,
 
 std::vector<FoundArchive> findArchives(const std::vector<SearchPlace>& places, bool windowsPlaces) {
   std::vector<FoundArchive> found;
-  std::vector<std::string> seen;
+  Seen seen;
   for (const SearchPlace& place : places) {
-    if (!platform::isFolder(place.folder)) continue;
-    const bool again = std::any_of(seen.begin(), seen.end(), [&](const std::string& folder) {
-      return folder == place.folder || platform::sameFile(folder, place.folder);
-    });
-    if (again) continue;
-    seen.push_back(place.folder);
+    if (!platform::isFolder(place.folder) || !seen.first(place.folder)) continue;
     std::vector<FoundArchive> here;
     for (const std::string& name : platform::folderEntries(place.folder)) {
       if (!endsInWad(name)) continue;

@@ -3,9 +3,13 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <map>
 #include <string>
 #include <vector>
+
+#include "test_support.h"
+#include "test_wad.h"
 
 namespace huevox::mapper {
 namespace {
@@ -118,6 +122,29 @@ TEST(SteamLibraries, BothFormsOfTheList) {
       "\t\"ContentStatsID\"\t\t\"-1\"\n\t\"1\"\t\t\"/mnt/games/steam\"\n}\n";
   EXPECT_EQ(steamLibraries(older), (std::vector<std::string>{"/mnt/games/steam"}));
   EXPECT_TRUE(steamLibraries("\"cut short").empty());
+}
+
+// A folder is looked in once, whichever of its spellings comes first; the
+// others count as seen by the folder they lead to.
+TEST(FindArchives, AFolderUnderAnotherSpellingIsLookedInOnce) {
+  huevox::testing::ScopedTempDir dir;
+  std::filesystem::create_directories("games/inner");
+  testing::TestWad archive;
+  archive.add("MAP01", {});
+  std::vector<unsigned char> iwad = archive.build();
+  iwad[0] = 'I';  // a game's own archive
+  huevox::testing::writeFile("games/doom2.wad", iwad);
+  const std::string games = dir.path() + "/games";
+  const auto found = findArchives({{"first", games},
+                                   {"again", games},
+                                   {"slash", games + "/"},
+                                   {"dot", games + "/inner/.."},
+                                   {"missing", dir.path() + "/none"},
+                                   {"inner", games + "/inner"}},
+                                  false);
+  ASSERT_EQ(found.size(), 1u);
+  EXPECT_EQ(found[0].where, "first");
+  EXPECT_EQ(found[0].path, games + "/doom2.wad");
 }
 
 }  // namespace

@@ -16,6 +16,7 @@
 #include "services/console.h"
 #include "services/numbered_files.h"
 #include "services/run_end.h"
+#include "services/text.h"
 #include "services/whole_files.h"
 #include "settings/command_line.h"
 
@@ -30,9 +31,9 @@ std::optional<RunSettings> readRunWords(std::string_view words, std::string& ref
   RunSettings settings;
   if (const auto end = endOfRun([&] { parseCommandLine(tail, settings); })) {
     if (end->code == 0) {
-      refusal = platform::typedWord(words) + " asks huevox2 for its help screen, not for colours";
+      refusal = quotedWord(words) + " asks huevox2 for its help screen, not for colours";
     } else {
-      refusal = platform::typedWord(words) + ": " + messageText(end->code) +
+      refusal = quotedWord(words) + ": " + messageText(end->code) +
                 " (huevox2 stops with this report before it writes)";
     }
     return std::nullopt;
@@ -99,7 +100,7 @@ namespace {
 std::optional<int> chosenPlan(const Options& options, const Archive& archive, RecolourPlan& plan) {
   if (options.as) {
     const RunReading reading = readRun(*options.as);
-    say("%s\n", readingLine(*options.as, reading).c_str());
+    say("%s\n", visibleName(readingLine(*options.as, reading)).c_str());
     for (const std::string& warning : reading.warnings) complain("warning: " + warning);
     std::string refusal;
     const std::optional<RunSettings> settings = readRunWords(*options.as, refusal);

@@ -173,7 +173,7 @@ std::optional<PaintColour> readPaintColour(std::string_view text, const Palette&
       }
       if (hex) return colour;
     }
-    error = "'" + std::string(text) + "' is no colour: #RRGGBB takes six hexadecimal digits";
+    error = quotedWord(text) + " is no colour: #RRGGBB takes six hexadecimal digits";
     return std::nullopt;
   }
   if (!text.empty() &&
@@ -182,7 +182,7 @@ std::optional<PaintColour> readPaintColour(std::string_view text, const Palette&
       colour.rgb = palette[static_cast<std::size_t>(std::stoi(std::string(text)))];
       return colour;
     }
-    error = "'" + std::string(text) + "' is no colour: a palette index is 0 to 255";
+    error = quotedWord(text) + " is no colour: a palette index is 0 to 255";
     return std::nullopt;
   }
   const std::string name = lowered(text);
@@ -198,8 +198,7 @@ std::optional<PaintColour> readPaintColour(std::string_view text, const Palette&
     names += names.empty() ? "" : ", ";
     names += named.name;
   }
-  error = "'" + std::string(text) + "' is no colour: give #RRGGBB, a palette index (0 to 255) or " +
-          names;
+  error = quotedWord(text) + " is no colour: give #RRGGBB, a palette index (0 to 255) or " + names;
   return std::nullopt;
 }
 
@@ -294,7 +293,7 @@ bool readPaintChoice(const std::vector<std::string>& colours,
   if (coverage) {
     const std::optional<Coverage> value = readCoverageLetter(*coverage);
     if (!value) {
-      error = "--coverage takes A (all), P (partial) or S (suit), not '" + *coverage + "'";
+      error = "--coverage takes A (all), P (partial) or S (suit), not " + quotedWord(*coverage);
       return false;
     }
     choice.coverage = *value;

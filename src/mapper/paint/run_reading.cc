@@ -300,8 +300,12 @@ RunReading readRun(std::string_view words) {
   return reading;
 }
 
+std::string wordsAsTyped(std::string_view words) {
+  return words.size() <= kLongestQuotedWord ? platform::typedWord(words) : quotedWord(words);
+}
+
 std::string readingLine(std::string_view words, const RunReading& reading) {
-  return "huevox2 reads " + platform::typedWord(words) + " as " +
+  return "huevox2 reads " + wordsAsTyped(words) + " as " +
          (reading.lines.empty() ? std::string() : reading.lines.front());
 }
 

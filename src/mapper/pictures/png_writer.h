@@ -1,6 +1,7 @@
 // PNG encoding of an RGBA picture into memory.
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -13,6 +14,10 @@ bool encodePng(const std::vector<unsigned char>& rgba, int width, int height,
                std::vector<unsigned char>& png, std::string& error);
 
 // Whether `png` is a PNG that encodePng wrote: its text chunk says so.
+// The chunk stands among the first, right after the header, so the first
+// kPictureMarkWithin bytes of a file are all it needs, whatever the file's
+// size.
+inline constexpr std::size_t kPictureMarkWithin = 65536;
 bool isOurPicture(const std::vector<unsigned char>& png);
 
 }  // namespace huevox::mapper

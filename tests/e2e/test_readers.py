@@ -1,0 +1,155 @@
+"""Readers of an archive while a pass writes it: show, pwad, make, check and
+init take a reader's lock, which the pass's exclusive lock excludes. Here a
+stand-in for a pass holds the lock as huevox2's pass does (flock) and leaves
+the archive half-written for as long as it holds it: a reader started then
+waits for it and reads the whole new archive, or, when the lock is held on,
+refuses with words. Either way no reader reads the torn archive: what each
+gives is compared with what it gives on the archive after the pass."""
+
+import fcntl
+import os
+import shutil
+import subprocess
+import time
+import unittest
+
+import compare
+import support
+from support import HUEVOX2_MAP, Scratch, freedoom, mapper, run
+
+BOUND = 30  # seconds for a reader: its wait for the lock is 3 s
+CHOICE = ["C", "S", "176", "200"]
+
+# Each reader: its words, and the files it writes (compared with those it
+# writes from the archive after the pass).
+READERS = [
+    ("show", ["show", "-o", "s.png"], ["s.png"]),
+    ("pwad", ["pwad", "-o", "m.wad"], ["m.wad"]),
+    ("make", ["make", "-o", "p2.dat", "--accept-recoloured"], ["p2.dat"]),
+    ("check", ["check"], []),
+]
+
+
+def open_entries(pid):
+    """What the process's descriptors lead to, as far as /proc tells."""
+    entries = []
+    try:
+        for fd in os.listdir(f"/proc/{pid}/fd"):
+            try:
+                entries.append(os.readlink(f"/proc/{pid}/fd/{fd}"))
+            except OSError:
+                pass
+    except OSError:
+        pass
+    return entries
+
+
+@support.skip_if_emulated("the stand-in's flock, which Wine's LockFileEx does not meet")
+class ReadersDuringAPass(compare.Case):
+    def setUp(self):
+        self.scratch = Scratch()
+        self.addCleanup(self.scratch.close)
+        shutil.copyfile(freedoom("freedoom2.wad"), self.scratch.file("doom2.wad"))
+        self.assertEqual(mapper(self.scratch, "make").returncode, 0)
+        self.before = self.scratch.read("doom2.wad")
+        # The archive after the pass, and what each reader gives from it.
+        self.reference = Scratch()
+        self.addCleanup(self.reference.close)
+        for name in ("doom2.wad", "play.dat"):
+            shutil.copyfile(self.scratch.file(name), self.reference.file(name))
+        self.assertEqual(run(self.reference, CHOICE).returncode, 0)
+        self.after = self.reference.read("doom2.wad")
+        changed = [i for i in range(len(self.before)) if self.before[i] != self.after[i]]
+        self.assertGreater(len(changed), 100)
+        torn = bytearray(self.before)
+        for i in changed[:len(changed) // 2]:
+            torn[i] = self.after[i]
+        self.torn = bytes(torn)
+        self.expected = {}
+        for label, args, outputs in READERS:
+            result = mapper(self.reference, *args, timeout=BOUND)
+            self.expected[label] = (result.returncode, result.stdout,
+                                    [self.reference.read(name) for name in outputs])
+            for name in outputs:
+                os.remove(self.reference.file(name))
+
+    def hold_as_a_pass(self):
+        """Opens the archive and takes its lock as the pass does; the archive
+        is then left half-written."""
+        held = open(self.scratch.file("doom2.wad"), "r+b")
+        self.addCleanup(held.close)
+        fcntl.flock(held, fcntl.LOCK_EX)
+        held.seek(0)
+        held.write(self.torn)
+        held.flush()
+        return held
+
+    def finish_the_pass(self, held):
+        held.seek(0)
+        held.write(self.after)
+        held.flush()
+        os.fsync(held.fileno())
+        held.close()
+
+    def start(self, args, cwd=None):
+        return subprocess.Popen([HUEVOX2_MAP, *args], cwd=cwd or self.scratch.path,
+                                stdout=subprocess.PIPE, stderr=subprocess.PIPE,
+                                start_new_session=True)
+
+    def wait_until_it_has_the_archive_open(self, process, archive):
+        deadline = time.monotonic() + 10
+        while archive not in open_entries(process.pid):
+            self.assertIsNone(process.poll(), "it ended before it waited for the lock")
+            self.assertLess(time.monotonic(), deadline, "it never opened the archive")
+            time.sleep(0.005)
+
+    def test_a_reader_started_during_a_pass_waits_and_reads_the_whole_new_archive(self):
+        archive = self.scratch.file("doom2.wad")
+        for label, args, outputs in READERS:
+            with self.subTest(label):
+                held = self.hold_as_a_pass()
+                process = self.start(args)
+                self.wait_until_it_has_the_archive_open(process, archive)
+                self.finish_the_pass(held)
+                out, err = process.communicate(timeout=BOUND)
+                status, stdout, files = self.expected[label]
+                self.assertEqual((process.returncode, out), (status, stdout), err)
+                for name, expected in zip(outputs, files):
+                    self.assertSameBytes(self.scratch.read(name), expected, what=name)
+                    os.remove(self.scratch.file(name))
+                self.scratch.write("doom2.wad", self.before)
+
+    def test_init_started_during_a_pass_copies_the_whole_new_archive(self):
+        here = Scratch()
+        self.addCleanup(here.close)
+        archive = self.scratch.file("doom2.wad")
+        held = self.hold_as_a_pass()
+        process = self.start(["init", archive], cwd=here.path)
+        self.wait_until_it_has_the_archive_open(process, archive)
+        self.finish_the_pass(held)
+        out, err = process.communicate(timeout=BOUND)
+        self.assertEqual(process.returncode, 0, err)
+        self.assertSameBytes(here.read("doom2.wad"), self.after)
+
+    def test_a_reader_refuses_with_words_while_the_pass_holds_on(self):
+        here = Scratch()
+        self.addCleanup(here.close)
+        archive = self.scratch.file("doom2.wad")
+        readers = [(label, args, outputs, self.scratch) for label, args, outputs in READERS]
+        readers.append(("init", ["init", archive], ["doom2.wad", "play.dat"], here))
+        held = self.hold_as_a_pass()
+        for label, args, outputs, folder in readers:
+            with self.subTest(label):
+                process = self.start(args, cwd=folder.path)
+                out, err = process.communicate(timeout=BOUND)
+                self.assertNotEqual(process.returncode, 0, out)
+                self.assertIn(b"cannot read ", err)
+                self.assertIn(b"another program is writing it (it holds its lock)", err)
+                for name in outputs:
+                    self.assertFalse(folder.exists(name), f"{name} was written")
+        self.finish_the_pass(held)
+        self.assertSameBytes(self.scratch.read("doom2.wad"), self.after)
+
+
+if __name__ == "__main__":
+    unittest.main()
