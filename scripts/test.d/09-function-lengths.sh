@@ -1,18 +1,16 @@
 #!/usr/bin/env bash
-# No function of the program's own logic (src/archive, src/recolour,
-# src/settings, src/driver) nor of huevox2-map (src/mapper) longer than 60 lines, by scripts/function-lengths;
-# the longest functions of the rest of src are listed in the log and the
-# longest of all named on the result line. One check.
+# No function in src longer than 60 lines (tests left out), by
+# scripts/function-lengths; the longest are listed in the log and the longest
+# of all named on the result line. One check.
 # Bound: 5 minutes.
 set -euo pipefail
 source "${BASH_SOURCE%/*}/report.bash"
 limit=60
-held=(src/archive src/recolour src/settings src/driver src/mapper)
 status=0
-if over=$(./scripts/function-lengths --limit "$limit" "${held[@]}"); then
+if over=$(./scripts/function-lengths --limit "$limit" src); then
   report 1 0
 else
-  echo "functions longer than $limit lines in ${held[*]}:"
+  echo "functions longer than $limit lines in src:"
   echo "$over"
   report 0 1
   status=1

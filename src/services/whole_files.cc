@@ -31,6 +31,13 @@ FileStatus lockForReading(platform::FileHandle file) {
 bool readWhole(const std::string& name, std::vector<unsigned char>& bytes, std::string& error,
                bool asReader) {
   const platform::OpenResult opened = platform::openExisting(name, false);
+  if (opened.status.kind == FileError::NoDevice) {
+    // A FIFO, a socket or a device is never opened for reading: it could
+    // keep us waiting for ever. The system's words ("No such device") would
+    // not say so.
+    error = "it is no regular file (a FIFO, a socket or a device), which is not read";
+    return false;
+  }
   if (!opened.status.ok()) {
     error = platform::fileErrorText(opened.status);
     return false;

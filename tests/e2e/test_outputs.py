@@ -93,6 +93,15 @@ class KeptFiles(compare.Case):
                             self.assertIn(target.encode(), refused.stderr)
                         self.assertAllKept()
 
+    def test_the_archive_here_is_kept_when_another_is_worked_on(self):
+        self.scratch.write("other.wad", self.kept["doom2.wad"])
+        refused = mapper(self.scratch, "pwad", "other.wad", "-o", "doom2.wad", "--force")
+        self.assertEqual(refused.returncode, 2)
+        self.assertEqual(refused.stderr, b"huevox2-map: doom2.wad is the archive that huevox2 "
+                         b"patches here; nothing written\n")
+        os.remove(self.scratch.file("other.wad"))
+        self.assertAllKept()
+
     def test_the_refusal_says_which_file_and_why(self):
         cases = [
             (["pwad", "-o", "hard-doom2.png", "--force"],

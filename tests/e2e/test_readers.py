@@ -4,7 +4,9 @@ stand-in for a pass holds the lock as huevox2's pass does (flock) and leaves
 the archive half-written for as long as it holds it: a reader started then
 waits for it and reads the whole new archive, or, when the lock is held on,
 refuses with words. Either way no reader reads the torn archive: what each
-gives is compared with what it gives on the archive after the pass."""
+gives is compared with what it gives on the archive after the pass. Last,
+check beside real passes of huevox2, each of which either writes or is
+refused for the reader's lock."""
 
 import fcntl
 import os
@@ -149,6 +151,34 @@ class ReadersDuringAPass(compare.Case):
                     self.assertFalse(folder.exists(name), f"{name} was written")
         self.finish_the_pass(held)
         self.assertSameBytes(self.scratch.read("doom2.wad"), self.after)
+
+    def test_check_beside_real_passes_reads_the_archive_before_or_after_each(self):
+        # huevox2 recolours and restores the archive over and over while
+        # check reads it: each reading is of the archive before a pass or
+        # after one, never of one half-written. A pass that meets a reader's
+        # lock is refused as for any holder, and writes nothing.
+        readings = {}
+        for label, data in (("before", self.before), ("after", self.after)):
+            self.reference.write("doom2.wad", data)
+            result = mapper(self.reference, "check", timeout=BOUND)
+            self.assertEqual(result.returncode, 0, result.stderr)
+            readings[result.stdout] = label
+        self.assertEqual(len(readings), 2)
+        for turn in range(30):
+            words = CHOICE if turn % 2 == 0 else ["R"]
+            recolour = subprocess.Popen([support.HUEVOX2, *words], cwd=self.scratch.path,
+                                        stdin=subprocess.DEVNULL, stdout=subprocess.PIPE,
+                                        stderr=subprocess.PIPE, start_new_session=True)
+            checked = mapper(self.scratch, "check", timeout=BOUND)
+            out, _ = recolour.communicate(timeout=BOUND)
+            self.assertIn(recolour.returncode, (0, 2), out)
+            if recolour.returncode == 2:
+                self.assertIn(b"Permission denied", out)
+            if checked.returncode != 0:
+                self.assertIn(b"another program is writing it", checked.stderr)
+                continue
+            self.assertIn(checked.stdout, readings, "check read a half-written archive")
+        self.assertIn(self.scratch.read("doom2.wad"), (self.before, self.after))
 
 
 if __name__ == "__main__":

@@ -141,6 +141,9 @@ class UntrustedFiles(compare.Case):
                         result = mapper(self.scratch, *args, timeout=BOUND)
                         self.assertEqual(result.returncode, status, result.stderr)
                         self.assertIn(words, result.stderr)
+                        if words.startswith(b"cannot read"):
+                            self.assertIn(words + b"it is no regular file (a FIFO, a socket or a "
+                                          b"device), which is not read", result.stderr)
                         self.assertEqual(sorted(os.listdir(self.scratch.path)), before,
                                          "something was written")
                         self.assertEqual(kind_of(path), kind)

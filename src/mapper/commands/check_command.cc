@@ -18,9 +18,7 @@ int runCheck(const Options& options) {
                                   ? platform::resolveFileName(options.operands[1])
                                   : defaultMapName();
   std::vector<unsigned char> map;
-  std::string error;
-  if (!readWholeFile(mapName, map, error)) {
-    complain(cannotRead(mapName, error));
+  if (!readInput(mapName, map)) {
     return kFailed;
   }
   const MapCheck check = checkPixelMap(archive.bytes, archive.sprites, map);

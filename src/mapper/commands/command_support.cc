@@ -115,6 +115,28 @@ std::string countOf(std::size_t count, const std::string& thing) {
   return std::to_string(count) + " " + thing + (count == 1 ? "" : "s");
 }
 
+namespace {
+
+// Reads the whole file `name` by `read`; false, having said why, when it
+// cannot.
+bool readOrSay(bool (*read)(const std::string&, std::vector<unsigned char>&, std::string&),
+               const std::string& name, std::vector<unsigned char>& bytes) {
+  std::string error;
+  if (read(name, bytes, error)) return true;
+  complain(cannotRead(name, error));
+  return false;
+}
+
+}  // namespace
+
+bool readInput(const std::string& name, std::vector<unsigned char>& bytes) {
+  return readOrSay(readWholeFile, name, bytes);
+}
+
+bool readArchiveInput(const std::string& name, std::vector<unsigned char>& bytes) {
+  return readOrSay(readWholeArchive, name, bytes);
+}
+
 std::optional<int> loadArchive(const Options& options, Archive& archive) {
   if (!options.operands.empty()) {
     archive.name = platform::resolveFileName(options.operands[0]);
@@ -124,9 +146,7 @@ std::optional<int> loadArchive(const Options& options, Archive& archive) {
     complain("no doom.wad or doom2.wad in the current directory (name an archive)");
     return kRefused;
   }
-  std::string error;
-  if (!readWholeArchive(archive.name, archive.bytes, error)) {
-    complain(cannotRead(archive.name, error));
+  if (!readArchiveInput(archive.name, archive.bytes)) {
     return kFailed;
   }
   archive.sprites = findPlayerSprites(archive.bytes);

@@ -62,6 +62,13 @@ inline unsigned long long wide(std::uint64_t value) {
   return static_cast<unsigned long long>(value);
 }
 
+// Reads the whole file `name`, a file the command takes in; false, having
+// said why, when it cannot.
+bool readInput(const std::string& name, std::vector<unsigned char>& bytes);
+
+// The same for an archive, read under a reader's lock (readWholeArchive).
+bool readArchiveInput(const std::string& name, std::vector<unsigned char>& bytes);
+
 // Reads the archive named by the first operand, or the one huevox2 would
 // pick. Returns an exit status when there is none to read (said why).
 std::optional<int> loadArchive(const Options& options, Archive& archive);

@@ -166,8 +166,7 @@ std::optional<int> findSource(const Options& options, std::string& source) {
 // folder that is not the archive's own.
 std::optional<int> readSource(Archive& archive, const char*& target) {
   std::string error;
-  if (!readWholeArchive(archive.name, archive.bytes, error)) {
-    complain(cannotRead(archive.name, error));
+  if (!readArchiveInput(archive.name, archive.bytes)) {
     return kFailed;
   }
   const std::vector<WadLump> lumps = readDirectory(archive.bytes);

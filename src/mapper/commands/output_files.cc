@@ -39,7 +39,7 @@ bool readsAsMapOf(const std::string& name, const std::string& archive) {
   if (size <= 0 || size % kRecordSize != 0 || size > archiveSize * kRecordSize) return false;
   std::vector<unsigned char> map, bytes;
   std::string error;
-  if (!readWholeFile(name, map, error) || !readWholeFile(archive, bytes, error)) return false;
+  if (!readWholeFile(name, map, error) || !readWholeArchive(archive, bytes, error)) return false;
   const MapCheck check = checkPixelMap(bytes, findPlayerSprites(bytes), map);
   return check.fits() && check.covered > 0;
 }

@@ -75,14 +75,12 @@ int paintInPlace(const RecolourPlan& plan, const SpriteAnchor& anchor, const std
 std::optional<int> anchorThroughMap(const Archive& archive, SpriteAnchor& anchor) {
   const std::string mapName = defaultMapName();
   std::vector<unsigned char> map;
-  std::string error;
   if (!isHere(mapName)) {
     complain("no play.dat here to paint through (make it with " +
              platform::typedCommand("huevox2-map make") + "); nothing written");
     return kRefused;
   }
-  if (!readWholeFile(mapName, map, error)) {
-    complain(cannotRead(mapName, error));
+  if (!readInput(mapName, map)) {
     return kFailed;
   }
   const MapCheck check = checkPixelMap(archive.bytes, findPlayerSprites(archive.bytes), map);
@@ -117,8 +115,7 @@ int runPaint(const Options& options) {
   Archive archive;
   archive.name = *name;
   std::string error;
-  if (!readWholeFile(archive.name, archive.bytes, error)) {
-    complain(cannotRead(archive.name, error));
+  if (!readInput(archive.name, archive.bytes)) {
     return kFailed;
   }
   const auto palette = findPalette(archive.bytes, readDirectory(archive.bytes));

@@ -246,8 +246,7 @@ std::optional<int> prepare(const InGameRequest& request, const OutputRules& rule
                            Prepared& prepared) {
   std::vector<unsigned char> archive;
   std::string error;
-  if (!readWholeArchive(request.archive, archive, error)) {
-    complain("cannot read " + request.archive + ": " + error);
+  if (!readArchiveInput(request.archive, archive)) {
     return kFailed;
   }
   const auto level = inGameLevelOf(readDirectory(archive));

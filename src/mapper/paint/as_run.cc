@@ -153,9 +153,7 @@ std::optional<int> leaveAsRun(const Options& options, Archive& archive) {
   std::string mapName;
   if (options.map || isHere(defaultMapName())) {
     mapName = options.map ? platform::resolveFileName(*options.map) : defaultMapName();
-    std::string error;
-    if (!readWholeFile(mapName, map, error)) {
-      complain(cannotRead(mapName, error));
+    if (!readInput(mapName, map)) {
       return kFailed;
     }
   } else {
