@@ -88,6 +88,11 @@ class FakeConsoleDevice final : public ConsoleDevice {
   bool waitForKeyPress() override { return true; }
   void restore() override {}
   void leaveInput() override {}
+  // A picture screen is drawn on as on the screen: into `echo`.
+  bool beginPictureScreen() override { return setup_.withScreen; }
+  void drawSequences(std::string_view bytes) override { drawn(bytes); }
+  bool showsFullColour() override { return true; }
+  void stopProcess() override {}
 
  private:
   void drawn(std::string_view bytes) {

@@ -63,6 +63,20 @@ void setCursorLook(CursorLook look);
 void ringBell();
 void flushTerminal();
 
+// --- A picture screen --------------------------------------------------------
+// huevox2-map pick draws a whole screen of colours with xterm's sequences.
+
+// The terminal's alternate screen, cursor hidden, no wrapping of its own;
+// queued, like what drawSequences queues, until flushTerminal. Again after
+// a change of the terminal. False where the terminal shows no sequences (a
+// Windows console without virtual-terminal processing); restoreTerminal
+// gives the first screen back.
+bool beginPictureScreen();
+// UTF-8 text and sequences, queued as they stand.
+void drawSequences(std::string_view bytes);
+// Whether the terminal says that it shows 24-bit colour.
+bool terminalShowsFullColour();
+
 // --- The terminal's kind and its changes, and giving it back ---------------
 
 // Whether the terminal can move its cursor, and so show a screen. One that
@@ -128,6 +142,11 @@ bool waitForKeyPress();
 // before the process ends as they say.
 
 void installSignalHandlers();
+
+// The stop that a job-control shell's Ctrl-Z asks for, as a stop from
+// outside: the terminal given back until the process is continued, then
+// news of a change of the terminal. Nothing on a system without one.
+void stopProcess();
 
 // --- A pause -----------------------------------------------------------------
 // A pause of the whole program.

@@ -131,6 +131,11 @@ volatile std::sig_atomic_t g_screenBegun = 0;  // beginScreen sent its sequences
 // Keys are read from the terminal, not from a redirected standard input.
 volatile std::sig_atomic_t g_keysFromTerminal = 0;
 
+// A picture screen was begun: the alternate screen is to be left.
+volatile std::sig_atomic_t g_pictureScreen = 0;
+constexpr char kPictureSequence[] = "\x1b[?1049h\x1b[?25l\x1b[?7l";
+constexpr char kLeavePictureSequence[] = "\x1b[0m\x1b[?7h\x1b[?25h\x1b[?1049l";
+
 constexpr char kRestoreSequence[] =
     "\x1b[0 q\x1b[?25h\x1b[?7h\x1b"
     "7\x1b[r\x1b"
@@ -189,6 +194,9 @@ int terminalDescriptor() {
 
 void releaseTerminalForStop() {
   if (g_tty < 0) return;
+  if (g_pictureScreen) {
+    writeFully(g_tty, kLeavePictureSequence, sizeof kLeavePictureSequence - 1);
+  }
   if (g_screenBegun) writeFully(g_tty, kRestoreSequence, sizeof kRestoreSequence - 1);
   if (g_modesChanged) ::tcsetattr(g_tty, TCSADRAIN, &g_savedModes);
 }
@@ -308,6 +316,26 @@ void flushTerminal() {
   g_state.drawQueue.clear();
 }
 
+bool beginPictureScreen() {
+  if (g_tty < 0) return false;
+  g_pictureScreen = 1;
+  queue(kPictureSequence);
+  return true;
+}
+
+void drawSequences(std::string_view bytes) {
+  queue(bytes);
+}
+
+bool terminalShowsFullColour() {
+  // Terminals that show 24-bit colour say so in COLORTERM; TERM has no
+  // word for it that all of them agree on.
+  const char* colours = std::getenv("COLORTERM");
+  if (colours == nullptr) return false;
+  const std::string_view value = colours;
+  return value == "truecolor" || value == "24bit";
+}
+
 bool terminalAddressesCursor() {
   // Decided from the terminal's type alone: no type, or one of the types
   // of terminals that print line by line.
@@ -329,6 +357,7 @@ bool takeTerminalChange() {
 void restoreTerminal() {
   g_givenBack = 1;
   posix::releaseTerminalForStop();
+  g_pictureScreen = 0;
   // Keys typed for the program that it never read would otherwise go to
   // the shell as its next command. A redirected input is no one's typing.
   if (g_tty >= 0 && g_keysFromTerminal) ::tcflush(g_tty, TCIFLUSH);
@@ -653,6 +682,16 @@ void installSignalHandlers() {
   for (int signal : {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT})
     install(signal, onFatalSignal, SA_RESETHAND);
   std::set_terminate(onTerminate);
+}
+
+void stopProcess() {
+  ::raise(SIGTSTP);
+  // Continued (onContinue has taken the terminal again); or, in a process
+  // group that no shell controls, never stopped: the terminal is taken
+  // again here, and drawn again all the same.
+  posix::resumeRawInput();
+  g_terminalChanged = true;
+  wake();
 }
 
 void pauseMilliseconds(int milliseconds) {

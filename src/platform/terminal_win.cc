@@ -82,6 +82,12 @@ bool takeBreak();
 // when the console refused it.
 bool writeConsole(HANDLE console, std::string_view utf8);
 
+// Sets virtual-terminal processing on `console` (whose mode is `mode`) and
+// sends it a reset of its colours; true when the console took the mode and
+// the sequence moved no cursor, so that it parses sequences. Otherwise the
+// mode is as it was and any cells the sequence left are blanked again.
+bool showsSequences(HANDLE console, DWORD mode);
+
 }  // namespace huevox::platform::windows
 
 namespace huevox::platform {
@@ -98,6 +104,10 @@ std::atomic<bool> g_modesChanged{false};
 std::atomic<bool> g_cursorChanged{false};
 // Keys are read from the console, not from a redirected standard input.
 std::atomic<bool> g_keysFromConsole{false};
+// A picture screen was begun: the alternate screen is to be left.
+std::atomic<bool> g_pictureScreen{false};
+constexpr char kPictureSequence[] = "\x1b[?1049h\x1b[?25l\x1b[?7l";
+constexpr char kLeavePictureSequence[] = "\x1b[0m\x1b[?7h\x1b[?25h\x1b[?1049l";
 
 // Everything of the console that no handler reads.
 struct TerminalState {
@@ -112,6 +122,7 @@ struct TerminalState {
   int shownRows = 0;      // the size terminalSize last gave
   int shownColumns = 0;
   CursorLook look = CursorLook::Block;
+  std::string pictureQueue;  // a picture screen's sequences, not yet sent
 };
 TerminalState g_state;
 
@@ -338,6 +349,12 @@ void ringBell() {
 
 void flushTerminal() {
   if (g_output == INVALID_HANDLE_VALUE) return;
+  if (g_pictureScreen) {
+    // The sequences place the cursor themselves.
+    windows::writeConsole(g_output, g_state.pictureQueue);
+    g_state.pictureQueue.clear();
+    return;
+  }
   ::SetConsoleCursorPosition(g_output, cell(g_state.row, g_state.column));
   // Some console hosts (Wine's on a terminal) stop placing a hidden cursor
   // after a fill or a scroll until it is shown again: show it for a moment,
@@ -348,6 +365,30 @@ void flushTerminal() {
     cursor.bVisible = FALSE;
     ::SetConsoleCursorInfo(g_output, &cursor);
   }
+}
+
+bool beginPictureScreen() {
+  if (g_output == INVALID_HANDLE_VALUE) return false;
+  if (!g_pictureScreen) {
+    DWORD mode = 0;
+    if (!::GetConsoleMode(g_output, &mode) || !windows::showsSequences(g_output, mode)) {
+      return false;
+    }
+    g_modesChanged = true;
+    g_pictureScreen = true;
+  }
+  g_state.pictureQueue += kPictureSequence;
+  return true;
+}
+
+void drawSequences(std::string_view bytes) {
+  if (g_pictureScreen) g_state.pictureQueue.append(bytes);
+}
+
+// The consoles that parse the sequences (Windows 10 and later) show 24-bit
+// colour.
+bool terminalShowsFullColour() {
+  return true;
 }
 
 // Every console host places the cursor.
@@ -367,6 +408,8 @@ bool takeTerminalChange() {
 
 void restoreTerminal() {
   if (g_output == INVALID_HANDLE_VALUE) return;
+  // Left while the console still parses the sequences.
+  if (g_pictureScreen.exchange(false)) windows::writeConsole(g_output, kLeavePictureSequence);
   if (g_cursorChanged.exchange(false)) ::SetConsoleCursorInfo(g_output, &g_savedCursor);
   if (g_modesChanged.exchange(false)) {
     ::SetConsoleMode(g_input, g_savedInputMode);
@@ -672,6 +715,9 @@ void installSignalHandlers() {
   std::set_terminate(onTerminate);
 }
 
+// A console program has no job-control stop.
+void stopProcess() {}
+
 void pauseMilliseconds(int milliseconds) {
   if (milliseconds > 0) ::Sleep(static_cast<DWORD>(milliseconds));
 }
@@ -699,11 +745,11 @@ void readConsoleColours(HANDLE console, WORD& attributes, ConsoleColours& colour
   if (::GetConsoleScreenBufferInfo(console, &info)) attributes = info.wAttributes;
 }
 
-// Sets virtual-terminal processing on `console` (whose mode is `mode`) and
-// sends it a reset of its colours; true when the console took the mode and
-// the sequence moved no cursor. Otherwise the mode is as it was and any
-// cells the sequence left are blanked again.
-bool parsesSequences(HANDLE console, DWORD mode) {
+}  // namespace
+
+namespace windows {
+
+bool showsSequences(HANDLE console, DWORD mode) {
   if (!::SetConsoleMode(console,
                         mode | ENABLE_PROCESSED_OUTPUT | ENABLE_VIRTUAL_TERMINAL_PROCESSING)) {
     return false;
@@ -730,7 +776,7 @@ bool parsesSequences(HANDLE console, DWORD mode) {
   return false;
 }
 
-}  // namespace
+}  // namespace windows
 
 void writeColourSequences(std::string_view bytes) {
   std::fflush(stdout);
@@ -740,7 +786,7 @@ void writeColourSequences(std::string_view bytes) {
     std::fwrite(bytes.data(), 1, bytes.size(), stdout);
     return;
   }
-  if (parsesSequences(output, mode)) {
+  if (windows::showsSequences(output, mode)) {
     windows::writeConsole(output, bytes);
     ::SetConsoleMode(output, mode);
     return;

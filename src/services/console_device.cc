@@ -72,6 +72,11 @@ class SystemConsoleDevice final : public ConsoleDevice {
   bool waitForKeyPress() override { return platform::waitForKeyPress(); }
   void restore() override { platform::restoreTerminal(); }
   void leaveInput() override { platform::leaveStandardInput(); }
+
+  bool beginPictureScreen() override { return platform::beginPictureScreen(); }
+  void drawSequences(std::string_view bytes) override { platform::drawSequences(bytes); }
+  bool showsFullColour() override { return platform::terminalShowsFullColour(); }
+  void stopProcess() override { platform::stopProcess(); }
 };
 
 }  // namespace

@@ -68,6 +68,21 @@ class ConsoleDevice {
   // Leaves a redirected standard input just after the last byte read from
   // it, for whoever reads it next.
   virtual void leaveInput() = 0;
+
+  // A picture screen (huevox2-map pick): the terminal's alternate screen,
+  // its cursor hidden and no wrapping of its own, drawn with xterm's
+  // sequences as they stand; again after a change of the terminal. False
+  // where the terminal shows no such sequences (a Windows console without
+  // virtual-terminal processing). restore() gives the first screen back.
+  virtual bool beginPictureScreen() = 0;
+  // UTF-8 text and sequences for a picture screen, queued as they stand.
+  virtual void drawSequences(std::string_view bytes) = 0;
+  // Whether the terminal says that it shows 24-bit colour.
+  virtual bool showsFullColour() = 0;
+  // The job-control stop that Ctrl-Z asks for: the terminal given back
+  // until the process is continued (a change of the terminal then), as a
+  // stop from outside; nothing where the system has no such stop.
+  virtual void stopProcess() = 0;
 };
 
 // The device of the machine, over the platform layer.

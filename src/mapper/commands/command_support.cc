@@ -3,6 +3,7 @@
 #include <cstdarg>
 #include <cstdio>
 
+#include "mapper/engine/in_game.h"
 #include "mapper/games/map_files.h"
 #include "platform/files.h"
 #include "platform/standard_streams.h"
@@ -10,6 +11,7 @@
 #include "services/colour_text.h"
 #include "services/console.h"
 #include "services/numbered_files.h"
+#include "services/programs.h"
 #include "services/text.h"
 #include "services/whole_files.h"
 
@@ -109,6 +111,18 @@ void complain(const std::string& message) {
 void complainOfUsage(const std::string& message) {
   complain(message);
   platform::writeStandardText(platform::StandardStream::Error, tryHelpLine());
+}
+
+std::string engineCommand() {
+  const InGameRequest defaults;
+  const auto found = findProgram(defaults.engine, defaults.engineAlsoIn);
+  if (!found) return defaults.engine;
+  for (char c : *found) {
+    const bool plain = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
+                       c == '/' || c == '.' || c == '_' || c == '-';
+    if (!plain) return defaults.engine;
+  }
+  return *found;
 }
 
 std::string countOf(std::size_t count, const std::string& thing) {

@@ -48,6 +48,10 @@ void complain(const std::string& message);
 // to the help.
 void complainOfUsage(const std::string& message);
 
+// The engine as a player would type it: where it is found (Debian puts it
+// in /usr/games, which root's PATH lacks), else its bare name.
+std::string engineCommand();
+
 // "1 frame", "2 frames".
 std::string countOf(std::size_t count, const std::string& thing);
 

@@ -109,8 +109,8 @@ constexpr OptionRow kOptions[] = {
      "colours on the chart (palette)",
      &Options::paint},
     {'c', nullptr, "--coverage", "A|P|S",
-     "what a paint recolours: [A]ll, [P]artial or\n[S]uit, the default (paint, show, pwad,\n"
-     "palette)",
+     "what a paint recolours: [A]ll, [P]artial or\n[S]uit, the default (paint, pick, show,\n"
+     "pwad, palette)",
      &Options::coverage},
     {'T', nullptr, "--table", nullptr,
      "print the base colour to new colour table and\nwrite nothing (paint)", nullptr,
@@ -185,6 +185,12 @@ constexpr CommandRow kCommands[] = {
      "colour nearest COLOUR at its own lightness; with COLOUR2 the two\n"
      "alternate pixel by pixel; 'huevox2 R' puts the original colours back\n",
      runPaint},
+    {"pick", "c", 0, 0, "", "[--coverage A|P|S]",
+     "choose the colour by looking: the marine drawn in the terminal as\n"
+     "paint would leave it, again at every key (hue, lightness, saturation,\n"
+     "named colours, a second colour, the coverage, its rotations); Enter\n"
+     "paints as the paint command shown on the screen would\n",
+     runPick},
     {"explain", "", 1, 64, "the words of a huevox2 run", "'WORDS'",
      "tell how huevox2 reads WORDS, what follows its name, and warn where\n"
      "they do not do what they seem to (words that begin with - after --)\n",

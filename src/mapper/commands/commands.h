@@ -18,6 +18,7 @@ int runShowInGame(const Options& options);  // show --in-game
 int runPwad(const Options& options);
 int runPaint(const Options& options);
 int runExplain(const Options& options);
+int runPick(const Options& options);
 int runDemoWad(const Options& options);
 
 }  // namespace huevox::mapper

@@ -30,20 +30,6 @@ bool hasLump(const std::vector<WadLump>& lumps, const char* name) {
   return false;
 }
 
-// The engine as a player would type it: where it is found (Debian puts it
-// in /usr/games, which root's PATH lacks), else its bare name.
-std::string engineCommand() {
-  const InGameRequest defaults;
-  const auto found = findProgram(defaults.engine, defaults.engineAlsoIn);
-  if (!found) return defaults.engine;
-  for (char c : *found) {
-    const bool plain = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
-                       c == '/' || c == '.' || c == '_' || c == '-';
-    if (!plain) return defaults.engine;
-  }
-  return *found;
-}
-
 // The examples quoted as this system's shell quotes.
 void printNextSteps(const std::string& archive) {
   const char q = platform::systemWords().quote;
@@ -54,6 +40,7 @@ void printNextSteps(const std::string& archive) {
                              "draws it (in-game.png)\n"
                            : "";
   say("Next:\n"
+      "  huevox2-map pick                     choose a colour by looking, and paint it\n"
       "  huevox2-map palette                  the colour numbers (palette.png)\n"
       "  huevox2-map show --as %cC S 176 200%c  how a choice would look (sprites.png)\n"
       "  huevox2 C S 176 200                  recolour %s in place (huevox2 R undoes it)\n"

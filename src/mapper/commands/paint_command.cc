@@ -7,6 +7,7 @@
 #include "archive/probe.h"
 #include "mapper/commands/command_support.h"
 #include "mapper/commands/commands.h"
+#include "mapper/commands/paint_in_place.h"
 #include "mapper/games/map_files.h"
 #include "mapper/maps/pixel_map_check.h"
 #include "mapper/paint/as_run.h"
@@ -50,10 +51,67 @@ void printTable(const PaintChoice& choice, const Palette& palette, const std::st
   }
 }
 
-// Runs huevox2's own pass with `plan` on the archive here; the pass's
-// screen output has no console to go to, so what it meets is said here.
-int paintInPlace(const RecolourPlan& plan, const SpriteAnchor& anchor, const std::string& name) {
-  if (const auto end = endOfRun([&] { applyPlan(plan, anchor); })) {
+}  // namespace
+
+std::optional<int> findPaintArchive(PaintTarget& target) {
+  const std::optional<std::string> name = defaultArchiveName();
+  if (!name) {
+    complain(
+        "no doom.wad or doom2.wad in the current directory: paint works where huevox2 "
+        "runs (try " +
+        platform::typedCommand("huevox2-map init") + ")");
+    return kRefused;
+  }
+  target.archive = *name;
+  if (!readInput(target.archive, target.bytes)) return kFailed;
+  const auto palette = findPalette(target.bytes, readDirectory(target.bytes));
+  if (!palette) {
+    complain(target.archive + " has no PLAYPAL lump of a whole palette to match colours in");
+    return kRefused;
+  }
+  target.palette = *palette;
+  return std::nullopt;
+}
+
+// The map huevox2 reads, checked here first so that a refusal can say
+// why (the pass checks it again before it writes): where the pass would
+// find the player sprites of the archive.
+std::optional<int> checkPaintMap(PaintTarget& target) {
+  target.mapName = defaultMapName();
+  if (!isHere(target.mapName)) {
+    complain("no play.dat here to paint through (make it with " +
+             platform::typedCommand("huevox2-map make") + "); nothing written");
+    return kRefused;
+  }
+  if (!readInput(target.mapName, target.map)) return kFailed;
+  target.sprites = findPlayerSprites(target.bytes);
+  const MapCheck check = checkPixelMap(target.bytes, target.sprites, target.map);
+  if (!check.anchorFound) {
+    complain(target.archive +
+             " has no PLAYA1 lump, so huevox2 would not run on it; nothing written");
+    return kRefused;
+  }
+  if (check.bad) {
+    complain(target.mapName + " does not fit " + target.archive + ": record " +
+             std::to_string(check.bad->number) + " targets byte " +
+             std::to_string(check.bad->target) + ", " + check.bad->why + "; nothing written");
+    return kRefused;
+  }
+  target.anchor.archive =
+      target.archive == platform::resolveFileName(archiveFileName(ArchiveKind::DoomWad))
+          ? ArchiveKind::DoomWad
+          : ArchiveKind::Doom2Wad;
+  target.anchor.delta = static_cast<double>(check.delta);
+  return std::nullopt;
+}
+
+// The pass's screen output has no console to go to, so what it meets is
+// said here.
+int paintInPlace(const RecolourPlan& plan, PaintTarget& target) {
+  target.bytes = {};
+  target.bytes.shrink_to_fit();
+  const std::string& name = target.archive;
+  if (const auto end = endOfRun([&] { applyPlan(plan, target.anchor); })) {
     if (end->code == errors::kPermissionDenied) {
       complain(name + " is open for writing elsewhere (a huevox2 run?), or may not be written: " +
                messageText(end->code) + "; nothing written");
@@ -69,77 +127,27 @@ int paintInPlace(const RecolourPlan& plan, const SpriteAnchor& anchor, const std
   return kSuccess;
 }
 
-// The map huevox2 reads, checked here first so that a refusal can say
-// why (the pass checks it again before it writes): where the pass would
-// find the player sprites of the archive. The status of a refusal, said.
-std::optional<int> anchorThroughMap(const Archive& archive, SpriteAnchor& anchor) {
-  const std::string mapName = defaultMapName();
-  std::vector<unsigned char> map;
-  if (!isHere(mapName)) {
-    complain("no play.dat here to paint through (make it with " +
-             platform::typedCommand("huevox2-map make") + "); nothing written");
-    return kRefused;
-  }
-  if (!readInput(mapName, map)) {
-    return kFailed;
-  }
-  const MapCheck check = checkPixelMap(archive.bytes, findPlayerSprites(archive.bytes), map);
-  if (!check.anchorFound) {
-    complain(archive.name + " has no PLAYA1 lump, so huevox2 would not run on it; nothing written");
-    return kRefused;
-  }
-  if (check.bad) {
-    complain(mapName + " does not fit " + archive.name + ": record " +
-             std::to_string(check.bad->number) + " targets byte " +
-             std::to_string(check.bad->target) + ", " + check.bad->why + "; nothing written");
-    return kRefused;
-  }
-  anchor.archive = archive.name == platform::resolveFileName(archiveFileName(ArchiveKind::DoomWad))
-                       ? ArchiveKind::DoomWad
-                       : ArchiveKind::Doom2Wad;
-  anchor.delta = static_cast<double>(check.delta);
-  return std::nullopt;
-}
-
-}  // namespace
-
 int runPaint(const Options& options) {
-  const std::optional<std::string> name = defaultArchiveName();
-  if (!name) {
-    complain(
-        "no doom.wad or doom2.wad in the current directory: paint works where huevox2 "
-        "runs (try " +
-        platform::typedCommand("huevox2-map init") + ")");
-    return kRefused;
-  }
-  Archive archive;
-  archive.name = *name;
-  std::string error;
-  if (!readInput(archive.name, archive.bytes)) {
-    return kFailed;
-  }
-  const auto palette = findPalette(archive.bytes, readDirectory(archive.bytes));
-  if (!palette) {
-    complain(archive.name + " has no PLAYPAL lump of a whole palette to match colours in");
-    return kRefused;
-  }
+  PaintTarget target;
+  if (auto status = findPaintArchive(target)) return *status;
   PaintChoice choice;
-  if (!readPaintChoice(options.operands, options.coverage, *palette, choice, error)) {
+  std::string error;
+  if (!readPaintChoice(options.operands, options.coverage, target.palette, choice, error)) {
     complain(error + "; nothing written");
     return kFailed;
   }
   if (options.table) {
-    printTable(choice, *palette, archive.name);
+    printTable(choice, target.palette, target.archive);
     return kSuccess;
   }
-  SpriteAnchor anchor;
-  if (auto status = anchorThroughMap(archive, anchor)) return *status;
-  const RecolourPlan plan = planOfChoice(choice, *palette);
-  archive = {};
-  if (const int status = paintInPlace(plan, anchor, *name); status != kSuccess) return status;
-  say("%s: %s, through %s; %s puts the original colours back.\n", visibleName(*name).c_str(),
-      paintChoiceText(choice).c_str(), visibleName(defaultMapName()).c_str(),
-      platform::typedCommand("huevox2 R").c_str());
+  if (auto status = checkPaintMap(target)) return *status;
+  if (const int status = paintInPlace(planOfChoice(choice, target.palette), target);
+      status != kSuccess) {
+    return status;
+  }
+  say("%s: %s, through %s; %s puts the original colours back.\n",
+      visibleName(target.archive).c_str(), paintChoiceText(choice).c_str(),
+      visibleName(target.mapName).c_str(), platform::typedCommand("huevox2 R").c_str());
   return kSuccess;
 }
 

@@ -1,0 +1,157 @@
+#include "mapper/pick/picker.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "mapper/engine/demo_wad.h"
+#include "recolour/coverage.h"
+
+namespace huevox::mapper {
+namespace {
+
+const std::string kLeft("\0\x4B", 2), kRight("\0\x4D", 2), kUp("\0\x48", 2), kDown("\0\x50", 2);
+
+struct KeysCase {
+  const char* label;
+  std::vector<std::string> keys;
+  const char* command;  // paintCommandLine with the quote '
+  PickAction last;
+  int active = 0;
+};
+
+void PrintTo(const KeysCase& c, std::ostream* out) {
+  *out << c.label;
+}
+
+class PickerKeys : public ::testing::TestWithParam<KeysCase> {};
+
+TEST_P(PickerKeys, TurnTheChoiceAsTheCommandSays) {
+  const Palette palette = demoPalette();
+  Picker picker(palette, Coverage::Suit);
+  PickAction last = PickAction::Redraw;
+  for (const std::string& key : GetParam().keys) last = picker.apply(key);
+  EXPECT_EQ(paintCommandLine(picker.choice(), '\''), GetParam().command);
+  EXPECT_EQ(last, GetParam().last);
+  EXPECT_EQ(picker.active(), GetParam().active);
+  EXPECT_FALSE(picker.typing());
+}
+
+const std::string kPaint = "huevox2-map paint ";
+
+INSTANTIATE_TEST_SUITE_P(
+    Picker, PickerKeys,
+    ::testing::Values(
+        KeysCase{"none", {}, "huevox2-map paint red --coverage S", PickAction::Redraw},
+        KeysCase{"right", {kRight}, "huevox2-map paint '#FF4000' --coverage S", PickAction::Redraw},
+        KeysCase{"left", {kLeft}, "huevox2-map paint '#FF0040' --coverage S", PickAction::Redraw},
+        KeysCase{"up", {kUp}, "huevox2-map paint '#FF1A1A' --coverage S", PickAction::Redraw},
+        KeysCase{"down", {kDown}, "huevox2-map paint '#E60000' --coverage S", PickAction::Redraw},
+        KeysCase{"less saturation",
+                 {"-"},
+                 "huevox2-map paint '#F90606' --coverage S",
+                 PickAction::Redraw},
+        KeysCase{"more than full saturation",
+                 {"+"},
+                 "huevox2-map paint red --coverage S",
+                 PickAction::Beep},
+        KeysCase{"right then left",
+                 {kRight, kLeft},
+                 "huevox2-map paint '#FF0000' --coverage S",
+                 PickAction::Redraw},
+        KeysCase{
+            "next names", {"n", "n"}, "huevox2-map paint yellow --coverage S", PickAction::Redraw},
+        KeysCase{
+            "the last name", {"N"}, "huevox2-map paint player4 --coverage S", PickAction::Redraw},
+        KeysCase{"gray then black, no grey",
+                 {"N", "N", "N", "N", "N"},
+                 "huevox2-map paint gray --coverage S",
+                 PickAction::Redraw},
+        KeysCase{"a name after a turn",
+                 {kRight, "n"},
+                 "huevox2-map paint red --coverage S",
+                 PickAction::Redraw},
+        KeysCase{"a second colour",
+                 {"\t"},
+                 "huevox2-map paint red orange --coverage S",
+                 PickAction::Redraw,
+                 1},
+        KeysCase{"the second turned",
+                 {"\t", kRight, "\t"},
+                 "huevox2-map paint red '#FFC000' --coverage S",
+                 PickAction::Redraw},
+        KeysCase{"the second dropped",
+                 {"\t", "\b"},
+                 "huevox2-map paint red --coverage S",
+                 PickAction::Redraw},
+        KeysCase{"the first is not dropped",
+                 {"\b"},
+                 "huevox2-map paint red --coverage S",
+                 PickAction::Beep},
+        KeysCase{"coverages round",
+                 {"c", "c"},
+                 "huevox2-map paint red --coverage P",
+                 PickAction::Redraw},
+        KeysCase{"all", {"c"}, "huevox2-map paint red --coverage A", PickAction::Redraw},
+        KeysCase{"typed",
+                 {"#", "0", "0", "c", "0", "f", "f", "\r"},
+                 "huevox2-map paint '#00c0ff' --coverage S",
+                 PickAction::Redraw},
+        KeysCase{"typed, then left",
+                 {"#", "1", "2", "\x1b"},
+                 "huevox2-map paint red --coverage S",
+                 PickAction::Redraw},
+        KeysCase{"typed name",
+                 {"#", "\b", "b", "l", "u", "e", "\r"},
+                 "huevox2-map paint blue --coverage S",
+                 PickAction::Redraw},
+        KeysCase{"enter", {"\r"}, "huevox2-map paint red --coverage S", PickAction::Write},
+        KeysCase{"escape", {"\x1b"}, "huevox2-map paint red --coverage S", PickAction::Quit},
+        KeysCase{"q", {"q"}, "huevox2-map paint red --coverage S", PickAction::Quit},
+        KeysCase{"ctrl-c", {"\x03"}, "huevox2-map paint red --coverage S", PickAction::Break},
+        KeysCase{"ctrl-z", {"\x1a"}, "huevox2-map paint red --coverage S", PickAction::Stop},
+        KeysCase{"no use", {"x"}, "huevox2-map paint red --coverage S", PickAction::Beep}));
+
+TEST(Picker, AColourTypedThatIsNoneIsSaidAndTheEntryStays) {
+  const Palette palette = demoPalette();
+  Picker picker(palette, Coverage::Suit);
+  for (const char* key : {"#", "1", "2", "\r"}) picker.apply(key);
+  EXPECT_TRUE(picker.typing());
+  EXPECT_NE(picker.complaint().find("six hexadecimal digits"), std::string::npos);
+  EXPECT_EQ(picker.editor().text(), "#12");
+  EXPECT_EQ(picker.apply("\x03"), PickAction::Break);
+  EXPECT_EQ(picker.apply("\x1b"), PickAction::Redraw);
+  EXPECT_FALSE(picker.typing());
+  EXPECT_TRUE(picker.complaint().empty());
+}
+
+TEST(Picker, TheMarineTurnsWalksAndFires) {
+  const Palette palette = demoPalette();
+  Picker picker(palette, Coverage::Suit);
+  const std::pair<const char*, std::pair<char, int>> steps[] = {
+      {",", {'A', 8}}, {".", {'A', 1}}, {".", {'A', 2}}, {"w", {'B', 2}},
+      {"w", {'C', 2}}, {"w", {'D', 2}}, {"w", {'A', 2}}, {"f", {'E', 2}},
+      {"f", {'F', 2}}, {"f", {'A', 2}}, {"f", {'E', 2}}, {"w", {'A', 2}},
+  };
+  for (const auto& [key, shown] : steps) {
+    picker.apply(key);
+    EXPECT_EQ(picker.pose(), shown.first) << key;
+    EXPECT_EQ(picker.rotation(), shown.second) << key;
+  }
+}
+
+TEST(Picker, TheCommandQuotesWhatTheShellWouldRead) {
+  PaintChoice choice;
+  choice.first.label = "#D04020";
+  choice.second = PaintColour{"player2", {}, 96};
+  choice.coverage = Coverage::All;
+  EXPECT_EQ(paintCommandLine(choice, '\''), "huevox2-map paint '#D04020' player2 --coverage A");
+  EXPECT_EQ(paintCommandLine(choice, '"'), "huevox2-map paint \"#D04020\" player2 --coverage A");
+  choice.first.label = "176";
+  choice.second.reset();
+  choice.coverage = Coverage::Partial;
+  EXPECT_EQ(paintCommandLine(choice, '\''), "huevox2-map paint 176 --coverage P");
+}
+
+}  // namespace
+}  // namespace huevox::mapper

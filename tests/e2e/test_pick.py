@@ -1,0 +1,322 @@
+"""huevox2-map pick in a real terminal (tmux): the marine drawn in the
+colours that paint would give it, in 24-bit colour and in the nearest of
+256; a key that changes them and the command shown; Enter, which leaves the
+archive as the shown paint command leaves a fresh copy; the ways out that
+write nothing and give the terminal back as it was; a resize, a stop and a
+continue; and the terminals it refuses. Under Wine, whose console parses no
+virtual-terminal sequences, the refusal of such a console."""
+
+import os
+import re
+import shlex
+import shutil
+import signal
+import subprocess
+import time
+import unittest
+
+import support
+from support import EMULATED, HUEVOX2_MAP, Scratch, TerminalRun, freedoom, mapper
+
+# The panel of words on the right of the marine, as wide as this.
+PANEL = 38
+FULL = {"COLORTERM": "truecolor"}
+OF_256 = {"COLORTERM": ""}
+RED_AT_HUE_15 = "'#FF4000'"
+
+_SGR = re.compile(r"\x1b\[([0-9;]*)m")
+_CUBE = (0, 95, 135, 175, 215, 255)
+
+
+def nearest_of_256(rgb):
+    """The xterm 256-colour index nearest `rgb`: its 6 x 6 x 6 cube or its
+    24 greys (8, 18, ..., 238), by the sum of squared differences."""
+    def step(c):
+        return min(range(6), key=lambda i: (abs(_CUBE[i] - c), i))
+    steps = [step(c) for c in rgb]
+    cube = 16 + 36 * steps[0] + 6 * steps[1] + steps[2]
+    def distance(other):
+        return sum((a - b) ** 2 for a, b in zip(rgb, other))
+    grey = min(max((sum(rgb) // 3 - 8 + 5) // 10, 0), 23)
+    level = 8 + 10 * grey
+    if distance((level,) * 3) < distance(tuple(_CUBE[s] for s in steps)):
+        return 232 + grey
+    return cube
+
+
+def colour_of(params, at):
+    """The colour that SGR parameters give from `at` (after 38 or 48), and
+    the place after it: an (r, g, b) tuple or an index of 256."""
+    if params[at] == 2:
+        return tuple(params[at + 1:at + 4]), at + 4
+    return params[at + 1], at + 2
+
+
+def cells(coloured):
+    """The rows of `capture-pane -e` text as lists of (character,
+    foreground, background); None is the terminal's own colour."""
+    rows = []
+    for line in coloured.split("\n"):
+        row, fg, bg, at = [], None, None, 0
+        for match in _SGR.finditer(line):
+            row += [(c, fg, bg) for c in line[at:match.start()]]
+            at = match.end()
+            params = [int(p) if p else 0 for p in match.group(1).split(";")]
+            i = 0
+            while i < len(params):
+                p = params[i]
+                if p in (38, 48):
+                    colour, i = colour_of(params, i + 1)
+                    fg, bg = (colour, bg) if p == 38 else (fg, colour)
+                    continue
+                if p == 0:
+                    fg = bg = None
+                elif p == 39:
+                    fg = None
+                elif p == 49:
+                    bg = None
+                i += 1
+        row += [(c, fg, bg) for c in line[at:]]
+        rows.append(row)
+    return rows
+
+
+def sequence_colours(text):
+    """Every colour that 24-bit sequences in `text` set."""
+    return {tuple(int(v) for v in m) for m in re.findall(r"\x1b\[[34]8;2;(\d+);(\d+);(\d+)m", text)}
+
+
+class PickCase(support.TerminalRunCase):
+    def setUp(self):
+        self.scratch = Scratch()
+        self.addCleanup(self.scratch.close)
+        shutil.copy(freedoom("freedoom2.wad"), self.scratch.file("doom2.wad"))
+        self.assertEqual(mapper(self.scratch, "make").returncode, 0)
+        self.original = self.scratch.read("doom2.wad")
+
+    def pick(self, *args, env=FULL, width=80, height=25, **kwargs):
+        term = TerminalRun(("pick", *args), cwd=self.scratch.path, program=HUEVOX2_MAP,
+                           env=env, width=width, height=height, **kwargs)
+        self.addCleanup(term.close)
+        return term
+
+    def wait_drawn(self, term, text="huevox2-map paint "):
+        return term.wait_for(lambda s: text in s and "Esc q quit" in s,
+                             timeout=20, what=f"the picker showing {text!r}")
+
+    def command_shown(self, term):
+        """The paint command on the screen."""
+        lines = [r for r in term.rows() if r.startswith("huevox2-map paint ")]
+        self.assertEqual(len(lines), 1, term.screen())
+        return lines[0]
+
+    def coloured(self, term):
+        return term._tmux("capture-pane", "-p", "-e", "-t", term.name).stdout
+
+    def marine_colours(self, term, width):
+        """The colours of the half blocks left of the panel."""
+        found = set()
+        for row in cells(self.coloured(term)):
+            for c, fg, bg in row[:width - PANEL - 1]:
+                if c in "\u2580\u2584":
+                    found |= {fg} | ({bg} if bg is not None else set())
+        return found
+
+    def painted_colours(self, *colours):
+        """The colours of PLAYA1 as paint COLOURS would leave it, read from
+        show --terminal (which draws it at its own size)."""
+        out = mapper(self.scratch, "show", "--terminal", "--paint", " ".join(colours)).stdout
+        return sequence_colours(out.decode())
+
+
+@support.skip_if_emulated("Wine's console parses no virtual-terminal sequences (see Wine below)")
+class Drawn(PickCase):
+    def check_marine(self, width, height, env, depth):
+        term = self.pick(env=env, width=width, height=height)
+        self.wait_drawn(term)
+        shown = self.marine_colours(term, width)
+        painted = self.painted_colours("red")
+        original = self.painted_colours("gray") & self.painted_colours("blue")
+        if depth == 256:
+            painted = {nearest_of_256(c) for c in painted}
+            original = {nearest_of_256(c) for c in original}
+        self.assertTrue(shown, self.coloured(term))
+        self.assertLessEqual(shown, painted, "a colour that paint red does not give")
+        self.assertTrue(shown - original, "none of the suit's new colours is drawn")
+        # The alternate screen: nothing of the picker stays after it.
+        term.send("q")
+        self.assertEqual(self.assertTerminalGivenBack(term), 1)
+        self.assertNotIn("huevox2-map pick", term.screen())
+        self.assertIn("Nothing written: doom2.wad keeps its colours.", term.screen())
+
+    def test_the_marine_in_the_painted_colours(self):
+        for width, height in ((80, 25), (200, 60)):
+            for env, depth in ((FULL, 24), (OF_256, 256)):
+                with self.subTest(size=f"{width}x{height}", colours=depth):
+                    self.check_marine(width, height, env, depth)
+
+    def test_a_key_changes_the_colours_and_the_command(self):
+        term = self.pick()
+        self.wait_drawn(term)
+        self.assertEqual(self.command_shown(term), "huevox2-map paint red --coverage S")
+        before = self.marine_colours(term, 80)
+        term.send("Right")
+        self.wait_drawn(term, "huevox2-map paint " + RED_AT_HUE_15)
+        after = self.marine_colours(term, 80)
+        self.assertNotEqual(before, after)
+        self.assertLessEqual(after, self.painted_colours("#FF4000"))
+        term.send("q")
+        self.assertTerminalGivenBack(term)
+
+    def test_enter_paints_as_the_command_shown(self):
+        # tmux's names of keys; "=TEXT" is typed as it stands. Each ends with
+        # ",", which turns the marine to rotation 8: once that shows, the
+        # keys before it have been taken.
+        keys = (("Right", "Up", "+"), ("n", "n", "Tab", "N"), ("c", "c", "w", "f"),
+                ("=#", "=00c0ff", "Enter"), ("Tab", "Tab", "BSpace"), ("Tab", "Down", "c"))
+        for typed in keys:
+            with self.subTest(keys=" ".join(typed)):
+                self.scratch.write("doom2.wad", self.original)
+                term = self.pick()
+                self.wait_drawn(term)
+                for key in (*typed, ","):
+                    if key.startswith("="):
+                        term.send(key[1:], literal=True)
+                    else:
+                        term.send(key)
+                term.wait_for(lambda s: "rotation 8" in s, what="the keys taken")
+                shown = self.command_shown(term)
+                self.assertNotEqual(shown, "huevox2-map paint red --coverage S")
+                term.send("Enter")
+                self.assertEqual(self.assertTerminalGivenBack(term), 0)
+                self.assertIn("Painted: " + shown, term.history())
+                self.assertIn("Undo:    huevox2 R", term.history())
+                written = self.scratch.read("doom2.wad")
+                self.assertNotEqual(written, self.original)
+                with Scratch() as fresh:
+                    fresh.write("doom2.wad", self.original)
+                    shutil.copy(self.scratch.file("play.dat"), fresh.file("play.dat"))
+                    words = shlex.split(shown)
+                    self.assertEqual(words[0], "huevox2-map")
+                    self.assertEqual(mapper(fresh, *words[1:]).returncode, 0)
+                    self.assertSameBytes(written, fresh.read("doom2.wad"))
+
+
+@support.skip_if_emulated("Wine's console parses no virtual-terminal sequences (see Wine below)")
+class WaysOut(PickCase):
+    def test_nothing_written_and_the_terminal_as_it_was(self):
+        ways = (("Escape", 1, "Nothing written"), ("q", 1, "Nothing written"),
+                ("C-c", 130, "interrupted; nothing written"),
+                (signal.SIGTERM, 128 + signal.SIGTERM, None),
+                (signal.SIGHUP, 128 + signal.SIGHUP, None))
+        for way, status, said in ways:
+            with self.subTest(way=str(way)):
+                modes_file = os.path.join(self.scratch.path, "modes-before")
+                term = self.pick(before=f"stty -a > {shlex.quote(modes_file)};")
+                self.wait_drawn(term)
+                term.send("Right", "Tab")
+                self.wait_drawn(term, "huevox2-map paint " + RED_AT_HUE_15 + " ")
+                with open(modes_file) as f:
+                    modes = f.read()
+                if isinstance(way, str):
+                    term.send(way)
+                else:
+                    os.kill(term.pid(), way)
+                self.assertEqual(self.assertTerminalGivenBack(term), status)
+                self.assertEqual(term.modes("-a"), modes, "stty -a differs after the run")
+                self.assertEqual(self.scratch.read("doom2.wad"), self.original)
+                self.assertNotIn("huevox2-map pick", term.screen())
+                if said:
+                    self.assertIn(said, term.history())
+
+    def test_a_terminal_that_goes_away_writes_nothing(self):
+        term = self.pick()
+        self.wait_drawn(term)
+        term.send("Right")
+        self.wait_drawn(term, RED_AT_HUE_15)
+        pid = term.pid()
+        term._tmux("kill-server", check=False)
+        deadline = time.monotonic() + 10
+        while True:
+            try:
+                with open(f"/proc/{pid}/stat") as f:
+                    if f.read().rsplit(")", 1)[1].split()[0] == "Z":
+                        break
+            except FileNotFoundError:
+                break
+            self.assertLess(time.monotonic(), deadline, "the picker outlived its terminal")
+            time.sleep(0.02)
+        self.assertEqual(self.scratch.read("doom2.wad"), self.original)
+
+    def test_a_resize_draws_again(self):
+        term = self.pick()
+        self.wait_drawn(term)
+        term._tmux("resize-window", "-t", term.name, "-x", "150", "-y", "40")
+        # At 150 columns the panel starts at column 113 and the keys take one line.
+        term.wait_for(lambda s: s.split("\n")[0][150 - PANEL:].startswith("huevox2-map pick")
+                      and s.split("\n")[39].startswith("\u2190\u2192 hue"),
+                      what="the picker drawn at 150 x 40")
+        term._tmux("resize-window", "-t", term.name, "-x", "50", "-y", "20")
+        term.wait_for(lambda s: "pick needs" in s, what="the window called too small")
+        term.send("Enter")  # nothing to write from a screen that shows no choice
+        term._tmux("resize-window", "-t", term.name, "-x", "80", "-y", "25")
+        self.wait_drawn(term)
+        term.send("q")
+        self.assertEqual(self.assertTerminalGivenBack(term), 1)
+        self.assertEqual(self.scratch.read("doom2.wad"), self.original)
+
+    def test_a_stop_gives_the_terminal_back_and_a_continue_draws_again(self):
+        term = self.pick(foreground=True)
+        self.wait_drawn(term)
+        term.send("Right")
+        self.wait_drawn(term, RED_AT_HUE_15)
+        term.send("C-z")
+        pid = term.pid()
+        deadline = time.monotonic() + 10
+        while " -icanon " in f" {term.modes('-a')} ".replace("\n", " ") or \
+                "huevox2-map pick" in term.screen():
+            self.assertLess(time.monotonic(), deadline, "the terminal was not given back")
+            time.sleep(0.02)
+        os.killpg(pid, signal.SIGCONT)
+        self.wait_drawn(term, RED_AT_HUE_15)
+        term.send("q")
+        self.assertEqual(self.assertTerminalGivenBack(term), 1)
+
+
+class Refusals(PickCase):
+    def test_terminals_it_cannot_draw_on(self):
+        cases = (("TERM=dumb", {"TERM": "dumb"}, "", 80, 25, "cannot place its cursor"),
+                 ("redirected output", FULL, " > out.txt", 80, 25, "its output is not one"),
+                 ("too small", FULL, "", 60, 15, "pick needs"))
+        for label, env, redirect, width, height, said in cases:
+            if EMULATED and label != "redirected output":
+                continue  # a console takes no TERM, and Wine's keeps its own size
+            with self.subTest(label):
+                term = self.pick(env=env, redirect=redirect, width=width, height=height)
+                self.assertEqual(self.assertTerminalGivenBack(term), 1)
+                self.assertIn(said, term.history().replace("\n", ""))
+                self.assertIn("nothing written", term.history().replace("\n", ""))
+                self.assertEqual(self.scratch.read("doom2.wad"), self.original)
+
+    def test_paints_refusals_come_first(self):
+        os.remove(self.scratch.file("play.dat"))
+        term = self.pick()
+        self.assertEqual(self.assertTerminalGivenBack(term), 1)
+        self.assertIn("no play.dat here to paint through", term.history())
+        self.assertEqual(self.scratch.read("doom2.wad"), self.original)
+        bad = mapper(self.scratch, "pick", "--coverage", "X")
+        self.assertEqual(bad.returncode, 2)
+        self.assertIn(b"--coverage takes A (all), P (partial) or S (suit)", bad.stderr)
+
+
+@unittest.skipUnless(EMULATED, "for the Windows build under Wine")
+class Wine(PickCase):
+    def test_a_console_without_sequences_is_refused(self):
+        term = self.pick()
+        self.assertEqual(self.assertTerminalGivenBack(term, timeout=30), 1)
+        self.assertIn("virtual-terminal", term.history().replace("\n", ""))
+        self.assertEqual(self.scratch.read("doom2.wad"), self.original)
+
+
+if __name__ == "__main__":
+    unittest.main()
