@@ -10,6 +10,7 @@
 #include "mapper/games/map_files.h"
 #include "mapper/paint/as_run.h"
 #include "platform/files.h"
+#include "platform/game_places.h"
 
 namespace huevox::mapper {
 
