@@ -139,8 +139,9 @@ class Advice(unittest.TestCase):
         # pwad's note names the same run, and the DOS engine's way.
         pwad = self.say(here, "pwad", "-o", "m.wad", "--as", "C S 176 200", "--force")
         self.assertEqual(advice(pwad, ", as "), run)
-        self.assertIn(f"merge them into the archive, {QUOTE}deutex -merge m.wad{QUOTE} (on a copy)",
-                      pwad)
+        self.assertRegex(" ".join(line.strip() for line in pwad.splitlines()),
+                         f"deutex rewrites the doom2.wad of the current folder: copy it first "
+                         f"\\(to doom2.wad.orig, say\\), then {QUOTE}\\S*deutex -merge m.wad{QUOTE}$")
 
     def test_paint_names_its_undoing_and_what_it_needs(self):
         # The undoing.

@@ -2,6 +2,7 @@
 
 #include "mapper/commands/command_support.h"
 #include "mapper/engine/in_game.h"
+#include "platform/game_places.h"
 #include "services/programs.h"
 
 namespace huevox::mapper {
@@ -57,7 +58,8 @@ std::string pwadPlayLines(const std::string& pwad, const std::string& archive) {
           archive +
           " of the current folder: copy it first (to\n"
           "    " +
-          archive + ".orig, say), then " + deutexCommand() + " -merge " + pwad + "\n";
+          archive + ".orig, say), then " +
+          platform::typedCommand(deutexCommand() + " -merge " + pwad) + "\n";
   return text;
 }
 
