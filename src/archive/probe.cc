@@ -91,7 +91,7 @@ ArchiveKind findArchive() {
 bool fileExists(std::string_view name) {
   std::string plain(name);
   if (!plain.empty() && plain.back() == '\0') plain.pop_back();
-  return canOpenForReading(plain);
+  return canOpenForReading(plain) || heldByAnotherProgram(plain);
 }
 
 std::optional<double> findAnchorDelta(std::int64_t fileSize, const ReadBytes& readBytes) {

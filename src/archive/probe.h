@@ -42,7 +42,9 @@ const char* archiveDisplayName(ArchiveKind kind);  // "Doom.Wad", "Doom2.Wad"
 ArchiveKind findArchive();
 
 // True when the file can be opened for reading (the letter case of the name
-// does not matter); nothing else happens.
+// does not matter), or when another program holds it so that no one else may
+// open it: it is there all the same, and the open that follows reports the
+// hold. Nothing else happens.
 bool fileExists(std::string_view name);
 
 // The shift that the probe would find in a file read piece by piece (as

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace huevox::platform {
@@ -48,8 +49,26 @@ struct SystemWords {
   // Where the in-game engine comes from, for "...which is not installed
   // (" this ")".
   const char* engineSource;
+  // Where init looks and how it names the places: on Windows a variable as
+  // %NAME%, names parted by '\', and only the variables and the registry's
+  // folders; elsewhere $NAME, '/', and also XDG's data folders, the home's
+  // Steam folders and /usr/share/games/doom.
+  bool windowsPlaces;
+  // Whether show --in-game is offered: the engine hands its frames to
+  // commands that a POSIX shell runs, which Windows has not.
+  bool inGameOffered;
 };
 
 const SystemWords& systemWords();
+
+// Words for the user to type as one word of this system's shell, in its
+// quotes: 'C A 176 200' (a ' inside as '\''), or on Windows "C A 176 200",
+// as cmd and the C runtime read them back (a " inside as \", with the
+// backslashes before it doubled).
+std::string typedWord(std::string_view words);
+
+// A whole command for the user to type, set off from the text around it in
+// the same quotes: 'huevox2 R', or on Windows "huevox2 R".
+std::string typedCommand(std::string_view command);
 
 }  // namespace huevox::platform

@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <string>
 #include <string_view>
 
 namespace huevox::platform {
@@ -46,8 +47,20 @@ const SystemWords& systemWords() {
       "/usr/share/games/doom, in this order (init --list shows them).\n",
       "install Debian's freedoom package",
       "Debian package dsda-doom",
+      false,
+      true,
   };
   return kWords;
+}
+
+std::string typedWord(std::string_view words) {
+  std::string typed = "'";
+  for (char c : words) typed += c == '\'' ? std::string("'\\''") : std::string(1, c);
+  return typed + "'";
+}
+
+std::string typedCommand(std::string_view command) {
+  return "'" + std::string(command) + "'";
 }
 
 }  // namespace huevox::platform

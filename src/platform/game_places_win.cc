@@ -10,6 +10,7 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <string>
 
 #include "platform/system_win.h"
 
@@ -101,11 +102,33 @@ const SystemWords& systemWords() {
       '"',
       "when left out the first game archive found in\n"
       "%HUEVOX2_FREEDOOM_DIR%, %DOOMWADDIR%, %DOOMWADPATH%, Steam's libraries and\n"
-      "GOG's games, among others, in this order (init --list shows them all).\n",
+      "GOG's games, in this order (init --list shows them).\n",
       "unpack Freedoom's zip and set HUEVOX2_FREEDOOM_DIR to its folder",
       "dsda-doom.exe, in a folder on the PATH",
+      true,
+      false,
   };
   return kWords;
+}
+
+std::string typedWord(std::string_view words) {
+  std::string typed = "\"";
+  std::size_t backslashes = 0;
+  for (char c : words) {
+    if (c == '\\') {
+      ++backslashes;
+    } else {
+      if (c == '"') typed.append(backslashes + 1, '\\');
+      backslashes = 0;
+    }
+    typed += c;
+  }
+  typed.append(backslashes, '\\');  // before the closing quote
+  return typed + "\"";
+}
+
+std::string typedCommand(std::string_view command) {
+  return "\"" + std::string(command) + "\"";
 }
 
 }  // namespace huevox::platform

@@ -41,6 +41,15 @@ inline bool isAbsoluteName(std::string_view name) {
          (name.size() >= 2 && isSeparator(name[0]) && isSeparator(name[1]));
 }
 
+// --- The end of a run --------------------------------------------------------
+// Shared by the console's key waits (terminal_win.cc) and the start-up file
+// (program_start_win.cc).
+
+// Whether the program has waited for a key at its end already (the closing
+// step's "Hit any key to return to system"): a window of its own then needs
+// no second wait before it closes.
+bool waitedForClosingKey();
+
 // --- Statuses ----------------------------------------------------------------
 // Shared by the Windows file calls of this layer only (never included above
 // it): the sorting of system error codes into the platform-neutral kinds,

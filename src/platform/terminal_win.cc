@@ -62,6 +62,7 @@
 #include <utility>
 
 #include "platform/console_codes.h"
+#include "platform/system_win.h"
 
 // Shared by the Windows console files of this layer only (never included
 // above it): the console's input handle and what the control handler and
@@ -434,6 +435,7 @@ struct KeyInputState {
   bool resized = false;  // a window event came since the last key
 };
 KeyInputState g_keys;
+bool g_waitedForClosingKey = false;
 
 // The file pointer of a redirected standard input file just after the last
 // byte taken; -1 while the input is no such file. Read by the console
@@ -634,7 +636,12 @@ void discardTypedKeys() {
   g_keys.keys.clear();
 }
 
+bool windows::waitedForClosingKey() {
+  return g_waitedForClosingKey;
+}
+
 bool waitForKeyPress() {
+  g_waitedForClosingKey = true;
   for (;;) {
     const KeyEvent::Kind kind = readTerminalKey().kind;
     if (kind == KeyEvent::TerminalChanged) return false;

@@ -1,18 +1,27 @@
 // A program for the Windows end-to-end tests only (never in the zip), with
-// two commands:
+// these commands:
 //   test_shell run PROGRAM [ARGUMENT...]
 //     starts PROGRAM in this console and waits for it, as cmd does, and
 //     ends with its exit code: the program then shares its console with a
 //     shell, as one started from cmd, PowerShell or Windows Terminal does.
 //     A break (Ctrl-C) is the program's alone.
+//   explorer.exe alone PROGRAM [ARGUMENT...]   (a copy named explorer.exe)
+//     the stand-in for Explorer's double-click: starts PROGRAM on this
+//     console, leaves the console before the program runs, so that the
+//     program is its only process, and waits for it, ending with its code.
 //   test_shell hold FILE MILLISECONDS
 //     opens FILE with no sharing at all (as some viewers and scanners do),
 //     says "held" on its standard output, keeps it open that long, closes it.
+//   ENGINE.exe -iwad IWAD (-file | -merge) PWAD   (a copy named as an engine)
+//     the stand-in for a game engine that a guide's line starts: says
+//     "played" and ends with 0 when IWAD begins as an IWAD and PWAD as a
+//     PWAD, else says why and ends with 1.
 #include <windows.h>
 // After windows.h, which it needs.
 #include <shellapi.h>
 
 #include <cstdio>
+#include <cstring>
 #include <cwchar>
 #include <string>
 
@@ -40,16 +49,20 @@ std::wstring tailAfterTwoWords(const wchar_t* line) {
   return text.substr(at);
 }
 
-int run(wchar_t** words) {
+int run(wchar_t** words, bool alone) {
   std::wstring commandLine = tailAfterTwoWords(::GetCommandLineW());
   ::SetConsoleCtrlHandler(keepRunning, TRUE);
   STARTUPINFOW startup{};
   startup.cb = sizeof startup;
   PROCESS_INFORMATION process{};
-  if (!::CreateProcessW(words[2], commandLine.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr,
-                        &startup, &process)) {
+  if (!::CreateProcessW(words[2], commandLine.data(), nullptr, nullptr, TRUE,
+                        alone ? CREATE_SUSPENDED : 0, nullptr, nullptr, &startup, &process)) {
     std::fprintf(stderr, "test_shell: cannot start the program (error %lu)\n", ::GetLastError());
     return 127;
+  }
+  if (alone) {
+    ::FreeConsole();
+    ::ResumeThread(process.hThread);
   }
   ::CloseHandle(process.hThread);
   ::WaitForSingleObject(process.hProcess, INFINITE);
@@ -73,13 +86,41 @@ int hold(wchar_t** words) {
   return 0;
 }
 
+// Whether the file begins with these four bytes.
+bool beginsWith(const wchar_t* name, const char* magic) {
+  std::FILE* file = ::_wfopen(name, L"rb");
+  if (file == nullptr) return false;
+  char bytes[4] = {};
+  const bool read = std::fread(bytes, 1, 4, file) == 4;
+  std::fclose(file);
+  return read && std::memcmp(bytes, magic, 4) == 0;
+}
+
+int play(wchar_t** words) {
+  const std::wstring with(words[3]);
+  if (with != L"-file" && with != L"-merge") {
+    std::fprintf(stderr, "engine: -file or -merge expected\n");
+    return 1;
+  }
+  if (!beginsWith(words[2], "IWAD") || !beginsWith(words[4], "PWAD")) {
+    std::fprintf(stderr, "engine: not an IWAD and a PWAD\n");
+    return 1;
+  }
+  std::printf("played\n");
+  return 0;
+}
+
 }  // namespace
 
 int main() {
   int count = 0;
   wchar_t** words = ::CommandLineToArgvW(::GetCommandLineW(), &count);
-  if (words != nullptr && count >= 3 && std::wstring(words[1]) == L"run") return run(words);
+  if (words != nullptr && count >= 3 && std::wstring(words[1]) == L"run") return run(words, false);
+  if (words != nullptr && count >= 3 && std::wstring(words[1]) == L"alone") return run(words, true);
+  if (words != nullptr && count == 5 && std::wstring(words[1]) == L"-iwad") return play(words);
   if (words != nullptr && count == 4 && std::wstring(words[1]) == L"hold") return hold(words);
-  std::fprintf(stderr, "usage: test_shell run PROGRAM [ARGUMENT...] | hold FILE MILLISECONDS\n");
+  std::fprintf(stderr,
+               "usage: test_shell run|alone PROGRAM [ARGUMENT...] | hold FILE MILLISECONDS | "
+               "-iwad IWAD -file|-merge PWAD\n");
   return 2;
 }

@@ -57,6 +57,29 @@ if EMULATED:
     atexit.register(shutil.rmtree, _LAUNCHERS, True)
 
 
+# A Windows build: its advice is in cmd's quotes, and init names places in
+# Windows' form.
+WINDOWS = PROGRAM_SUFFIX == ".exe"
+QUOTE = '"' if WINDOWS else "'"
+
+
+def typed(words):
+    """Words to type as the programs quote them: in this system's quotes."""
+    return QUOTE + words + QUOTE
+
+
+def shown_name(path):
+    """A name that a test gave the program as the program names it back in
+    init's places: on Windows with every '/' a '\\'."""
+    return path.replace("/", "\\") if WINDOWS else path
+
+
+def place_label(variable):
+    """init's label of a place that a variable names: $NAME, %NAME% on
+    Windows."""
+    return f"%{variable}%" if WINDOWS else f"${variable}"
+
+
 def skip_if_emulated(reason):
     """Marks a case that cannot hold for a program run through the emulator
     (a Windows program under Wine), with the reason."""

@@ -442,6 +442,8 @@ class InGame(compare.Case):
         self.assertEqual(other.returncode, 2, other.stderr)
         self.assertEqual(os.listdir(tmp), [])
 
+    @support.skip_if_emulated("show --in-game is not offered on Windows (test_windows.InGame "
+                              "shows so)")
     def test_a_choice_that_huevox2_refuses_is_refused_before_the_engine_runs(self):
         scratch = self.scratch()
         shutil.copyfile(freedoom("freedoom2.wad"), scratch.file("doom2.wad"))
@@ -457,6 +459,8 @@ class InGame(compare.Case):
         self.assertEqual(result.returncode, 2)
         self.assertIn(b"'in-game.jpg' does not end in .png", result.stderr)
 
+    @support.skip_if_emulated("show --in-game is not offered on Windows (test_windows.InGame "
+                              "shows so)")
     def test_refusals(self):
         scratch = self.scratch()
         figure, _ = wad([("PLAYPAL", bytes(768)), ("S_START", b""), ("S_END", b"")])

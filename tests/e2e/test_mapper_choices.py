@@ -83,9 +83,13 @@ class Init(Folder):
                 source = freedoom(source_name)
                 scratch = Scratch()
                 self.addCleanup(scratch.close)
-                if default_dir:
+                if default_dir and not support.WINDOWS:
                     # The usual place, with nothing in the places before it.
                     env = support.game_places(scratch.file("places"), HUEVOX2_FREEDOOM_DIR="")
+                elif default_dir:
+                    # Windows has no usual place but the variables.
+                    env = support.game_places(scratch.file("places"),
+                                              HUEVOX2_FREEDOOM_DIR=os.path.dirname(source))
                 else:
                     # A folder holding only Freedoom 1: init falls back to it.
                     only = Scratch()
@@ -103,8 +107,7 @@ class Init(Folder):
                 self.assertIn(f"to {target}".encode(), first.stdout)
                 self.assertIn(b"huevox2 C S 176 200", first.stdout)  # what to run next
                 # Quoted as the user's shell quotes: cmd knows only double quotes.
-                quote = '"' if support.EMULATED else "'"
-                self.assertIn(f"--as {quote}C S 176 200{quote}".encode(), first.stdout)
+                self.assertIn(f"--as {support.typed('C S 176 200')}".encode(), first.stdout)
 
                 before = self.listing(scratch)
                 again = mapper(scratch, "init", env=env)
@@ -119,9 +122,10 @@ class Init(Folder):
                 before = self.listing(scratch)
                 again = mapper(scratch, "init", env=env)
                 self.assertEqual(again.returncode, 0, again.stderr)
-                taken = source if default_dir else only.file(source_name)
+                taken = support.shown_name(source if default_dir else only.file(source_name))
                 self.assertIn(f"{target} here is the copy of {taken}, recoloured; "
-                              "'huevox2 R' brings back the original. Nothing to do.\n".encode(),
+                              f"{support.typed('huevox2 R')} brings back the original. "
+                              "Nothing to do.\n".encode(),
                               again.stdout)
                 self.assertEqual(again.stderr, b"")
                 self.assertEqual(self.listing(scratch), before)
@@ -169,7 +173,9 @@ class Init(Folder):
         result = mapper(self.scratch, "init",
                         env=support.game_places(empty.path, HUEVOX2_FREEDOOM_DIR=empty.path))
         self.assertEqual(result.returncode, 1)
-        self.assertIn(b"no game archive found in $HUEVOX2_FREEDOOM_DIR (" + empty.path.encode(),
+        label = support.place_label("HUEVOX2_FREEDOOM_DIR")
+        self.assertIn(f"no game archive found in {label} ".encode()
+                      + b"(" + support.shown_name(empty.path).encode(),
                       result.stderr)
         self.assertIn(b"unpack Freedoom's zip" if support.EMULATED else b"freedoom package",
                       result.stderr)
@@ -341,7 +347,8 @@ class AsRun(Folder):
             terminal = mapper(self.scratch, "show", "--terminal", "--as", words).stdout
             # The reading of the words comes first, then the picture.
             reading, terminal = terminal.split(b"\n", 1)
-            self.assertTrue(reading.startswith(b"huevox2 reads '" + words.encode() + b"' as "),
+            self.assertTrue(reading.startswith(b"huevox2 reads " + support.typed(words).encode() +
+                                               b" as "),
                             reading)
             previews[words + " terminal"] = terminal
             for line in re.sub(rb"\x1b\[[0-9;]*m", b"", terminal).split(b"\n"):
@@ -476,7 +483,8 @@ class NoSilentLoss(Folder):
         refused = mapper(self.scratch, "make", "--force")
         self.assertEqual(refused.returncode, 1, refused.stderr)
         self.assertRegex(refused.stderr, re.escape(target).encode()
-                         + rb" is recoloured: \d+ player sprite pixels differ .*'huevox2 R' first")
+                         + rb" is recoloured: \d+ player sprite pixels differ .*"
+                             + re.escape(support.typed("huevox2 R")).encode() + rb" first")
         self.assertEqual(self.listing(), before)
         self.assertTrue(self.scratch.read("play.dat") == self.map)
 

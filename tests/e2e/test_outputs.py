@@ -7,6 +7,7 @@ import os
 import unittest
 
 import compare
+import support
 from support import Scratch, directory, mapper, wad
 
 # The files kept, and the names that lead to them: the name itself, a
@@ -35,6 +36,9 @@ OUTPUTS = [
     ["pwad", "--as", "R", "--map", "other.dat", "-o", "{}"],
     ["demo-wad", "{}"],
 ]
+# show --in-game is not offered on Windows (test_windows.InGame).
+if support.WINDOWS:
+    OUTPUTS = [output for output in OUTPUTS if "--in-game" not in output]
 
 
 class KeptFiles(compare.Case):
@@ -115,6 +119,8 @@ class KeptFiles(compare.Case):
              b"colours; nothing drawn\n"),
         ]
         for args, words in cases:
+            if support.WINDOWS and "--in-game" in args:
+                continue  # not offered on Windows
             with self.subTest(" ".join(args)):
                 refused = mapper(self.scratch, *args)
                 self.assertEqual(refused.returncode, 2)

@@ -67,7 +67,8 @@ class Paint(Folder):
         painted = mapper(self.scratch, "paint", "red")
         self.assertEqual(painted.returncode, 0, painted.stderr)
         self.assertIn(b"doom2.wad: red on the suit", painted.stdout)
-        self.assertIn(b"'huevox2 R' puts the original colours back", painted.stdout)
+        self.assertIn(support.typed("huevox2 R").encode() + b" puts the original colours back",
+                      painted.stdout)
         self.assertSameBytes(
             self.scratch.read("doom2.wad"),
             self.expected(original, self.scratch.read("play.dat"),
@@ -194,18 +195,18 @@ class Paint(Folder):
 # --- explain --------------------------------------------------------------
 
 TRAPS = [
-    ("S 176", b"do not begin with a number", b"type '176 S'"),
+    ("S 176", b"do not begin with a number", b"type " + support.typed("176 S").encode()),
     ("red", b"the first letter is R", b"huevox2-map paint red"),
-    ("Reset 12", b"the first letter is R", b"'R' alone"),
-    ("C 176 200", b"keeps colours 3 and 0", b"type 'C A 176 200'"),
-    ("CAMO 1 2", b"keeps colours 3 and 0", b"type 'C A 1 2'"),
-    ("112 all", b"only the single letter A or P chooses", b"type '112 A'"),
-    ("C SPA 1 2", b"the letters A, P and S", b"type 'C S 1 2'"),
-    ("C  A 10 20", b"reads colour 0 and colour 1020", b"type 'C A 10 20'"),
+    ("Reset 12", b"the first letter is R", support.typed("R").encode() + b" alone"),
+    ("C 176 200", b"keeps colours 3 and 0", b"type " + support.typed("C A 176 200").encode()),
+    ("CAMO 1 2", b"keeps colours 3 and 0", b"type " + support.typed("C A 1 2").encode()),
+    ("112 all", b"only the single letter A or P chooses", b"type " + support.typed("112 A").encode()),
+    ("C SPA 1 2", b"the letters A, P and S", b"type " + support.typed("C S 1 2").encode()),
+    ("C  A 10 20", b"reads colour 0 and colour 1020", b"type " + support.typed("C A 10 20").encode()),
     ("300", b"outside 0-255", b"Illegal function call"),
     ("C S 176 999", b"outside 0-255", b"from 0 to 255"),
     ("40000", b"\"Overflow\"", b"from 0 to 255"),
-    ("--hlep", b"no options but --help", b"'huevox2 --help'"),
+    ("--hlep", b"no options but --help", support.typed("huevox2 --help").encode()),
 ]
 
 
@@ -219,7 +220,7 @@ class Explain(Folder):
         for words, trap, instead in TRAPS:
             with self.subTest(words):
                 out = self.explain(words)
-                self.assertIn(f"huevox2 '{words}' reads:".encode(), out)
+                self.assertIn(f"huevox2 {support.typed(words)} reads:".encode(), out)
                 warnings = b"\n".join(l for l in out.splitlines() if l.startswith(b"Warning: "))
                 self.assertIn(trap, warnings)
                 self.assertIn(instead, warnings)
@@ -231,12 +232,14 @@ class Explain(Folder):
         self.use()
         shown = mapper(self.scratch, "show", "--as", "S 176", "-o", "s.png")
         self.assertEqual(shown.returncode, 0, shown.stderr)
-        self.assertIn(b"huevox2 reads 'S 176' as one colour: the pixels of base colours 112-127 "
-                      b"(the suit) in colour 0\n", shown.stdout)
+        self.assertIn(b"huevox2 reads " + support.typed("S 176").encode() +
+                      b" as one colour: the pixels of base colours 112-127 (the suit) in colour 0\n",
+                      shown.stdout)
         self.assertIn(b"warning: the words do not begin with a number", shown.stderr)
         written = mapper(self.scratch, "pwad", "-o", "m.wad", "--as", "red")
         self.assertEqual(written.returncode, 0, written.stderr)
-        self.assertIn(b"huevox2 reads 'red' as a reset", written.stdout)
+        self.assertIn(b"huevox2 reads " + support.typed("red").encode() + b" as a reset",
+                      written.stdout)
         self.assertIn(b"huevox2-map paint red", written.stderr)
 
     def test_the_reading_is_what_a_run_of_huevox2_does(self):
@@ -255,7 +258,7 @@ class Explain(Folder):
                 reading = self.explain(words).splitlines()[1].decode().strip()
                 preview = mapper(self.scratch, "pwad", "-o", "preview.wad", "--force", "--as",
                                  words)
-                self.assertIn(b"huevox2 reads '" + words.encode() + b"' as " + reading.encode(),
+                self.assertIn(b"huevox2 reads " + support.typed(words).encode() + b" as " + reading.encode(),
                               preview.stdout)
                 result = run(self.scratch, words.split())
                 out = result.stdout + result.stderr

@@ -133,13 +133,27 @@ class CScratch(support.Scratch):
 
 
 def launcher_without_shell(folder, program):
-    """A launcher that starts `program` straight, with no shell before it
-    on its console: the console is the program's own, as after a
-    double-click."""
+    """A launcher that starts `program` straight from the terminal, with no
+    shell before it on its console: the console is the program's own, but
+    no Explorer made it."""
     path = os.path.join(folder, "alone-" + os.path.basename(program))
     with open(path, "w") as f:
         f.write(f"#!/bin/sh\nexec {shlex.quote(support.PROGRAM_PREFIX)} "
                 f"{shlex.quote(executable(program))} \"$@\"\n")
+    os.chmod(path, 0o755)
+    return path
+
+
+def double_click_launcher(folder, program):
+    """A launcher that starts `program` as Explorer's double-click does:
+    from a process named explorer.exe (a copy of the test shell), alone on
+    its console."""
+    explorer = os.path.join(folder, "explorer.exe")
+    shutil.copyfile(support.TEST_SHELL, explorer)
+    path = os.path.join(folder, "double-click-" + os.path.basename(program))
+    with open(path, "w") as f:
+        f.write(f"#!/bin/sh\nexec {shlex.quote(support.PROGRAM_PREFIX)} {shlex.quote(explorer)} "
+                f"alone {shlex.quote(executable(program))} \"$@\"\n")
     os.chmod(path, 0o755)
     return path
 
@@ -266,6 +280,8 @@ class HeldFiles(unittest.TestCase):
         holder = subprocess.Popen([support.PROGRAM_PREFIX, support.TEST_SHELL, "hold", name,
                                    str(milliseconds)], cwd=self.scratch.path,
                                   stdout=subprocess.PIPE, stderr=subprocess.PIPE)
+        self.addCleanup(holder.stderr.close)
+        self.addCleanup(holder.stdout.close)
         self.addCleanup(holder.wait)
         self.assertEqual(holder.stdout.readline().rstrip(), b"held")
         return holder
@@ -290,30 +306,59 @@ class HeldFiles(unittest.TestCase):
         self.assertEqual(sorted(os.listdir(self.scratch.path)), ["DOOM2.WAD", "out.png"])
         holder.kill()
 
-    def test_an_archive_held_by_another_program_is_no_missing_one(self):
-        holder = self.hold("DOOM2.WAD", 8000)
-        result = support.mapper(self.scratch, "check")
-        self.assertEqual(result.returncode, 2, result.stderr)
-        self.assertIn(b"doom2.wad is open in another program", result.stderr.lower())
-        holder.kill()
-        # huevox2's own rule stays: an archive it cannot open is not there.
+    def test_a_held_archive_or_map_is_reported_as_held_and_nothing_written(self):
+        made = support.mapper(self.scratch, "make")
+        self.assertEqual(made.returncode, 0, made.stderr)
+        files = sorted(os.listdir(self.scratch.path))
+        before = {name: self.scratch.read(name) for name in files}
+        permission_denied = b"Permission denied in module HUEVOX2X at address "
+        cases = (
+            # huevox2 finds the held archive and gives the DOS report of
+            # the open that fails, as for a read-only hold.
+            ("DOOM2.WAD", support.HUEVOX2, ["C", "S", "176", "200"], permission_denied),
+            ("play.dat", support.HUEVOX2, ["C", "S", "176", "200"], permission_denied),
+            ("DOOM2.WAD", support.HUEVOX2_MAP, ["check"], None),
+            ("DOOM2.WAD", support.HUEVOX2_MAP, ["paint", "red"], None),
+            ("play.dat", support.HUEVOX2_MAP, ["check"], None),
+            ("play.dat", support.HUEVOX2_MAP, ["paint", "red"], None),
+            ("play.dat", support.HUEVOX2_MAP, ["show", "--as", "C S 176 200"], None),
+            ("play.dat", support.HUEVOX2_MAP, ["pwad", "-o", "m.wad", "--as", "C S 176 200"], None),
+        )
+        for held, program, args, report in cases:
+            with self.subTest(held=held, args=" ".join(args)):
+                holder = self.hold(held, 8000)
+                result = support.run(self.scratch, args, program=program)
+                holder.kill()
+                holder.wait()
+                self.assertEqual(result.returncode, 2, result.stdout + result.stderr)
+                if report:
+                    self.assertIn(report, result.stdout)
+                    self.assertNotIn(b"Cannot find", result.stdout)
+                else:
+                    self.assertIn(held.lower().encode() + b" is open in another program, which "
+                                  b"lets no one else read it; close it there and try again",
+                                  result.stderr.lower())
+                self.assertEqual(sorted(os.listdir(self.scratch.path)), files)
+                for name in files:
+                    self.assertEqual(self.scratch.read(name), before[name], name)
 
 
 class OwnWindow(unittest.TestCase):
-    """A console of the program's own waits for a key at the end; one shared
-    with a shell does not."""
+    """A console of the program's own, that Explorer made for it, waits for
+    a key at the end, once; one shared with a shell, or one that a terminal
+    made, does not."""
 
     def setUp(self):
         self.scratch = support.Scratch()
         self.addCleanup(self.scratch.close)
 
-    def test_a_console_of_its_own_waits_for_a_key(self):
+    def test_a_double_clicked_program_waits_for_a_key(self):
         cases = ((support.HUEVOX2_MAP, ["--version"], "huevox2-map ", 0),
                  (support.HUEVOX2, [], "Cannot find Doom.Wad or Doom2.Wad", 1))
         for program, args, last, status in cases:
             with self.subTest(os.path.basename(program)):
-                alone = launcher_without_shell(self.scratch.path, program)
-                t = support.TerminalRun(args, cwd=self.scratch.path, program=alone)
+                clicked = double_click_launcher(self.scratch.path, program)
+                t = support.TerminalRun(args, cwd=self.scratch.path, program=clicked)
                 try:
                     t.wait_text("Press any key to close this window.", timeout=20)
                     screen = t.screen()
@@ -324,23 +369,77 @@ class OwnWindow(unittest.TestCase):
                 finally:
                     t.close()
 
-    def test_from_a_shell_nothing_waits(self):
-        for program, args, status in ((support.HUEVOX2_MAP, ["--version"], 0),
-                                      (support.HUEVOX2, [], 1)):
-            with self.subTest(os.path.basename(program)):
-                t = support.TerminalRun(args, cwd=self.scratch.path, program=program)
-                try:
-                    self.assertEqual(t.wait_exit(), status)
-                    self.assertNotIn("Press any key", t.screen())
-                finally:
-                    t.close()
+    def test_after_huevox2s_own_closing_key_the_window_does_not_wait_again(self):
+        # No play.dat: the run ends in a fatal report and its closing key.
+        shutil.copyfile(support.freedoom("freedoom2.wad"), self.scratch.file("doom2.wad"))
+        clicked = double_click_launcher(self.scratch.path, support.HUEVOX2)
+        t = support.TerminalRun(["R"], cwd=self.scratch.path, program=clicked)
+        try:
+            t.wait_text("Hit any key to return to system", timeout=20)
+            self.assertIn("File not found in module HUEVOX2X", t.history())
+            t.send("x")
+            self.assertEqual(t.wait_exit(), 2)
+            self.assertNotIn("Press any key", t.history())
+        finally:
+            t.close()
+
+    def test_started_from_a_shell_or_alone_from_a_terminal_nothing_waits(self):
+        for label, launcher in (("from a shell", lambda program: program),
+                                ("alone from a terminal",
+                                 lambda program: launcher_without_shell(self.scratch.path,
+                                                                        program))):
+            for program, args, status in ((support.HUEVOX2_MAP, ["--version"], 0),
+                                          (support.HUEVOX2, [], 1)):
+                with self.subTest(label, program=os.path.basename(program)):
+                    t = support.TerminalRun(args, cwd=self.scratch.path,
+                                            program=launcher(program))
+                    try:
+                        self.assertEqual(t.wait_exit(), status)
+                        self.assertNotIn("Press any key", t.history())
+                    finally:
+                        t.close()
+
+
+BOM = b"\xef\xbb\xbf"
+
+
+def zipped(name):
+    """A file of the Windows zip, as bytes."""
+    path = os.path.join(support.BUILD, f"huevox2-{project_version()}-win64.zip")
+    with zipfile.ZipFile(path) as archive:
+        return archive.read(name)
+
+
+def zip_names():
+    path = os.path.join(support.BUILD, f"huevox2-{project_version()}-win64.zip")
+    with zipfile.ZipFile(path) as archive:
+        return archive.namelist()
 
 
 def guide():
     """README.txt of the Windows zip, as bytes."""
-    name = f"huevox2-{project_version()}-win64"
-    with zipfile.ZipFile(os.path.join(support.BUILD, name + ".zip")) as archive:
-        return archive.read(f"{name}/README.txt")
+    return zipped("README.txt")
+
+
+def windows_text(data):
+    """A text of the zip as Notepad reads it: UTF-8 after a byte-order mark,
+    else ASCII (the system's code page would garble anything more)."""
+    if data.startswith(BOM):
+        return data[len(BOM):].decode("utf-8")
+    return data.decode("ascii")
+
+
+def examples(text):
+    """The guide's examples, in order: its lines indented by two blanks that
+    begin with a command (a program, cd, mkdir, set) and hold no column of
+    blanks (a table's)."""
+    found = []
+    for line in text.split("\r\n"):
+        if not line.startswith("  ") or line.startswith("   ") or "  " in line[2:]:
+            continue
+        if re.match(r"(huevox2(-map)?|[\w-]+\.exe|[A-Z]:\\\S+\.exe|cd|mkdir|set) ", line[2:]):
+            found.append(line[2:])
+    return found
 
 
 class Guide(unittest.TestCase):
@@ -350,59 +449,167 @@ class Guide(unittest.TestCase):
         data = guide()
         self.assertTrue(data.endswith(b"\r\n"))
         self.assertNotIn(b"\n", data.replace(b"\r\n", b""), "a line ends without CR")
-        text = data.decode("utf-8")
+        self.assertTrue(data.startswith(BOM), "UTF-8 without a byte-order mark")
+        text = windows_text(data)
         for words in ("cmd", "PowerShell", "Windows Terminal", "double-click",
-                      "Press any key to close this window.", "-file marine.wad", "-merge"):
-            self.assertIn(words, text)
-        for linux in ("/usr/", "Debian", "apt", "$HUEVOX2"):
+                      "Press any key to close this window.", "-file marine.wad", "-merge",
+                      "Дима", "show --in-game (the marine as dsda-doom draws it) is not in the "
+                      "Windows build"):
+            self.assertIn(words, " ".join(text.split()))
+        for linux in ("/usr/", "Debian", "$HUEVOX2"):
             self.assertNotIn(linux, text)
-        examples = [line for line in text.split("\r\n")
-                    if re.match(r"  (huevox2|[\w-]+\.exe|cd |mkdir |set |[A-Z]:\\)", line)]
-        self.assertTrue(examples)
-        for line in examples:
+        self.assertNotRegex(text, r"\bapt\b")
+        self.assertTrue(examples(text))
+        for line in examples(text):
             self.assertNotIn("'", line, "cmd knows no single quotes")
 
-    def test_its_way_to_a_recoloured_marine_runs_as_written(self):
-        text = guide().decode("utf-8").split("\r\n")
-        start = text.index("From your game to a recoloured marine")
-        steps = [line.strip() for line in text[start:text.index("Step by step:", start)]
-                 if line.startswith("  huevox2")]
-        steps += [line.strip() for line in text if line.startswith("  huevox2-map pwad")]
-        self.assertEqual([s.split()[:2] for s in steps],
-                         [["huevox2-map", "init"], ["huevox2-map", "palette"],
-                          ["huevox2-map", "show"], ["huevox2", "C"], ["huevox2", "R"],
-                          ["huevox2-map", "pwad"]])
+    def test_the_zip_holds_at_its_top_what_the_guide_lists(self):
+        text = windows_text(guide())
+        listed = re.findall(r"^  (\S+) {2,}\S", text.split("Starting the programs")[0], re.M)
+        self.assertEqual(sorted(zip_names()), sorted(listed))
+        self.assertIn("C:\\Games\\huevox2", text.split("Starting the programs")[0])
+
+    def test_the_texts_keep_every_character_and_name_windows_places(self):
+        for name in ("README.txt", "huevox2.txt", "huevox2-map.txt"):
+            with self.subTest(name):
+                data = zipped(name)
+                self.assertNotIn(b"\n", data.replace(b"\r\n", b""), "a line ends without CR")
+                # More than ASCII only after a byte-order mark.
+                self.assertEqual(data.startswith(BOM), not data.isascii())
+                windows_text(data)
+        self.assertIn("such as \u00e9, is one key", windows_text(zipped("huevox2.txt")))
+        manual = " ".join(windows_text(zipped("huevox2-map.txt")).split())
+        # show --in-game only as what the Windows build has not.
+        note = "show --in-game Not in the Windows build"
+        self.assertEqual(manual.count("--in-game"), 1)
+        self.assertIn(note, manual)
+        for unix in ("~/", "/usr", "/tmp", "TMPDIR", "Debian", "XDG", "$", "--frames"):
+            self.assertNotIn(unix, manual)
+        for windows in ("%DOOMWADDIR%", "registry", "steamapps\\common\\Doom 2\\base"):
+            self.assertIn(windows, manual)
+
+    def test_the_manuals_quote_as_cmd_does(self):
+        manual = windows_text(zipped("huevox2-map.txt"))
+        self.assertIn("huevox2 \"?\"", windows_text(zipped("huevox2.txt")))
+        self.assertIn('--as "C S 176 200"', manual)
+        self.assertNotIn("'C S 176 200'", manual)
+
+    def test_its_examples_run_in_order_in_a_fresh_folder_as_cmd_takes_them(self):
+        text = windows_text(guide())
+        steps = examples(text)
+        self.assertEqual([s.split()[0] for s in steps[:3]],
+                         ["C:\\Games\\huevox2\\huevox2-map.exe", "set", "huevox2-map"])
+        for needed in ("huevox2-map init C:\\Games\\freedoom\\freedoom2.wad", "huevox2 R",
+                       'huevox2-map pwad -o marine.wad --as "C S 176 200"',
+                       "gzdoom.exe -iwad doom2.wad -file marine.wad"):
+            self.assertIn(needed, steps)
         scratch = CScratch(archive=None)
         self.addCleanup(scratch.close)
-        os.mkdir(scratch.file("freedoom"))
-        os.mkdir(scratch.file("marine"))
+        games = scratch.file("Games")
+        os.mkdir(games)
+        with zipfile.ZipFile(os.path.join(
+                support.BUILD, f"huevox2-{project_version()}-win64.zip")) as archive:
+            archive.extractall(os.path.join(games, "huevox2"))
+        os.mkdir(os.path.join(games, "freedoom"))
         source = support.freedoom("freedoom2.wad")
-        shutil.copyfile(source, scratch.file("freedoom/freedoom2.wad"))
-        marine = support.Scratch.__new__(support.Scratch)
-        marine.path = scratch.file("marine")
-        with open(source, "rb") as f:
-            original = f.read()
-        for step in steps:
-            step = step.replace("C:\\Games\\freedoom\\",
-                                windows_name(scratch.file("freedoom")) + "\\")
-            # cmd's double quotes, which shlex reads alike for these words.
-            words = shlex.split(step.replace("\\", "\\\\"))
-            program = support.HUEVOX2_MAP if words[0] == "huevox2-map" else support.HUEVOX2
-            with self.subTest(step):
-                result = support.run(marine, words[1:], program=program)
-                self.assertEqual(result.returncode, 0, result.stdout + result.stderr)
-                if words[:2] == ["huevox2", "C"]:
-                    self.assertNotEqual(marine.read("doom2.wad"), original)
-        self.assertEqual(marine.read("doom2.wad"), original)
+        shutil.copyfile(source, os.path.join(games, "freedoom", "freedoom2.wad"))
+        # The engines that the guide starts, each a stand-in that checks
+        # the archives it is given.
+        os.mkdir(scratch.file("engines"))
+        engines = [re.match(r"([\w-]+\.exe) ", step)[1] for step in steps
+                   if re.match(r"[\w-]+\.exe ", step)]
+        self.assertEqual(len(engines), 3)
+        for engine in engines:
+            shutil.copyfile(support.TEST_SHELL, os.path.join(scratch.file("engines"), engine))
+        lines = ["@echo off", f"set PATH={windows_name(scratch.file('engines'))};%PATH%",
+                 f"cd /d {windows_name(scratch.path)}"]
+        for number, step in enumerate(steps, 1):
+            lines += [f"echo $ {number}", step.replace("C:\\Games", windows_name(games)),
+                      f"if errorlevel 1 exit /b {100 + number}"]
+        scratch.write("guide.bat", ("\r\n".join(lines) + "\r\n").encode("ascii"))
+        result = subprocess.run([support.PROGRAM_PREFIX, "cmd", "/c",
+                                 windows_name(scratch.file("guide.bat"))],
+                                cwd=scratch.path, stdin=subprocess.DEVNULL,
+                                stdout=subprocess.PIPE, stderr=subprocess.STDOUT, timeout=300)
+        output = result.stdout.decode("utf-8", "replace")
+        self.assertEqual(result.returncode, 0, output)
+        marine = os.path.join(games, "marine")
+        with open(source, "rb") as f, open(os.path.join(marine, "doom2.wad"), "rb") as g:
+            self.assertEqual(g.read(), f.read(), "huevox2 R put the original back")
         for made in ("play.dat", "palette.png", "sprites.png", "marine.wad"):
-            self.assertTrue(marine.exists(made), made)
+            self.assertTrue(os.path.exists(os.path.join(marine, made)), made)
+        self.assertEqual(output.count("played"), 3, output)
+        recolour = steps.index("huevox2 C S 176 200") + 1
+        self.assertIn("Done!", output.split(f"$ {recolour}\r\n")[1].split("$ ")[0])
 
-    def test_the_manuals_speak_of_windows(self):
-        name = f"huevox2-{project_version()}-win64"
-        with zipfile.ZipFile(os.path.join(support.BUILD, name + ".zip")) as archive:
-            manual = archive.read(f"{name}/huevox2-map.txt").decode("ascii")
-            self.assertIn("huevox2 \"?\"", archive.read(f"{name}/huevox2.txt").decode("ascii"))
-        self.assertIn('--as "C S 176 200"', manual)
-        self.assertIn("dsda-doom.exe", manual)
-        self.assertNotIn("/usr/games", manual)
-        self.assertNotIn("'C S 176 200'", manual)
+
+class WindowsPlaces(unittest.TestCase):
+    """init on Windows: its own places in its own words, and no Unix one,
+    even where Wine would reach Debian's folders."""
+
+    def test_init_lists_only_windows_places_in_windows_words(self):
+        scratch = CScratch(archive=None)
+        self.addCleanup(scratch.close)
+        os.mkdir(scratch.file("free doom"))
+        shutil.copyfile(support.freedoom("freedoom2.wad"), scratch.file("free doom/freedoom2.wad"))
+        # Unix places that hold archives, which a Windows program must not
+        # look in.
+        unix = scratch.file("unix")
+        for folder in ("home/.local/share/games/doom", "data/games/doom",
+                       "home/.steam/steam/steamapps/common/Doom 2/base"):
+            os.makedirs(os.path.join(unix, folder))
+            shutil.copyfile(support.freedoom("freedoom1.wad"),
+                            os.path.join(unix, folder, "freedoom1.wad"))
+        env = {"HOME": os.path.join(unix, "home"), "XDG_DATA_DIRS": os.path.join(unix, "data"),
+               "XDG_DATA_HOME": "", "DOOMWADDIR": "", "DOOMWADPATH": "",
+               "HUEVOX2_FREEDOOM_DIR": windows_name(scratch.file("free doom")).replace(
+                   "\\", "/")}
+        listed = support.mapper(scratch, "init", "--list", env=env)
+        self.assertEqual(listed.returncode, 0, listed.stderr)
+        out = listed.stdout.decode()
+        wad = windows_name(scratch.file("free doom")) + "\\freedoom2.wad"
+        self.assertIn(f"  1. {wad}\n", out)
+        self.assertIn("from %HUEVOX2_FREEDOOM_DIR%", out)
+        self.assertNotIn("  2. ", out)
+        self.assertNotIn("/", out)
+        self.assertNotIn("$", out)
+        self.assertIn('"huevox2-map init ARCHIVE" takes another', out)
+        # With none of Windows' places set, init finds nothing, and says so.
+        env["HUEVOX2_FREEDOOM_DIR"] = ""
+        for args in (["init", "--list"], ["init"]):
+            with self.subTest(" ".join(args)):
+                result = support.mapper(scratch, *args, env=env)
+                self.assertEqual(result.returncode, 1, result.stdout + result.stderr)
+                said = (result.stdout + result.stderr).decode()
+                self.assertIn("No game archive found" if "--list" in args
+                              else "no game archive found", said)
+                self.assertNotIn("/", said)
+                self.assertNotIn("freedoom1.wad", said)
+        self.assertEqual(sorted(os.listdir(scratch.path)), ["free doom", "unix"])
+
+
+class InGame(unittest.TestCase):
+    """show --in-game is not offered on Windows: neither the help nor init's
+    "Next:" names it, and the option is unknown."""
+
+    def test_show_in_game_is_not_offered(self):
+        scratch = CScratch(archive=None)
+        self.addCleanup(scratch.close)
+        os.mkdir(scratch.file("game"))
+        os.mkdir(scratch.file("here"))
+        here = support.Scratch.__new__(support.Scratch)
+        here.path = scratch.file("here")
+        archive = scratch.file("game/DOOM2.WAD")
+        shutil.copyfile(support.freedoom("freedoom2.wad"), archive)
+        helped = support.mapper(scratch, "--help")
+        self.assertEqual(helped.returncode, 0)
+        for word in (b"--in-game", b"--frames", b"dsda-doom"):
+            self.assertNotIn(word, helped.stdout)
+        refused = support.mapper(scratch, "show", "--in-game", windows_name(archive))
+        self.assertEqual(refused.returncode, 2)
+        self.assertIn(b"unknown option '--in-game'", refused.stderr)
+        self.assertEqual(sorted(os.listdir(scratch.path)), ["game", "here"])
+        init = support.mapper(here, "init", windows_name(archive))
+        self.assertEqual(init.returncode, 0, init.stderr)
+        self.assertIn(b"Next:", init.stdout)
+        self.assertNotIn(b"in-game", init.stdout)

@@ -110,7 +110,7 @@ void complain(const std::string& message) {
 
 void complainOfUsage(const std::string& message) {
   complain(message);
-  platform::writeStandardText(platform::StandardStream::Error, kTryHelpLine);
+  platform::writeStandardText(platform::StandardStream::Error, tryHelpLine());
 }
 
 std::string engineCommand() {
@@ -137,7 +137,7 @@ bool readOrSay(bool (*read)(const std::string&, std::vector<unsigned char>&, std
                const std::string& name, std::vector<unsigned char>& bytes) {
   std::string error;
   if (read(name, bytes, error)) return true;
-  complain("cannot read " + name + ": " + error);
+  complain(cannotRead(name, error));
   return false;
 }
 
@@ -156,11 +156,6 @@ std::optional<int> loadArchive(const Options& options, Archive& archive) {
     archive.name = platform::resolveFileName(options.operands[0]);
   } else if (auto found = defaultArchiveName()) {
     archive.name = *found;
-  } else if (auto held = heldArchiveName()) {
-    complain(*held +
-             " is open in another program, which lets no one else read it; close it "
-             "there and try again");
-    return kFailed;
   } else {
     complain("no doom.wad or doom2.wad in the current directory (name an archive)");
     return kRefused;

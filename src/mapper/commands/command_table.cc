@@ -1,8 +1,11 @@
 #include "mapper/commands/command_table.h"
 
 #include <cstring>
+#include <iterator>
 #include <optional>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "mapper/commands/commands.h"
 #include "platform/game_places.h"
@@ -30,10 +33,28 @@ const CommandRow* findCommand(const Tables& tables, const std::string& name) {
   return nullptr;
 }
 
+bool isLetter(char c) {
+  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+}
+
+// The tables write the quotes around words to type as ', which becomes this
+// system's quote; a ' between two letters is an apostrophe ("a run's") and
+// stays.
+std::string withSystemQuotes(const std::string& text) {
+  std::string quoted = text;
+  for (std::size_t i = 0; i < quoted.size(); ++i) {
+    if (quoted[i] != '\'') continue;
+    const bool apostrophe =
+        i > 0 && i + 1 < quoted.size() && isLetter(quoted[i - 1]) && isLetter(quoted[i + 1]);
+    if (!apostrophe) quoted[i] = platform::systemWords().quote;
+  }
+  return quoted;
+}
+
 Parsed refuse(const std::string& message) {
   Parsed parsed;
   parsed.status = kFailed;
-  parsed.error = "huevox2-map: " + message + "\n" + kTryHelpLine;
+  parsed.error = "huevox2-map: " + message + "\n" + tryHelpLine();
   return parsed;
 }
 
@@ -178,6 +199,16 @@ constexpr CommandRow kCommands[] = {
      "write a small archive of our own with a figure in a green suit\n", runDemoWad},
 };
 
+// show where --in-game is not offered (systemWords().inGameOffered).
+constexpr const char* kShowUsageWithoutInGame =
+    "[ARCHIVE] [-o FILE.png] [--sprite NAME] [--terminal] [--as 'WORDS']\n"
+    "       [--positions FILE]\n"
+    "  show ... --paint 'COLOURS' [--coverage A|P|S] instead of --as";
+constexpr const char* kShowHelpWithoutInGame =
+    "draw the player sprites as a PNG sheet (sprites.png), or one frame\n"
+    "(PLAYA1) in the terminal; with --as, as that run would leave them;\n"
+    "with --paint, as paint would leave them\n";
+
 // The lines after the options, in this system's words.
 const std::string& epilogue() {
   const char q = platform::systemWords().quote;
@@ -207,9 +238,26 @@ const std::string& epilogue() {
 }  // namespace
 
 const Tables& commandTables() {
+  // Without show --in-game where it is not offered.
+  static const std::vector<CommandRow> commands = [] {
+    std::vector<CommandRow> rows(std::begin(kCommands), std::end(kCommands));
+    for (CommandRow& row : rows) {
+      if (platform::systemWords().inGameOffered || std::string_view(row.name) != "show") continue;
+      row.usage = kShowUsageWithoutInGame;
+      row.description = kShowHelpWithoutInGame;
+    }
+    return rows;
+  }();
+  static const std::vector<OptionRow> options = [] {
+    std::vector<OptionRow> rows(std::begin(kOptions), std::end(kOptions));
+    if (!platform::systemWords().inGameOffered) {
+      std::erase_if(rows, [](const OptionRow& row) { return row.key == 'g' || row.key == 'F'; });
+    }
+    return rows;
+  }();
   static const Tables tables = {
-      kCommands,
-      kOptions,
+      commands,
+      options,
       "Prepares a folder for huevox2, makes and checks its pixel maps (play.dat),\n"
       "and shows the palette and the player sprites, as they are or as a run\n"
       "would leave them.\n",
@@ -218,18 +266,22 @@ const Tables& commandTables() {
   return tables;
 }
 
+std::string tryHelpLine() {
+  return "Try " + platform::typedCommand("huevox2-map --help") + " for more information.\n";
+}
+
 std::string usageText(const Tables& tables) {
   std::string text = "Usage: huevox2-map COMMAND [OPTION]... [FILE]...\n";
   text += tables.intro;
   text += "\nCommands:\n";
   for (const CommandRow& row : tables.commands) {
     text += std::string("  ") + row.name;
-    if (*row.usage != '\0') text += std::string(" ") + row.usage;
+    if (*row.usage != '\0') text += " " + withSystemQuotes(row.usage);
     text += '\n';
     for (const char* line = row.description; *line != '\0';) {
       const char* end = std::strchr(line, '\n');
       if (end == nullptr) end = line + std::strlen(line);
-      text += "        " + std::string(line, end) + '\n';
+      text += "        " + withSystemQuotes(std::string(line, end)) + '\n';
       line = *end == '\n' ? end + 1 : end;
     }
   }
@@ -239,15 +291,15 @@ std::string usageText(const Tables& tables) {
     std::string left =
         row.shortName != nullptr ? std::string("  ") + row.shortName + ", " : std::string("      ");
     left += row.longName;
-    if (row.value != nullptr) left += std::string(" ") + row.value;
+    if (row.value != nullptr) left += " " + withSystemQuotes(row.value);
     left += left.size() + 1 < kOptionColumn ? std::string(kOptionColumn - left.size(), ' ')
                                             : std::string("\n") + std::string(kOptionColumn, ' ');
     // Help of several lines: each further line under the first.
     for (const char* line = row.help; *line != '\0';) {
       const char* end = std::strchr(line, '\n');
       if (end == nullptr) end = line + std::strlen(line);
-      text += (line == row.help ? left : std::string(kOptionColumn, ' ')) + std::string(line, end) +
-              '\n';
+      text += (line == row.help ? left : std::string(kOptionColumn, ' ')) +
+              withSystemQuotes(std::string(line, end)) + '\n';
       line = *end == '\n' ? end + 1 : end;
     }
   }

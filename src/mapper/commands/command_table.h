@@ -54,7 +54,8 @@ struct CommandRow {
 };
 
 // The line after the complaint about a command line that is refused.
-inline constexpr const char* kTryHelpLine = "Try 'huevox2-map --help' for more information.\n";
+// "Try 'huevox2-map --help' for more information.", in this system's quotes.
+std::string tryHelpLine();
 
 // Exit statuses of huevox2-map.
 enum Exit : int {

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/game_places.h"
+
 namespace huevox::mapper {
 namespace {
 
@@ -24,6 +26,14 @@ constexpr CommandRow kTestCommands[] = {
 
 constexpr Tables kTestTables = {kTestCommands, kTestOptions, "Intro.\n", "\nAfter.\n"};
 
+// `text` with each ' but the apostrophe as this system's quote.
+std::string inSystemQuotes(std::string text) {
+  for (std::size_t at = text.find('\''); at != std::string::npos; at = text.find('\'', at + 1)) {
+    if (text.compare(at, 3, "'s ") != 0) text[at] = platform::systemWords().quote;
+  }
+  return text;
+}
+
 Parsed parse(std::vector<std::string> args) {
   return parseArguments(args, kTestTables, "9.9");
 }
@@ -36,9 +46,10 @@ TEST(CommandTable, UsageTextReadsEveryRow) {
             std::string::npos);
   EXPECT_NE(text.find("\n  -o, --output FILE   where to write\n"), std::string::npos);
   EXPECT_NE(text.find("\n  -f, --force         replace\n"), std::string::npos);
-  EXPECT_NE(
-      text.find("\n      --as 'WORDS'    a run's words,\n                      in two lines\n"),
-      std::string::npos);
+  // The quotes around words to type are this system's; an apostrophe stays.
+  EXPECT_NE(text.find(inSystemQuotes(
+                "\n      --as 'WORDS'    a run's words,\n                      in two lines\n")),
+            std::string::npos);
   EXPECT_NE(text.find("\n      --version       show the version and exit\n"), std::string::npos);
 }
 
@@ -77,8 +88,8 @@ TEST(CommandTable, RefusedLinesSayWhy) {
     const Parsed parsed = parse(c.args);
     EXPECT_EQ(parsed.status, kFailed) << c.error;
     EXPECT_EQ(parsed.command, nullptr);
-    EXPECT_EQ(parsed.error, std::string("huevox2-map: ") + c.error +
-                                "\nTry 'huevox2-map --help' for more information.\n");
+    EXPECT_EQ(parsed.error, std::string("huevox2-map: ") + c.error + "\n" +
+                                inSystemQuotes("Try 'huevox2-map --help' for more information.\n"));
   }
 }
 

@@ -4,6 +4,7 @@
 #include "mapper/commands/command_support.h"
 #include "mapper/commands/commands.h"
 #include "mapper/paint/run_reading.h"
+#include "platform/game_places.h"
 
 namespace huevox::mapper {
 
@@ -14,7 +15,7 @@ int runExplain(const Options& options) {
     words += operand;
   }
   const RunReading reading = readRun(words);
-  say("huevox2 %s reads:\n", visibleName("'" + words + "'").c_str());
+  say("huevox2 %s reads:\n", visibleName(wordsAsTyped(words)).c_str());
   for (const std::string& line : reading.lines) say("  %s\n", visibleName(line).c_str());
   for (const std::string& warning : reading.warnings) {
     say("Warning: %s\n", visibleName(warning).c_str());

@@ -35,16 +35,20 @@ void printNextSteps(const std::string& archive) {
   const char q = platform::systemWords().quote;
   constexpr std::size_t kColumn = 39;
   const std::string play = engineCommand() + " -iwad " + archive;
+  const char* inGame = platform::systemWords().inGameOffered
+                           ? "  huevox2-map show --in-game           the marine as the engine "
+                             "draws it (in-game.png)\n"
+                           : "";
   say("Next:\n"
       "  huevox2-map pick                     choose a colour by looking, and paint it\n"
       "  huevox2-map palette                  the colour numbers (palette.png)\n"
       "  huevox2-map show --as %cC S 176 200%c  how a choice would look (sprites.png)\n"
       "  huevox2 C S 176 200                  recolour %s in place (huevox2 R undoes it)\n"
-      "  huevox2-map show --in-game           the marine as the engine draws it (in-game.png)\n"
+      "%s"
       "  %s%splay it\n"
       "  huevox2-map pwad -o marine.wad --as %cC S 176 200%c\n"
       "                                       or leave %s alone: a PWAD for -file\n",
-      q, q, visibleName(archive).c_str(), play.c_str(),
+      q, q, visibleName(archive).c_str(), inGame, play.c_str(),
       play.size() + 3 <= kColumn ? std::string(kColumn - 2 - play.size(), ' ').c_str()
                                  : (std::string("\n") + std::string(kColumn, ' ')).c_str(),
       q, q, visibleName(archive).c_str());
@@ -61,6 +65,11 @@ std::string placesText(const std::vector<SearchPlace>& places) {
 }
 
 int listArchives(const std::vector<FoundArchive>& found, const std::vector<SearchPlace>& places) {
+  if (places.empty()) {
+    say("No game archive found, and no place to look in (%s).\n",
+        platform::systemWords().freedoomInstall);
+    return kRefused;
+  }
   if (found.empty()) {
     say("No game archive found. Looked in:\n");
     for (const SearchPlace& place : places) {
@@ -73,7 +82,8 @@ int listArchives(const std::vector<FoundArchive>& found, const std::vector<Searc
     say("%3zu. %s\n     %s, from %s\n", i + 1, visibleName(found[i].path).c_str(),
         found[i].edition->name, visibleName(found[i].where).c_str());
   }
-  say("init takes the first; 'huevox2-map init ARCHIVE' takes another.\n");
+  say("init takes the first; %s takes another.\n",
+      platform::typedCommand("huevox2-map init ARCHIVE").c_str());
   return kSuccess;
 }
 
@@ -86,9 +96,10 @@ void printTaken(const std::vector<FoundArchive>& found) {
     return;
   }
   say("Found %zu game archives; taking the first, %s (%s, from %s).\n"
-      "'huevox2-map init --list' lists them; 'huevox2-map init ARCHIVE' takes another.\n",
+      "%s lists them; %s takes another.\n",
       found.size(), visibleName(first.path).c_str(), first.edition->name,
-      visibleName(first.where).c_str());
+      visibleName(first.where).c_str(), platform::typedCommand("huevox2-map init --list").c_str(),
+      platform::typedCommand("huevox2-map init ARCHIVE").c_str());
 }
 
 // Whether `present` is `original` recoloured by huevox2 through the map
@@ -121,13 +132,16 @@ std::optional<int> findSource(const Options& options, std::string& source) {
     source = options.operands[0];
     return std::nullopt;
   }
+  const bool windowsPlaces = platform::systemWords().windowsPlaces;
   const std::vector<SearchPlace> places =
-      searchPlaces(processEnvironment, platform::registeredGameFolders());
-  const std::vector<FoundArchive> found = findArchives(places);
+      searchPlaces(processEnvironment, platform::registeredGameFolders(), windowsPlaces);
+  const std::vector<FoundArchive> found = findArchives(places, windowsPlaces);
   if (options.list) return listArchives(found, places);
   if (found.empty()) {
-    complain("no game archive found in " + placesText(places) + " (" +
-             platform::systemWords().freedoomInstall + ", or name an archive)");
+    complain(
+        "no game archive found" +
+        (places.empty() ? std::string(", and no place to look in") : " in " + placesText(places)) +
+        " (" + platform::systemWords().freedoomInstall + ", or name an archive)");
     return kRefused;
   }
   source = found.front().path;
@@ -174,14 +188,18 @@ std::optional<int> checkArchivesHere(const Archive& archive, const char* target,
   for (const ArchiveNames& names : kArchives) {
     const std::string name = names.opened;
     const std::string present = platform::resolveFileName(name);
-    if (!canOpenForReading(present)) continue;
+    if (!isHere(present)) continue;
     std::vector<unsigned char> bytes;
-    const bool same =
-        name == target && readWholeArchive(present, bytes, error) && bytes == archive.bytes;
+    if (!readWholeArchive(present, bytes, error)) {
+      complain(cannotRead(present, error) + " (nothing written)");
+      return kFailed;
+    }
+    const bool same = name == target && bytes == archive.bytes;
     if (!same && name == target && isRecolouredCopy(bytes, archive.bytes)) {
-      say("%s here is the copy of %s, recoloured; 'huevox2 R' brings back the original. "
+      say("%s here is the copy of %s, recoloured; %s brings back the original. "
           "Nothing to do.\n",
-          visibleName(present).c_str(), visibleName(archive.name).c_str());
+          visibleName(present).c_str(), visibleName(archive.name).c_str(),
+          platform::typedCommand("huevox2 R").c_str());
       return kSuccess;
     }
     if (!same) {
@@ -198,7 +216,7 @@ std::optional<int> checkArchivesHere(const Archive& archive, const char* target,
 // mapped before anything is written.
 int writeFolder(const Options& options, Archive& archive, const char* target, bool copied) {
   const std::string mapName = defaultMapName();
-  const bool mapHere = canOpenForReading(mapName);
+  const bool mapHere = isHere(mapName);
   archive.sprites = findPlayerSprites(archive.bytes);
   MadeMap made;
   if (!mapHere) {
@@ -245,7 +263,7 @@ int runInit(const Options& options) {
   if (auto status = readSource(archive, target)) return *status;
   bool copied = false;
   if (auto status = checkArchivesHere(archive, target, copied)) return *status;
-  if (copied && canOpenForReading(defaultMapName())) {
+  if (copied && isHere(defaultMapName())) {
     say("Nothing to do: %s and %s are already here.\n", target, defaultMapName().c_str());
     printNextSteps(target);
     return kSuccess;

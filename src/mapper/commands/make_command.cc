@@ -9,6 +9,7 @@
 #include "mapper/maps/pixel_map_check.h"
 #include "mapper/maps/pixel_map_maker.h"
 #include "platform/files.h"
+#include "platform/game_places.h"
 #include "recolour/pixel_map.h"
 #include "services/numbered_files.h"
 #include "services/whole_files.h"
@@ -40,7 +41,8 @@ std::string recordedColoursLost(const Archive& archive, const std::string& mapNa
   if (check.differing != 0) {
     return archive.name + " is recoloured: " + countOf(check.differing, "player sprite pixel") +
            (check.differing == 1 ? " differs" : " differ") + " from the original colours that " +
-           mapName + " records. Run 'huevox2 R' first to put them back" + kOverriding;
+           mapName + " records. Run " + platform::typedCommand("huevox2 R") +
+           " first to put them back" + kOverriding;
   }
   if (check.missed() != 0) {
     return cannotTell + mapName + " leaves out " + countOf(check.missed(), "player sprite pixel") +

@@ -14,6 +14,7 @@
 #include "mapper/paint/paint.h"
 #include "mapper/paint/run_ends.h"
 #include "platform/files.h"
+#include "platform/game_places.h"
 #include "recolour/coverage.h"
 #include "recolour/pass.h"
 #include "services/numbered_files.h"
@@ -57,7 +58,8 @@ std::optional<int> findPaintArchive(PaintTarget& target) {
   if (!name) {
     complain(
         "no doom.wad or doom2.wad in the current directory: paint works where huevox2 "
-        "runs (try 'huevox2-map init')");
+        "runs (try " +
+        platform::typedCommand("huevox2-map init") + ")");
     return kRefused;
   }
   target.archive = *name;
@@ -76,10 +78,9 @@ std::optional<int> findPaintArchive(PaintTarget& target) {
 // find the player sprites of the archive.
 std::optional<int> checkPaintMap(PaintTarget& target) {
   target.mapName = defaultMapName();
-  if (!canOpenForReading(target.mapName)) {
-    complain(
-        "no play.dat here to paint through (make it with 'huevox2-map make'); nothing "
-        "written");
+  if (!isHere(target.mapName)) {
+    complain("no play.dat here to paint through (make it with " +
+             platform::typedCommand("huevox2-map make") + "); nothing written");
     return kRefused;
   }
   if (!readInput(target.mapName, target.map)) return kFailed;
@@ -144,9 +145,9 @@ int runPaint(const Options& options) {
       status != kSuccess) {
     return status;
   }
-  say("%s: %s, through %s; 'huevox2 R' puts the original colours back.\n",
+  say("%s: %s, through %s; %s puts the original colours back.\n",
       visibleName(target.archive).c_str(), paintChoiceText(choice).c_str(),
-      visibleName(target.mapName).c_str());
+      visibleName(target.mapName).c_str(), platform::typedCommand("huevox2 R").c_str());
   return kSuccess;
 }
 

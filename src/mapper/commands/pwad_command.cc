@@ -9,6 +9,7 @@
 #include "mapper/games/map_files.h"
 #include "mapper/paint/as_run.h"
 #include "platform/files.h"
+#include "platform/game_places.h"
 
 namespace huevox::mapper {
 
@@ -40,8 +41,8 @@ int runPwad(const Options& options) {
       visibleName(output).c_str());
   say("  chocolate-doom and other vanilla-faithful engines: -merge %s\n",
       visibleName(output).c_str());
-  say("  the DOS engine: merge them into the archive, 'deutex -merge %s' (on a copy)\n",
-      visibleName(output).c_str());
+  say("  the DOS engine: merge them into the archive, %s (on a copy)\n",
+      visibleName(platform::typedCommand("deutex -merge " + output)).c_str());
   return kSuccess;
 }
 

@@ -26,10 +26,20 @@ std::vector<std::string> splitList(const std::string& list, char separator) {
   }
 }
 
-std::string joined(const std::string& folder, const std::string& part) {
+// `folder`, then `part` (whose own names are parted by '/'), parted by
+// `separator`.
+std::string joined(const std::string& folder, const std::string& part, char separator = '/') {
   if (part.empty()) return folder;
-  if (!folder.empty() && (folder.back() == '/' || folder.back() == '\\')) return folder + part;
-  return folder + "/" + part;
+  std::string tail = part;
+  std::replace(tail.begin(), tail.end(), '/', separator);
+  if (!folder.empty() && (folder.back() == '/' || folder.back() == '\\')) return folder + tail;
+  return folder + separator + tail;
+}
+
+// A name with Windows' one separator.
+std::string withBackslashes(std::string name) {
+  std::replace(name.begin(), name.end(), '/', '\\');
+  return name;
 }
 
 bool endsInWad(const std::string& name) {
@@ -99,16 +109,69 @@ std::vector<std::string> steamLibraries(const std::string& vdf) {
   return libraries;
 }
 
-std::vector<SearchPlace> searchPlaces(const Environment& environment,
-                                      const platform::RegisteredGameFolders& stores) {
-  std::vector<SearchPlace> places;
-  if (auto dir = environment("HUEVOX2_FREEDOOM_DIR"))
-    places.push_back({"$HUEVOX2_FREEDOOM_DIR", *dir});
-  if (auto dir = environment("DOOMWADDIR")) places.push_back({"$DOOMWADDIR", *dir});
-  if (auto path = environment("DOOMWADPATH")) {
-    for (const std::string& dir : splitList(*path, platform::searchPathSeparator())) {
-      places.push_back({"$DOOMWADPATH", dir});
+namespace {
+
+// The game folders of Steam's libraries (the roots and those their lists
+// name) and of GOG's games, with names parted by `separator`.
+void addStorePlaces(std::vector<SearchPlace>& places, const std::vector<std::string>& steamRoots,
+                    const std::vector<std::string>& gog, char separator) {
+  std::vector<std::string> libraries;
+  Seen seenLibraries;
+  for (const std::string& root : steamRoots) {
+    if (!platform::isFolder(root)) continue;
+    if (seenLibraries.first(root)) libraries.push_back(root);
+    std::vector<unsigned char> vdf;
+    std::string error;
+    if (readWholeFile(joined(root, "steamapps/libraryfolders.vdf", separator), vdf, error)) {
+      for (std::string library : steamLibraries(std::string(vdf.begin(), vdf.end()))) {
+        if (separator == '\\') library = withBackslashes(library);
+        if (platform::isFolder(library) && seenLibraries.first(library)) {
+          libraries.push_back(library);
+        }
+      }
     }
+  }
+  for (const std::string& library : libraries) {
+    for (const char* game : kSteamGameFolders) {
+      places.push_back(
+          {"Steam", joined(joined(library, "steamapps/common", separator), game, separator)});
+    }
+  }
+  for (const std::string& folder : gog) {
+    for (const char* game : kGogGameFolders) {
+      places.push_back({"GOG", joined(folder, game, separator)});
+    }
+  }
+}
+
+}  // namespace
+
+std::vector<SearchPlace> searchPlaces(const Environment& environment,
+                                      const platform::RegisteredGameFolders& stores,
+                                      bool windowsPlaces) {
+  std::vector<SearchPlace> places;
+  const auto variable = [&](const char* name) {
+    return windowsPlaces ? "%" + std::string(name) + "%" : "$" + std::string(name);
+  };
+  if (auto dir = environment("HUEVOX2_FREEDOOM_DIR")) {
+    places.push_back({variable("HUEVOX2_FREEDOOM_DIR"), *dir});
+  }
+  if (auto dir = environment("DOOMWADDIR")) places.push_back({variable("DOOMWADDIR"), *dir});
+  if (auto path = environment("DOOMWADPATH")) {
+    // Windows' lists are parted by ';' (a drive's name holds a ':').
+    const char separator = windowsPlaces ? ';' : platform::searchPathSeparator();
+    for (const std::string& dir : splitList(*path, separator)) {
+      places.push_back({variable("DOOMWADPATH"), dir});
+    }
+  }
+  if (windowsPlaces) {
+    std::vector<std::string> steam;
+    for (const std::string& root : stores.steam) steam.push_back(withBackslashes(root));
+    std::vector<std::string> gog;
+    for (const std::string& folder : stores.gog) gog.push_back(withBackslashes(folder));
+    for (SearchPlace& place : places) place.folder = withBackslashes(place.folder);
+    addStorePlaces(places, steam, gog, '\\');
+    return places;
   }
   const std::optional<std::string> home = environment("HOME");
   if (auto data = environment("XDG_DATA_HOME")) {
@@ -126,28 +189,7 @@ std::vector<SearchPlace> searchPlaces(const Environment& environment,
     steamRoots.push_back(joined(*home, ".steam/steam"));
     steamRoots.push_back(joined(*home, ".local/share/Steam"));
   }
-  std::vector<std::string> libraries;
-  Seen seenLibraries;
-  for (const std::string& root : steamRoots) {
-    if (!platform::isFolder(root)) continue;
-    if (seenLibraries.first(root)) libraries.push_back(root);
-    std::vector<unsigned char> vdf;
-    std::string error;
-    if (readWholeFile(joined(root, "steamapps/libraryfolders.vdf"), vdf, error)) {
-      for (const std::string& library : steamLibraries(std::string(vdf.begin(), vdf.end()))) {
-        if (platform::isFolder(library) && seenLibraries.first(library))
-          libraries.push_back(library);
-      }
-    }
-  }
-  for (const std::string& library : libraries) {
-    for (const char* game : kSteamGameFolders) {
-      places.push_back({"Steam", joined(joined(library, "steamapps/common"), game)});
-    }
-  }
-  for (const std::string& folder : stores.gog) {
-    for (const char* game : kGogGameFolders) places.push_back({"GOG", joined(folder, game)});
-  }
+  addStorePlaces(places, steamRoots, stores.gog, '/');
   // Where Debian's packages put them, which $HUEVOX2_FREEDOOM_DIR stands in
   // for when it is set.
   if (!environment("HUEVOX2_FREEDOOM_DIR")) {
@@ -156,7 +198,7 @@ std::vector<SearchPlace> searchPlaces(const Environment& environment,
   return places;
 }
 
-std::vector<FoundArchive> findArchives(const std::vector<SearchPlace>& places) {
+std::vector<FoundArchive> findArchives(const std::vector<SearchPlace>& places, bool windowsPlaces) {
   std::vector<FoundArchive> found;
   Seen seen;
   for (const SearchPlace& place : places) {
@@ -164,7 +206,7 @@ std::vector<FoundArchive> findArchives(const std::vector<SearchPlace>& places) {
     std::vector<FoundArchive> here;
     for (const std::string& name : platform::folderEntries(place.folder)) {
       if (!endsInWad(name)) continue;
-      const std::string path = joined(place.folder, name);
+      const std::string path = joined(place.folder, name, windowsPlaces ? '\\' : '/');
       if (platform::isFolder(path)) continue;
       const auto lumps = iwadLumpNames(path);
       if (!lumps) continue;

@@ -13,6 +13,9 @@
 //   7. the folders of the games GOG installed, as the registry names them
 //      (Windows), and the kGogGameFolders in each
 //   8. /usr/share/games/doom, unless $HUEVOX2_FREEDOOM_DIR stands in for it
+// Windows' places (`windowsPlaces`) are 1, 2, 3, 6 and 7 alone, Steam's
+// from the registry only, labelled %HUEVOX2_FREEDOOM_DIR%, %DOOMWADDIR% and
+// %DOOMWADPATH%, every name parted by '\' alone.
 // A folder reached twice is looked in once, at its first place. In a folder,
 // the archives go by their edition's preference, then by name.
 #pragma once
@@ -48,7 +51,8 @@ std::optional<std::string> processEnvironment(const char* name);
 // The folders to look in, in order, before any is read but the Steam
 // libraries' lists.
 std::vector<SearchPlace> searchPlaces(const Environment& environment,
-                                      const platform::RegisteredGameFolders& stores);
+                                      const platform::RegisteredGameFolders& stores,
+                                      bool windowsPlaces);
 
 struct FoundArchive {
   std::string path;
@@ -56,8 +60,10 @@ struct FoundArchive {
   std::string where;
 };
 
-// Every game archive in the places, in the order init takes them.
-std::vector<FoundArchive> findArchives(const std::vector<SearchPlace>& places);
+// Every game archive in the places, in the order init takes them; a name
+// is the folder's and the file's, parted by '\\' for Windows' places, else
+// by '/'.
+std::vector<FoundArchive> findArchives(const std::vector<SearchPlace>& places, bool windowsPlaces);
 
 // The libraries that a Steam libraryfolders.vdf lists (its "path" values,
 // or in its older form, the values of numbered keys).

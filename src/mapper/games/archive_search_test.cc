@@ -34,7 +34,7 @@ TEST(SearchPlaces, TheVariablesInOrderThenDebiansFolder) {
                                                   {"DOOMWADPATH", "/p1" + sep + sep + "/p2"},
                                                   {"XDG_DATA_HOME", "/d/"},
                                                   {"XDG_DATA_DIRS", "/x:/y"}}),
-                                   {});
+                                   {}, false);
   EXPECT_EQ(foldersOf(places), (std::vector<std::string>{
                                    "$DOOMWADDIR /w",
                                    "$DOOMWADPATH /p1",
@@ -47,7 +47,7 @@ TEST(SearchPlaces, TheVariablesInOrderThenDebiansFolder) {
 }
 
 TEST(SearchPlaces, DefaultsComeFromTheHomeFolder) {
-  const auto places = searchPlaces(environmentOf({{"HOME", "/nonexistent-home"}}), {});
+  const auto places = searchPlaces(environmentOf({{"HOME", "/nonexistent-home"}}), {}, false);
   EXPECT_EQ(foldersOf(places),
             (std::vector<std::string>{
                 "$XDG_DATA_HOME/games/doom /nonexistent-home/.local/share/games/doom",
@@ -58,8 +58,8 @@ TEST(SearchPlaces, DefaultsComeFromTheHomeFolder) {
 }
 
 TEST(SearchPlaces, OurOwnFolderComesFirstAndStandsInForDebians) {
-  const auto places =
-      searchPlaces(environmentOf({{"HUEVOX2_FREEDOOM_DIR", "/f"}, {"XDG_DATA_DIRS", "/x"}}), {});
+  const auto places = searchPlaces(
+      environmentOf({{"HUEVOX2_FREEDOOM_DIR", "/f"}, {"XDG_DATA_DIRS", "/x"}}), {}, false);
   EXPECT_EQ(foldersOf(places), (std::vector<std::string>{
                                    "$HUEVOX2_FREEDOOM_DIR /f",
                                    "$XDG_DATA_DIRS/games/doom /x/games/doom",
@@ -71,7 +71,7 @@ TEST(SearchPlaces, TheRegistrysGogFoldersAndTheirGameFolders) {
   stores.gog = {"C:\\GOG Games\\DOOM 2"};
   // Steam's folders are taken only where they are folders.
   stores.steam = {"/nonexistent-steam"};
-  const auto places = searchPlaces(environmentOf({{"XDG_DATA_DIRS", "/x"}}), stores);
+  const auto places = searchPlaces(environmentOf({{"XDG_DATA_DIRS", "/x"}}), stores, false);
   std::vector<std::string> gog;
   for (const SearchPlace& place : places) {
     EXPECT_NE(place.where, "Steam");
@@ -84,6 +84,30 @@ TEST(SearchPlaces, TheRegistrysGogFoldersAndTheirGameFolders) {
                      "C:\\GOG Games\\DOOM 2/Plutonia",
                      "C:\\GOG Games\\DOOM 2/rerelease",
                  }));
+}
+
+TEST(SearchPlaces, WindowsPlacesAreTheVariablesAndTheRegistrysInItsOwnForm) {
+  platform::RegisteredGameFolders stores;
+  stores.gog = {"C:/GOG Games/DOOM 2"};
+  const auto places = searchPlaces(environmentOf({{"HUEVOX2_FREEDOOM_DIR", "C:\\f"},
+                                                  {"DOOMWADDIR", "D:/w"},
+                                                  {"DOOMWADPATH", "C:/p1;;C:\\p2"},
+                                                  {"HOME", "/nonexistent-home"},
+                                                  {"XDG_DATA_HOME", "/d"},
+                                                  {"XDG_DATA_DIRS", "/x"}}),
+                                   stores, true);
+  // No Unix place, whatever the variables say; one separator in a name.
+  EXPECT_EQ(foldersOf(places), (std::vector<std::string>{
+                                   "%HUEVOX2_FREEDOOM_DIR% C:\\f",
+                                   "%DOOMWADDIR% D:\\w",
+                                   "%DOOMWADPATH% C:\\p1",
+                                   "%DOOMWADPATH% C:\\p2",
+                                   "GOG C:\\GOG Games\\DOOM 2",
+                                   "GOG C:\\GOG Games\\DOOM 2\\doom2",
+                                   "GOG C:\\GOG Games\\DOOM 2\\TNT",
+                                   "GOG C:\\GOG Games\\DOOM 2\\Plutonia",
+                                   "GOG C:\\GOG Games\\DOOM 2\\rerelease",
+                               }));
 }
 
 TEST(SteamLibraries, BothFormsOfTheList) {
@@ -116,7 +140,8 @@ TEST(FindArchives, AFolderUnderAnotherSpellingIsLookedInOnce) {
                                    {"slash", games + "/"},
                                    {"dot", games + "/inner/.."},
                                    {"missing", dir.path() + "/none"},
-                                   {"inner", games + "/inner"}});
+                                   {"inner", games + "/inner"}},
+                                  false);
   ASSERT_EQ(found.size(), 1u);
   EXPECT_EQ(found[0].where, "first");
   EXPECT_EQ(found[0].path, games + "/doom2.wad");

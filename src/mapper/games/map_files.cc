@@ -14,11 +14,17 @@ std::optional<std::string> defaultArchiveName() {
   return platform::resolveFileName(archiveFileName(kind));
 }
 
-std::optional<std::string> heldArchiveName() {
-  for (const ArchiveNames& names : kArchives) {
-    if (heldByAnotherProgram(names.opened)) return platform::resolveFileName(names.opened);
+bool isHere(const std::string& name) {
+  return canOpenForReading(name) || heldByAnotherProgram(name);
+}
+
+std::string cannotRead(const std::string& name, const std::string& error) {
+  if (heldByAnotherProgram(name)) {
+    return name +
+           " is open in another program, which lets no one else read it; close it there "
+           "and try again";
   }
-  return std::nullopt;
+  return "cannot read " + name + ": " + error;
 }
 
 std::string defaultMapName() {

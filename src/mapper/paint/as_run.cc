@@ -10,6 +10,7 @@
 #include "mapper/paint/run_ends.h"
 #include "mapper/paint/run_reading.h"
 #include "platform/files.h"
+#include "platform/game_places.h"
 #include "recolour/pass.h"
 #include "recolour/pixel_map.h"
 #include "services/console.h"
@@ -83,8 +84,13 @@ bool recolourAsRun(const RecolourPlan& plan, std::span<const unsigned char> map,
 }
 
 std::string leftAsNote(const Options& options) {
-  if (options.as) return ", as 'huevox2 " + *options.as + "' would leave them";
-  if (options.paint) return ", as 'huevox2-map paint " + *options.paint + "' would leave them";
+  if (options.as) {
+    return ", as " + platform::typedCommand("huevox2 " + *options.as) + " would leave them";
+  }
+  if (options.paint) {
+    return ", as " + platform::typedCommand("huevox2-map paint " + *options.paint) +
+           " would leave them";
+  }
   return "";
 }
 
@@ -145,7 +151,7 @@ std::optional<int> leaveAsRun(const Options& options, Archive& archive) {
   std::string refusal;
   std::vector<unsigned char> map;
   std::string mapName;
-  if (options.map || canOpenForReading(defaultMapName())) {
+  if (options.map || isHere(defaultMapName())) {
     mapName = options.map ? platform::resolveFileName(*options.map) : defaultMapName();
     if (!readInput(mapName, map)) {
       return kFailed;

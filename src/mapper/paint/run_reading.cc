@@ -8,6 +8,7 @@
 
 #include "mapper/paint/paint.h"
 #include "mapper/paint/run_ends.h"
+#include "platform/game_places.h"
 #include "recolour/coverage.h"
 #include "services/console.h"
 #include "services/numbers.h"
@@ -90,7 +91,7 @@ std::string otherPixelsPhrase(const CoverageRule& rule) {
 }
 
 std::string quoted(const std::string& text) {
-  return "'" + text + "'";
+  return platform::typedWord(text);
 }
 
 // The byte code a colour gets where the pass uses it, or none where the
@@ -131,12 +132,12 @@ void readReset(const std::string& text, RunReading& reading) {
   bool colourName = false;
   for (const NamedColour& named : namedColours()) colourName = colourName || named.name == lower;
   if (colourName) {
-    warning +=
-        "huevox2 takes colours by number ('176 S' for the suit in colour 176); for a "
-        "colour by name, shades kept, type 'huevox2-map paint " +
-        lower + "'.";
+    warning += "huevox2 takes colours by number (" + quoted("176 S") +
+               " for the suit in colour 176); for a colour by name, shades kept, type " +
+               platform::typedCommand("huevox2-map paint " + lower) + ".";
   } else {
-    warning += "for a reset 'R' alone says it; for a colour, put its number first ('176 S').";
+    warning += "for a reset " + quoted("R") +
+               " alone says it; for a colour, put its number first (" + quoted("176 S") + ").";
   }
   reading.warnings.push_back(warning);
 }
@@ -159,8 +160,9 @@ void readColourForm(const std::string& text, const RunSettings& settings, RunRea
     reading.warnings.push_back(
         "huevox2 takes no options but --help, -h and --version, each standing alone; these "
         "words are read as colour " +
-        std::to_string(settings.color) + " for " + coveragePhrase(rule) +
-        "; type 'huevox2 --help' or 'huevox2 ?' for its help.");
+        std::to_string(settings.color) + " for " + coveragePhrase(rule) + "; type " +
+        platform::typedCommand("huevox2 --help") + " or " + platform::typedCommand("huevox2 ?") +
+        " for its help.");
   } else if (!beginsWithNumber(text)) {
     reading.warnings.push_back("the words do not begin with a number, so huevox2 reads colour " +
                                std::to_string(settings.color) + "; the number comes first: type " +
@@ -298,8 +300,12 @@ RunReading readRun(std::string_view words) {
   return reading;
 }
 
+std::string wordsAsTyped(std::string_view words) {
+  return words.size() <= kLongestQuotedWord ? platform::typedWord(words) : quotedWord(words);
+}
+
 std::string readingLine(std::string_view words, const RunReading& reading) {
-  return "huevox2 reads " + quotedWord(words) + " as " +
+  return "huevox2 reads " + wordsAsTyped(words) + " as " +
          (reading.lines.empty() ? std::string() : reading.lines.front());
 }
 

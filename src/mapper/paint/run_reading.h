@@ -26,6 +26,11 @@ struct RunReading {
 // `words` as the whole of huevox2's command line after its name.
 RunReading readRun(std::string_view words);
 
+// The words of a run as the user types them after huevox2's name: in the
+// system's quotes; words too long to be read in a line are cut, as a
+// refusal names them (quotedWord).
+std::string wordsAsTyped(std::string_view words);
+
 // "huevox2 reads 'WORDS' as ...": the short reading in one line.
 std::string readingLine(std::string_view words, const RunReading& reading);
 
