@@ -267,7 +267,7 @@ void drawPanel(CellGrid& grid, const PickScene& scene, int rows, int column) {
   ++row;
   grid.write(row++, column,
              choice.coverage == Coverage::Suit ? "The suit's shades become:"
-                                               : "Each base colour, over what it becomes:",
+                                               : "Each base colour over what it becomes:",
              kPanelWidth);
   row = drawBecomes(grid, row, column, scene, rows - 3);
   const ShownFrame shown = scene.marine->find(picker.pose(), picker.rotation());
