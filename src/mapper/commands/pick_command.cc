@@ -6,6 +6,7 @@
 #include "mapper/commands/command_support.h"
 #include "mapper/commands/commands.h"
 #include "mapper/commands/paint_in_place.h"
+#include "mapper/paint/paint_look.h"
 #include "mapper/pick/marine_frames.h"
 #include "mapper/pick/pick_screen.h"
 #include "mapper/pick/picker.h"
@@ -29,6 +30,7 @@ class PickSession {
         target_(target),
         marine_(marine),
         picker_(target.palette, coverage),
+        counts_(basePixelCounts(target.bytes, target.sprites)),
         smallest_(smallestPickScreen(marine)),
         depth_(device.showsFullColour() ? ColourDepth::Full : ColourDepth::Of256) {}
 
@@ -43,6 +45,7 @@ class PickSession {
   const PaintTarget& target_;
   const MarineFrames& marine_;
   Picker picker_;
+  PixelCounts counts_;  // for paint's warnings
   PickSize smallest_;
   ColourDepth depth_;
   CellGrid shown_;  // what the terminal shows (none: unknown)
@@ -114,7 +117,7 @@ void PickSession::redraw() {
                     &plan,
                     visibleName(target_.archive),
                     paintCommandLine(picker_.choice(), platform::systemWords().quote),
-                    {}};
+                    paintWarnings(picker_.choice(), target_.palette, counts_)};
     wanted = drawPickScreen(scene, now);
   } else {
     wanted = drawTooSmallScreen(now, smallest_);
