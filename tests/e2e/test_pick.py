@@ -184,6 +184,18 @@ class Drawn(PickCase):
         term.send("q")
         self.assertTerminalGivenBack(term)
 
+    def test_a_colour_the_palette_cannot_give_shows_paints_warning(self):
+        term = self.pick()
+        self.wait_drawn(term)
+        self.assertNotIn("this palette has no", term.screen())
+        # The # key opens the line with its #: the rest of cyan's digits.
+        for key in ("=#", "=00ffff", "Enter"):
+            term.send(key[1:], literal=True) if key.startswith("=") else term.send(key)
+        term.wait_for(lambda s: "this palette has no cyan" in s, timeout=20,
+                      what="paint's warning on the screen")
+        term.send("q")
+        self.assertEqual(self.assertTerminalGivenBack(term), 1)
+
     def test_enter_paints_as_the_command_shown(self):
         # tmux's names of keys; "=TEXT" is typed as it stands. Each ends with
         # ",", which turns the marine to rotation 8: once that shows, the
