@@ -168,6 +168,22 @@ class Drawn(PickCase):
         term.send("q")
         self.assertTerminalGivenBack(term)
 
+    def test_paints_warnings_stand_on_the_screen(self):
+        said = mapper(self.scratch, "paint", "--table", "cyan").stderr.decode()
+        warnings = [line.split(": ", 1)[1] for line in said.splitlines() if ": warning: " in line]
+        self.assertTrue(warnings, said)
+        term = self.pick()
+        self.wait_drawn(term)
+        term.send("n", "n", "n", "n")
+        self.wait_drawn(term, "huevox2-map paint cyan ")
+        shown = " ".join(" ".join(term.rows()).split())
+        for warning in warnings:
+            self.assertIn(" ".join(warning.split()), shown)
+        term.send("N")
+        term.wait_for(lambda s: "warning:" not in s, what="the warning gone with green")
+        term.send("q")
+        self.assertTerminalGivenBack(term)
+
     def test_a_colour_the_palette_cannot_give_shows_paints_warning(self):
         term = self.pick()
         self.wait_drawn(term)

@@ -2,6 +2,7 @@
 // at every key as paint would leave it, then written as paint writes it.
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "mapper/commands/command_support.h"
 #include "mapper/commands/commands.h"
@@ -21,16 +22,26 @@ constexpr int kBreakStatus = 130;
 
 enum class PickEnd { Write, Quit, Break, TerminalLost };
 
+// paint's warnings for `choice`, as paint says them.
+std::vector<std::string> warningLines(const PaintChoice& choice, const Palette& palette,
+                                      const PixelCounts& counts) {
+  std::vector<std::string> lines;
+  for (const std::string& warning : paintWarnings(choice, palette, counts)) {
+    lines.push_back("warning: " + warning);
+  }
+  return lines;
+}
+
 // The picker on the terminal until a key ends it.
 class PickSession {
  public:
   PickSession(ConsoleDevice& device, const PaintTarget& target, const MarineFrames& marine,
-              Coverage coverage)
+              const PixelCounts& counts, Coverage coverage)
       : device_(device),
         target_(target),
         marine_(marine),
         picker_(target.palette, coverage),
-        counts_(basePixelCounts(target.bytes, target.sprites)),
+        counts_(counts),
         smallest_(smallestPickScreen(marine)),
         depth_(device.showsFullColour() ? ColourDepth::Full : ColourDepth::Of256) {}
 
@@ -45,7 +56,7 @@ class PickSession {
   const PaintTarget& target_;
   const MarineFrames& marine_;
   Picker picker_;
-  PixelCounts counts_;  // for paint's warnings
+  const PixelCounts& counts_;  // for paint's warnings
   PickSize smallest_;
   ColourDepth depth_;
   CellGrid shown_;  // what the terminal shows (none: unknown)
@@ -117,7 +128,7 @@ void PickSession::redraw() {
                     &plan,
                     visibleName(target_.archive),
                     paintCommandLine(picker_.choice(), platform::systemWords().quote),
-                    paintWarnings(picker_.choice(), target_.palette, counts_)};
+                    warningLines(picker_.choice(), target_.palette, counts_)};
     wanted = drawPickScreen(scene, now);
   } else {
     wanted = drawTooSmallScreen(now, smallest_);
@@ -154,7 +165,8 @@ std::optional<int> refuseTerminal(ConsoleDevice& device, const DeviceStart& star
   return kRefused;
 }
 
-int writeChoice(const PaintChoice& choice, PaintTarget& target) {
+int writeChoice(const PaintChoice& choice, PaintTarget& target, const PixelCounts& counts) {
+  for (const std::string& line : warningLines(choice, target.palette, counts)) complain(line);
   // Held while the archive is written, so that it is written whole.
   platform::holdEndingSignals();
   const int status = paintInPlace(planOfChoice(choice, target.palette), target);
@@ -195,12 +207,13 @@ int runPick(const Options& options) {
   ConsoleDevice& device = systemConsoleDevice();
   const DeviceStart start = device.start();
   if (auto status = refuseTerminal(device, start, *marine)) return *status;
-  PickSession session(device, target, *marine, coverage);
+  const PixelCounts counts = basePixelCounts(target.bytes, target.sprites);
+  PickSession session(device, target, *marine, counts, coverage);
   const PickEnd end = session.run();
   device.restore();
   switch (end) {
     case PickEnd::Write:
-      return writeChoice(session.picker().choice(), target);
+      return writeChoice(session.picker().choice(), target, counts);
     case PickEnd::Quit:
       say("Nothing written: %s keeps its colours.\n", visibleName(target.archive).c_str());
       return kRefused;
