@@ -330,6 +330,22 @@ class NamedColours(Folder):
         self.assertTrue(two.stderr.startswith(b"huevox2-map: warning: cyan: this palette has no "
                                               b"cyan"), two.stderr)
 
+    def test_a_recoloured_archive_is_warned_of_by_its_original_colours(self):
+        # The suit's pixels now hold red, so the warning weighs the base
+        # colours that play.dat records, not the archive's bytes.
+        self.use()
+        self.assertEqual(mapper(self.scratch, "paint", "red").returncode, 0)
+        warning = (b"huevox2-map: warning: this palette has no cyan; the suit will be dark grey "
+                   b"and grey\n")
+        for args in (("paint", "cyan", "--table"), ("show", "--paint", "cyan"),
+                     ("palette", "--paint", "cyan"), ("pwad", "-o", "m.wad", "--paint", "cyan"),
+                     ("pwad", "-o", "m.wad", "--force", "--map", "play.dat", "--paint", "cyan"),
+                     ("paint", "cyan")):
+            with self.subTest(args):
+                result = mapper(self.scratch, *args)
+                self.assertEqual(result.returncode, 0, result.stderr)
+                self.assertTrue(result.stderr.startswith(warning), result.stderr)
+
     def test_an_unquoted_hex_colour_is_told_to_be_quoted(self):
         self.use()
         result = mapper(self.scratch, "paint")  # what a shell leaves of: paint #FF8000
