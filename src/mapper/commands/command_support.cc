@@ -5,6 +5,7 @@
 
 #include "mapper/engine/in_game.h"
 #include "mapper/games/map_files.h"
+#include "mapper/maps/pixel_map_check.h"
 #include "platform/files.h"
 #include "platform/standard_streams.h"
 #include "platform/terminal.h"
@@ -165,6 +166,17 @@ std::optional<int> loadArchive(const Options& options, Archive& archive) {
   }
   archive.sprites = findPlayerSprites(archive.bytes);
   return std::nullopt;
+}
+
+PixelCounts paintPixelCounts(const std::string& mapName, std::span<const unsigned char> archive,
+                             const std::vector<PlayerSprite>& sprites) {
+  std::vector<unsigned char> map;
+  std::string error;
+  if (isHere(mapName) && readWholeFile(mapName, map, error)) {
+    const MapCheck check = checkPixelMap(archive, sprites, map);
+    if (check.anchorFound && !check.bad) return mapPixelCounts(map);
+  }
+  return basePixelCounts(archive, sprites);
 }
 
 std::optional<Palette> requirePalette(const Archive& archive) {

@@ -6,12 +6,14 @@
 #include <cstddef>
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "archive/sprites.h"
 #include "mapper/commands/command_table.h"
+#include "mapper/paint/paint_look.h"
 #include "mapper/pictures/sprite_sheet.h"
 
 namespace huevox::mapper {
@@ -79,6 +81,13 @@ std::optional<int> loadArchive(const Options& options, Archive& archive);
 
 // The archive's palette to draw with; nothing (said why) when it has none.
 std::optional<Palette> requirePalette(const Archive& archive);
+
+// The pixels of each base colour that paint's warnings weigh: by the records
+// of the map `mapName` where it is here and fits the archive, which may be
+// recoloured so that its bytes are no longer its base colours; else by the
+// archive's bytes.
+PixelCounts paintPixelCounts(const std::string& mapName, std::span<const unsigned char> archive,
+                             const std::vector<PlayerSprite>& sprites);
 
 // The name of a picture to write: -o, which must name a PNG, or `fallback`.
 // Nothing (said why) when -o names no PNG.

@@ -5,6 +5,7 @@
 #include "mapper/commands/command_support.h"
 #include "mapper/commands/commands.h"
 #include "mapper/commands/output_files.h"
+#include "mapper/games/map_files.h"
 #include "mapper/paint/paint.h"
 #include "mapper/paint/paint_look.h"
 #include "mapper/pictures/palette_chart.h"
@@ -40,7 +41,8 @@ int runPalette(const Options& options) {
       return kFailed;
     }
     for (const std::string& warning :
-         paintWarnings(choice, *palette, basePixelCounts(archive.bytes, archive.sprites))) {
+         paintWarnings(choice, *palette,
+                       paintPixelCounts(defaultMapName(), archive.bytes, archive.sprites))) {
       complain("warning: " + warning);
     }
     const RecolourPlan plan = planOfChoice(choice, *palette);

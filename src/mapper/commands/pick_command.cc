@@ -207,7 +207,7 @@ int runPick(const Options& options) {
   ConsoleDevice& device = systemConsoleDevice();
   const DeviceStart start = device.start();
   if (auto status = refuseTerminal(device, start, *marine)) return *status;
-  const PixelCounts counts = basePixelCounts(target.bytes, target.sprites);
+  const PixelCounts counts = mapPixelCounts(target.map);
   PickSession session(device, target, *marine, counts, coverage);
   const PickEnd end = session.run();
   device.restore();

@@ -97,6 +97,11 @@ std::string leftAsNote(const Options& options) {
 
 namespace {
 
+// The map that --as and --paint read where there is one.
+std::string mapNameOf(const Options& options) {
+  return options.map ? platform::resolveFileName(*options.map) : defaultMapName();
+}
+
 // The plan of --as or --paint; an exit status when there is none (said why).
 std::optional<int> chosenPlan(const Options& options, const Archive& archive, RecolourPlan& plan) {
   if (options.as) {
@@ -124,7 +129,8 @@ std::optional<int> chosenPlan(const Options& options, const Archive& archive, Re
     return kFailed;
   }
   for (const std::string& warning :
-       paintWarnings(choice, *palette, basePixelCounts(archive.bytes, archive.sprites))) {
+       paintWarnings(choice, *palette,
+                     paintPixelCounts(mapNameOf(options), archive.bytes, archive.sprites))) {
     complain("warning: " + warning);
   }
   plan = planOfChoice(choice, *palette);
@@ -157,7 +163,7 @@ std::optional<int> leaveAsRun(const Options& options, Archive& archive) {
   std::vector<unsigned char> map;
   std::string mapName;
   if (options.map || isHere(defaultMapName())) {
-    mapName = options.map ? platform::resolveFileName(*options.map) : defaultMapName();
+    mapName = mapNameOf(options);
     if (!readInput(mapName, map)) {
       return kFailed;
     }

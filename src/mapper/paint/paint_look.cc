@@ -5,6 +5,8 @@
 #include <set>
 #include <utility>
 
+#include "recolour/pixel_map.h"
+
 namespace huevox::mapper {
 namespace {
 
@@ -70,6 +72,15 @@ PixelCounts basePixelCounts(std::span<const unsigned char> file,
         ++counts[file[static_cast<std::size_t>(post.pixelOffset + i)]];
       }
     }
+  }
+  return counts;
+}
+
+PixelCounts mapPixelCounts(std::span<const unsigned char> map) {
+  PixelCounts counts{};
+  for (std::size_t at = 0; at + kRecordSize <= map.size(); at += kRecordSize) {
+    const PixelMapRecord record = decodeRecord(&map[at]);
+    if (record.position > 0 && record.storedColor > 0) ++counts[record.storedColor - 1u];
   }
   return counts;
 }

@@ -21,6 +21,10 @@ using PixelCounts = std::array<std::int64_t, 256>;
 PixelCounts basePixelCounts(std::span<const unsigned char> file,
                             const std::vector<PlayerSprite>& sprites);
 
+// The same by the base colours that the records of a pixel map hold: the
+// archive's own colours, where its bytes may be recoloured now.
+PixelCounts mapPixelCounts(std::span<const unsigned char> map);
+
 // A colour in plain words: "light blue", "dark red", "olive", "brown",
 // "grey", "black".
 std::string colourName(const Lab& lab);
