@@ -262,7 +262,7 @@ class NamedColours(Folder):
     MUST_READ = {"red", "orange", "green", "blue", "brown"}
     # What Freedoom's palette lacks: no cyan at all; yellow and purple only
     # light, so the suit moves into them and loses depth, as said.
-    MUST_WARN = {"yellow": b"no dark yellow", "cyan": b"no cyan", "purple": b"no dark purple"}
+    MUST_WARN = {"yellow": b"no dark yellow", "cyan": b"no cyan", "purple": b"few shades of purple"}
     PLAYERS = {"player2": 96, "player3": 64, "player4": 32}
 
     def test_each_named_colour_reads_as_itself_or_is_warned_of(self):
@@ -294,7 +294,7 @@ class NamedColours(Folder):
                     continue
                 share = sum(counts[base] for base, index in zip(self.SUIT, new)
                             if reads_as(palette[index], hue)) / suit_pixels
-                warned = re.match(rb"huevox2-map: warning: this palette has no [a-z ]+; the "
+                warned = re.match(rb"huevox2-map: warning: this palette has (?:no|few shades of) [a-z ]+; the "
                                   rb"suit will be [a-z ,]+[a-z0-9 ]*\n$", result.stderr)
                 if name in self.MUST_READ:
                     self.assertGreater(share, 0.5, f"{name}: {share:.0%} of the suit in its hue")

@@ -126,8 +126,13 @@ std::optional<std::string> paintWarning(const PaintColour& colour, Coverage cove
   if (2 * ramp.kept >= 1.0) return std::nullopt;
   const std::set<int> distinct(ramp.ramp.begin(), ramp.ramp.end());
   const std::string end = ramp.darkRaised ? "dark " : ramp.lightLowered ? "light " : "";
-  return "this palette has no " + end + hue + "; the suit will be " + look + ", in " +
-         std::to_string(distinct.size()) + " shades for its " + std::to_string(ramp.shades.size());
+  // Where the suit's look is named by the very words the palette would lack
+  // (its few purples are all "dark purple"), the shades are what it lacks.
+  const bool named = !end.empty() && look.find(end + hue) == std::string::npos;
+  const std::string lacks = named ? "no " + end + hue : "few shades of " + hue;
+  const std::string shades = distinct.size() == 1 ? " shade for its " : " shades for its ";
+  return "this palette has " + lacks + "; the suit will be " + look + ", in " +
+         std::to_string(distinct.size()) + shades + std::to_string(ramp.shades.size());
 }
 
 std::vector<std::string> paintWarnings(const PaintChoice& choice, const Palette& palette,

@@ -37,7 +37,8 @@ double shareInHue(const SuitRamp& ramp, const PaintColour& colour, const Palette
 // "this palette has no cyan; the suit will be light blue and grey": said
 // where the suit will not read as a colour that has a hue (most of its
 // pixels off it), or keeps less than half of its span of lightness
-// (", in 2 shades for its 16"); nothing where it reads as asked, or the
+// (", in 2 shades for its 16"; "few shades of purple" where the suit's
+// look would be the words it lacks); nothing where it reads as asked, or the
 // colour has no hue, or the paint leaves the suit to the engine's ramp.
 std::optional<std::string> paintWarning(const PaintColour& colour, Coverage coverage,
                                         const Palette& palette, const PixelCounts& counts);

@@ -70,7 +70,8 @@ TEST(PaintLook, AColourThePaletteCannotGiveIsWarnedOfWithWhatTheSuitBecomes) {
       {"cyan", Coverage::Suit, "this palette has no cyan; the suit will be dark grey and grey"},
       {"#00FFFF", Coverage::All, "this palette has no cyan; the suit will be dark grey and grey"},
       {"purple", Coverage::Suit,
-       "this palette has no dark purple; the suit will be dark purple, in 2 shades for its 16"},
+       "this palette has few shades of purple; the suit will be dark purple, in 2 shades for its "
+       "16"},
       // Its yellows are all light: the suit moves into them, not into the
       // grey-greens below.
       {"yellow", Coverage::Suit,
