@@ -47,10 +47,11 @@ def hue_and_chroma(rgb):
 
 
 def reads_as(rgb, hue):
-    """Clearly coloured and within 30 degrees of `hue`."""
+    """Clearly coloured (a chroma of 0.03 or more, and 0.13 of the lightness
+    or more) and within 30 degrees of `hue`."""
     own, chroma = hue_and_chroma(rgb)
     off = abs(own - hue) % 360
-    return chroma >= 0.03 and min(off, 360 - off) <= 30
+    return chroma >= 0.03 and chroma >= 0.13 * oklab(rgb)[0] and min(off, 360 - off) <= 30
 
 
 def palette_of(data):
@@ -259,6 +260,9 @@ class Paint(Folder):
 class NamedColours(Folder):
     SUIT = range(112, 128)
     MUST_READ = {"red", "orange", "green", "blue", "brown"}
+    # What Freedoom's palette lacks: no cyan at all; yellow and purple only
+    # light, so the suit moves into them and loses depth, as said.
+    MUST_WARN = {"yellow": b"no dark yellow", "cyan": b"no cyan", "purple": b"no dark purple"}
     PLAYERS = {"player2": 96, "player3": 64, "player4": 32}
 
     def test_each_named_colour_reads_as_itself_or_is_warned_of(self):
@@ -295,6 +299,9 @@ class NamedColours(Folder):
                 if name in self.MUST_READ:
                     self.assertGreater(share, 0.5, f"{name}: {share:.0%} of the suit in its hue")
                     self.assertEqual(result.stderr, b"")
+                elif name in self.MUST_WARN:
+                    self.assertTrue(warned, result.stderr)
+                    self.assertIn(b"palette has " + self.MUST_WARN[name] + b";", result.stderr)
                 else:
                     self.assertTrue(share > 0.5 or warned,
                                     f"{name}: {share:.0%} of the suit in its hue, and no warning: "

@@ -124,18 +124,49 @@ std::vector<int> orderedRamp(const std::vector<Lab>& targets, const std::array<L
 }
 
 // A colour reads as a hue when it is clearly coloured and within this many
-// degrees of it.
+// degrees of it. Clearly coloured is a chroma of at least 0.03 (below it
+// the eye sees grey) and at least 0.13 of the colour's lightness: chroma
+// over lightness is how saturated a colour looks, and a fixed floor alone
+// lets the Doom palette's grey-greens (#7B7F63 to #2F371F, 0.07 to 0.128)
+// pass for yellow, while its own brown ramp, which the engines give player
+// 3, stays clearly brown down to its darkest shade (0.135).
 constexpr double kHueTolerance = 30.0;
 constexpr double kClearChroma = 0.03;
+constexpr double kClearSaturation = 0.13;
+
+// The palette holds a hue over a span of lightness where the colours that
+// read as it are no further apart than this: a lone dark colour at the far
+// edge of the hue (Doom's dark greens for yellow) is no ramp to move into.
+constexpr double kHeldStep = 0.15;
 
 double hueDistance(double x, double y) {
   const double d = std::fabs(x - y);
   return std::min(d, 360.0 - d);
 }
 
+// Of `holding`, the colours of the span of lightness that has the one
+// nearest `lightness`: along them by lightness, no step larger than
+// kHeldStep.
+std::vector<int> heldSpan(std::vector<int> holding, const std::array<Lab, 256>& lab,
+                          double lightness) {
+  if (holding.empty()) return holding;
+  const auto l = [&](int index) { return lab[static_cast<std::size_t>(index)].l; };
+  std::stable_sort(holding.begin(), holding.end(), [&](int x, int y) { return l(x) > l(y); });
+  std::size_t first = 0;
+  for (std::size_t k = 1; k < holding.size(); ++k) {
+    if (std::fabs(l(holding[k]) - lightness) < std::fabs(l(holding[first]) - lightness)) first = k;
+  }
+  std::size_t last = first;
+  while (first > 0 && l(holding[first - 1]) - l(holding[first]) <= kHeldStep) --first;
+  while (last + 1 < holding.size() && l(holding[last]) - l(holding[last + 1]) <= kHeldStep) ++last;
+  return {holding.begin() + static_cast<std::ptrdiff_t>(first),
+          holding.begin() + static_cast<std::ptrdiff_t>(last) + 1};
+}
+
 // The suit's shades as one ramp, lightest first, and the indexes they get.
 // Where the palette holds the chosen hue (colours that read as it), the
-// ramp takes only those, its lightness moved into theirs: the lightest
+// ramp takes only those of the span nearest the chosen colour's lightness
+// (`heldSpan`), its lightness moved into theirs: the lightest
 // shade at the chosen colour's lightness or the nearest they have, the
 // darkest as much darker as the suit's own, or as dark as they go. Else
 // each shade keeps its lightness and takes the nearest colour.
@@ -161,6 +192,7 @@ SuitRamp suitRampOf(const PaintColour& colour, const std::vector<int>& shades,
   const double lightest = lab[static_cast<std::size_t>(result.shades.front())].l;
   const double darkest = lab[static_cast<std::size_t>(result.shades.back())].l;
   double high = chosen.l * lightest / reference, low = chosen.l * darkest / reference;
+  holding = heldSpan(holding, lab, high);
   const double natural = high - low;
   if (result.hueHeld) {
     double least = 1, most = 0;
@@ -294,7 +326,9 @@ double chromaOf(const Lab& lab) {
 }
 
 bool readsAsHue(const Lab& lab, double hue) {
-  return chromaOf(lab) >= kClearChroma && hueDistance(hueOf(lab), hue) <= kHueTolerance;
+  const double chroma = chromaOf(lab);
+  return chroma >= kClearChroma && chroma >= kClearSaturation * lab.l &&
+         hueDistance(hueOf(lab), hue) <= kHueTolerance;
 }
 
 std::vector<int> suitShadesOf(const PaintColour& colour, Coverage coverage) {

@@ -90,8 +90,8 @@ Lab toOklab(const Rgb& rgb);
 double hueOf(const Lab& lab);
 double chromaOf(const Lab& lab);
 
-// Whether `lab` reads as `hue`: clearly coloured (chroma 0.03 or more) and
-// within 30 degrees of it.
+// Whether `lab` reads as `hue`: clearly coloured (chroma 0.03 or more, and
+// 0.13 of its lightness or more) and within 30 degrees of it.
 bool readsAsHue(const Lab& lab, double hue);
 
 // The suit's shades that a paint gives a colour of its own (those the

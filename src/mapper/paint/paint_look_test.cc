@@ -71,6 +71,12 @@ TEST(PaintLook, AColourThePaletteCannotGiveIsWarnedOfWithWhatTheSuitBecomes) {
       {"#00FFFF", Coverage::All, "this palette has no cyan; the suit will be dark grey and grey"},
       {"purple", Coverage::Suit,
        "this palette has no dark purple; the suit will be dark purple, in 2 shades for its 16"},
+      // Its yellows are all light: the suit moves into them, not into the
+      // grey-greens below.
+      {"yellow", Coverage::Suit,
+       "this palette has no dark yellow; the suit will be light yellow, in 7 shades for its 16"},
+      // Dusty rose and dark magenta, both clearly coloured and within its hue.
+      {"pink", Coverage::Suit, std::nullopt},
       // Nothing of the suit recoloured, nothing to say of it.
       {"cyan", Coverage::Partial, std::nullopt},
       // No hue to keep, or the engine's own ramp.
@@ -96,6 +102,29 @@ TEST(PaintLook, ThePaletteHoldingTheHueGivesASuitThatReadsAsIt) {
     EXPECT_TRUE(ramp.hueHeld) << text;
     EXPECT_DOUBLE_EQ(shareInHue(ramp, colour, doom->palette, doom->counts), 1.0) << text;
   }
+}
+
+TEST(PaintLook, ClearlyColouredIsSaturatedForItsLightness) {
+  const std::optional<Freedoom> doom = freedoom();
+  if (!doom) GTEST_SKIP() << "needs /usr/share/games/doom/freedoom2.wad (Debian's freedoom)";
+  const auto lab = [&](int index) {
+    return toOklab(doom->palette[static_cast<std::size_t>(index)]);
+  };
+  const double yellow = hueOf(toOklab({255, 255, 0}));
+  const double brown = hueOf(toOklab({139, 90, 43}));
+  // The palette's grey-greens, #7B7F63 to #2F371F, are no yellow; its golds are.
+  for (int index : {152, 153, 154, 155, 156, 157, 158, 159, 9}) {
+    EXPECT_FALSE(readsAsHue(lab(index), yellow)) << index;
+  }
+  for (int index : {161, 162, 163, 249}) EXPECT_TRUE(readsAsHue(lab(index), yellow)) << index;
+  // The engines' brown ramp (player 3) is brown to its darkest shade.
+  for (int index = 64; index < 80; ++index) EXPECT_TRUE(readsAsHue(lab(index), brown)) << index;
+  // Yellow's suit takes the golds, none of the dark greens that lie at the
+  // edge of its hue.
+  const PaintColour colour = colourOf("yellow", doom->palette);
+  const SuitRamp ramp = suitRamp(colour, Coverage::Suit, doom->palette);
+  for (int index : ramp.ramp) EXPECT_GE(lab(index).l, 0.7) << index;
+  EXPECT_TRUE(ramp.darkRaised);
 }
 
 }  // namespace
