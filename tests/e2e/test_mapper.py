@@ -547,6 +547,9 @@ class Demo(compare.Case):
         self.assertIn(b"Done!", result.stdout)
         self.assertRegex(result.stdout, rb"play\.dat fits doom2\.wad")
         self.assertIn(b"palette.png: 640 x ", result.stdout)
+        # Each picture's own line, the preview's after how huevox2 reads the words.
+        for picture in (b"before", b"preview", b"after"):
+            self.assertRegex(result.stdout, rb"\n%s\.png: \d+ x \d+ pixels, " % picture)
         self.assertIn(b"The preview and the picture after the run are the same", result.stdout)
         preview = re.search(rb"preview of the run: +(\S+)", result.stdout)[1].decode()
         with open(preview, "rb") as f:

@@ -185,16 +185,23 @@ class Drawn(PickCase):
         self.assertTerminalGivenBack(term)
 
     def test_a_colour_the_palette_cannot_give_shows_paints_warning(self):
-        term = self.pick()
-        self.wait_drawn(term)
-        self.assertNotIn("this palette has no", term.screen())
-        # The # key opens the line with its #: the rest of cyan's digits.
-        for key in ("=#", "=00ffff", "Enter"):
-            term.send(key[1:], literal=True) if key.startswith("=") else term.send(key)
-        term.wait_for(lambda s: "this palette has no cyan" in s, timeout=20,
-                      what="paint's warning on the screen")
-        term.send("q")
-        self.assertEqual(self.assertTerminalGivenBack(term), 1)
+        # On a recoloured archive too: the warning weighs the colours that
+        # play.dat records, which the suit's pixels no longer hold.
+        for painted in (None, "red"):
+            with self.subTest(painted=painted):
+                self.scratch.write("doom2.wad", self.original)
+                if painted:
+                    self.assertEqual(mapper(self.scratch, "paint", painted).returncode, 0)
+                term = self.pick()
+                self.wait_drawn(term)
+                self.assertNotIn("this palette has no", term.screen())
+                # The # key opens the line with its #: the rest of cyan's digits.
+                for key in ("=#", "=00ffff", "Enter"):
+                    term.send(key[1:], literal=True) if key.startswith("=") else term.send(key)
+                term.wait_for(lambda s: "this palette has no cyan" in s, timeout=20,
+                              what="paint's warning on the screen")
+                term.send("q")
+                self.assertEqual(self.assertTerminalGivenBack(term), 1)
 
     def test_enter_paints_as_the_command_shown(self):
         # tmux's names of keys; "=TEXT" is typed as it stands. Each ends with
