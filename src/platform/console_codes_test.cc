@@ -258,9 +258,6 @@ TEST(KeyDecoder, HugeParameterIsTakenAsOneDroppedKey) {
   EXPECT_EQ(key.text, "");
 }
 
-}  // namespace
-namespace {
-
 // Modifier sets, as the console reports them.
 enum Held { None, Shift, Ctrl, Alt, CtrlAlt, CtrlShift };
 

@@ -103,12 +103,6 @@ TEST(PosixFileHandles, LetterCaseLookupGivesTheEntrysOwnName) {
   EXPECT_FALSE(entryExists("play.dat"));
 }
 
-}  // namespace
-namespace {
-
-using huevox::testing::ScopedTempDir;
-using huevox::testing::writeFile;
-
 TEST(PosixFileIdentity, LinksAndSpecialFilesAsOneFileOrNone) {
   ScopedTempDir dir;
   writeFile("a", std::string("same"));
@@ -201,13 +195,6 @@ TEST(PosixFileIdentity, LinksLeadIntoAFolderOrOutOfIt) {
   }
 }
 
-}  // namespace
-namespace {
-
-using huevox::testing::ScopedTempDir;
-using huevox::testing::writeFile;
-using Bytes = std::vector<unsigned char>;
-
 // A file of a few pages, open for writing.
 class PosixFileMappings : public ::testing::Test {
  protected:
@@ -260,13 +247,6 @@ TEST_F(PosixFileMappings, FileThatShrankUnderTheMappingIsADeviceError) {
                   .ok());
   unmap(mapping);
 }
-
-}  // namespace
-namespace {
-
-using huevox::testing::readFile;
-using huevox::testing::ScopedTempDir;
-using Bytes = std::vector<unsigned char>;
 
 FileStatus replace(const std::string& name, const Bytes& bytes, bool replaceExisting) {
   return replaceFile(name, bytes.data(), bytes.size(), replaceExisting);

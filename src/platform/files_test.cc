@@ -197,12 +197,6 @@ TEST(FileHandles, ErrorTextIsTheSystemsOwnLineAndAKindAloneHasOne) {
   }
 }
 
-}  // namespace
-namespace {
-
-using huevox::testing::ScopedTempDir;
-using huevox::testing::writeFile;
-
 TEST(FileIdentity, SameFileIsOneFileUnderAnyOfItsNames) {
   ScopedTempDir dir;
   writeFile("a", std::string("same"));
@@ -277,14 +271,6 @@ TEST(FileIdentity, FolderIsWithinItselfAndTheFoldersAboveItAsTheyResolve) {
     EXPECT_EQ(isWithinFolder(c.folder, c.root), c.within);
   }
 }
-
-}  // namespace
-namespace {
-
-using huevox::testing::readFile;
-using huevox::testing::ScopedTempDir;
-using huevox::testing::writeFile;
-using Bytes = std::vector<unsigned char>;
 
 Bytes pattern(std::size_t size) {
   Bytes bytes(size);
@@ -388,14 +374,6 @@ TEST_F(FileMappings, AGuardedReadOfAWholeReadOnlyMappingSeesTheFile) {
   unmap(mapping);
   closeHandle(reading.handle);
 }
-
-}  // namespace
-namespace {
-
-using huevox::testing::readFile;
-using huevox::testing::ScopedTempDir;
-using huevox::testing::writeFile;
-using Bytes = std::vector<unsigned char>;
 
 FileStatus replace(const std::string& name, const Bytes& bytes, bool replaceExisting) {
   return replaceFile(name, bytes.data(), bytes.size(), replaceExisting);

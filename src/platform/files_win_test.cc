@@ -52,9 +52,6 @@ TEST(WindowsFileHandles, ErrorsWithASystemCodeReadAsTheSystemDescribesThem) {
   EXPECT_NE(text.back(), '.');
 }
 
-}  // namespace
-namespace {
-
 TEST(WindowsFileIdentity, TheFolderOfAFile) {
   struct Case {
     const char* file;

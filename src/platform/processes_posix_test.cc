@@ -175,9 +175,6 @@ TEST(PosixPrograms, AScratchFolderIsLockedUntilItIsRemoved) {
   ::close(other);
 }
 
-}  // namespace
-namespace {
-
 TEST(MeasuredRun, TellsHowTheProgramEnded) {
   const struct {
     const char* what;
