@@ -19,12 +19,11 @@ namespace huevox::testing {
 
 // How a test's console is set up. A redirected output goes to `output`
 // (nowhere when null); a redirected input gives the bytes of `input`, then
-// its end (a peek sees the first `inputThere` of them). With `withScreen` the terminal is a screen of the given size
-// (the console models it; what is drawn on it is of no interest); with
-// `teletype` (and no screen) it is one that cannot move its cursor, and
-// what is drawn on it (the echo and the beep) is kept in `echo`. Keys of
-// the keyboard come from `keys` (the end of input when there is none);
-// where it is given, it stands for a redirected input's bytes as well.
+// its end (a peek sees the first `inputThere` of them). With `withScreen` the terminal is a screen
+// of the given size (the console models it; what is drawn on it is of no interest); with `teletype`
+// (and no screen) it is one that cannot move its cursor, and what is drawn on it (the echo and the
+// beep) is kept in `echo`. Keys of the keyboard come from `keys` (the end of input when there is
+// none); where it is given, it stands for a redirected input's bytes as well.
 struct ConsoleSetup {
   bool inputRedirected = true;
   bool outputRedirected = true;

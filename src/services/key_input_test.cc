@@ -94,20 +94,19 @@ constexpr std::size_t kAll = std::string::npos;
 
 INSTANTIATE_TEST_SUITE_P(
     KeyInput, RedirectedInputLeft,
-    ::testing::Values(
-        LeftCase{"poll_takes_its_lf", "y\nREST", kAll, "p", "REST"},
-        LeftCase{"poll_takes_its_cr_lf", "y\r\nREST", kAll, "p", "REST"},
-        LeftCase{"poll_takes_its_cr", "y\rREST", kAll, "p", "REST"},
-        LeftCase{"poll_takes_one_line_end", "y\r\rREST", kAll, "p", "\rREST"},
-        LeftCase{"poll_takes_one_line_end_lf_lf", "y\n\nREST", kAll, "p", "\nREST"},
-        LeftCase{"poll_leaves_the_next_answer", "yREST", kAll, "p", "REST"},
-        LeftCase{"polled_cr_takes_its_lf", "\r\nREST", kAll, "p", "REST"},
-        LeftCase{"polled_lf_takes_nothing", "\n\nREST", kAll, "p", "\nREST"},
-        LeftCase{"entry_cr_takes_its_lf", "12\r\nREST", kAll, "eee", "REST"},
-        LeftCase{"entry_lf_alone", "12\nREST", kAll, "eee", "REST"},
-        LeftCase{"line_end_not_there_yet", "y\nREST", 1, "p", "\nREST"},
-        LeftCase{"lf_of_cr_lf_not_there_yet", "y\r\nREST", 2, "p", "\nREST"},
-        LeftCase{"skipped_when_it_comes", "y\nn\nREST", 1, "pp", "\nREST"}));
+    ::testing::Values(LeftCase{"poll_takes_its_lf", "y\nREST", kAll, "p", "REST"},
+                      LeftCase{"poll_takes_its_cr_lf", "y\r\nREST", kAll, "p", "REST"},
+                      LeftCase{"poll_takes_its_cr", "y\rREST", kAll, "p", "REST"},
+                      LeftCase{"poll_takes_one_line_end", "y\r\rREST", kAll, "p", "\rREST"},
+                      LeftCase{"poll_takes_one_line_end_lf_lf", "y\n\nREST", kAll, "p", "\nREST"},
+                      LeftCase{"poll_leaves_the_next_answer", "yREST", kAll, "p", "REST"},
+                      LeftCase{"polled_cr_takes_its_lf", "\r\nREST", kAll, "p", "REST"},
+                      LeftCase{"polled_lf_takes_nothing", "\n\nREST", kAll, "p", "\nREST"},
+                      LeftCase{"entry_cr_takes_its_lf", "12\r\nREST", kAll, "eee", "REST"},
+                      LeftCase{"entry_lf_alone", "12\nREST", kAll, "eee", "REST"},
+                      LeftCase{"line_end_not_there_yet", "y\nREST", 1, "p", "\nREST"},
+                      LeftCase{"lf_of_cr_lf_not_there_yet", "y\r\nREST", 2, "p", "\nREST"},
+                      LeftCase{"skipped_when_it_comes", "y\nn\nREST", 1, "pp", "\nREST"}));
 
 TEST(KeyPoll, EndOfARedirectedInputEndsTheRunWithoutPatching) {
   CapturedConsole console;
