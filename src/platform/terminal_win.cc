@@ -620,6 +620,7 @@ std::optional<char> peekStandardInput() {
   if (g_keys.inputEnded || g_reader.asked || ::GetFileType(input) != FILE_TYPE_PIPE) {
     return std::nullopt;
   }
+  // (Wine cannot look into a Unix pipe: ERROR_NOT_SUPPORTED, nothing there.)
   if (!::PeekNamedPipe(input, &byte, 1, &n, nullptr, nullptr) || n != 1) return std::nullopt;
   return static_cast<char>(byte);
 }

@@ -178,6 +178,20 @@ ENDS = [
 ]
 
 
+# The ends whose last line end follows a one-key answer: the run takes it
+# only where it can look at the byte without taking it, which Wine cannot
+# do in a Unix pipe (PeekNamedPipe answers ERROR_NOT_SUPPORTED there), so a
+# Windows program under it leaves that line end in a pipe.
+LOOKED_AT = {"Done! after the reset", "Done! after the questions, CR LF",
+             "Done! after the questions, CR", "refusal: the map does not fit"}
+
+
+def sources(looked_at=True):
+    """The inputs to try: a file, and a pipe where the run can look into
+    one."""
+    return (True,) if looked_at and support.EMULATED else (True, False)
+
+
 class RedirectedInputLeftForTheNextReader(compare.Case):
     """`( huevox2; cat ) < file` and `... | ( huevox2; cat )`: cat gets every
     byte after the last one the run used, for each way of ending a run."""
@@ -207,7 +221,7 @@ class RedirectedInputLeftForTheNextReader(compare.Case):
 
     def test_every_byte_after_the_last_one_used_is_left(self):
         for label, args, used, left, status, archive in ENDS:
-            for from_file in (True, False):
+            for from_file in sources(label in LOOKED_AT):
                 with self.subTest(label, source="file" if from_file else "pipe"), \
                         Scratch() as scratch:
                     original = self.place(scratch, archive)
@@ -365,7 +379,7 @@ class ChainedRuns(compare.Case):
             for end in (b"\n", b"\r\n"):
                 data = b"".join(answer.encode() + end for answers, _ in runs
                                 for answer in answers) + b"REST" + end + b"more"
-                for from_file in (True, False):
+                for from_file in sources():
                     with self.subTest(label, line_end=end, source="file" if from_file else "pipe"), \
                             Scratch() as scratch:
                         test_dialogue.build_job(scratch)
