@@ -67,16 +67,14 @@ void replaceAll(std::string& text, std::string_view from, const std::string& to)
 // `text` with {coverages} and {coverage names} written out from the table of
 // coverages: "A|P|S", "[A]ll, [P]artial or [S]uit".
 std::string withCoverages(std::string text) {
-  std::string letters;
   std::string names;
   for (std::size_t i = 0; i < kCoverages.size(); ++i) {
     const CoverageRule& rule = kCoverages[i];
-    letters += (i == 0 ? "" : "|") + std::string(1, rule.letter);
     names += i == 0 ? "" : i + 1 == kCoverages.size() ? " or " : ", ";
     names += "[" + std::string(1, rule.letter) + "]" + std::string(rule.name.substr(1));
   }
   replaceAll(text, "{coverage names}", names);
-  replaceAll(text, "{coverages}", letters);
+  replaceAll(text, "{coverages}", coverageLetters("|", "|"));
   return text;
 }
 
