@@ -10,6 +10,7 @@
 
 #include "mapper/commands/commands.h"
 #include "mapper/paint/paint.h"
+#include "mapper/shared/messages.h"
 #include "platform/game_places.h"
 #include "recolour/coverage.h"
 
@@ -363,10 +364,6 @@ const Tables& commandTables() {
       epilogue().c_str(),
   };
   return tables;
-}
-
-std::string tryHelpLine() {
-  return "Try " + platform::typedCommand("huevox2-map --help") + " for more information.\n";
 }
 
 std::string usageText(const Tables& tables) {
