@@ -63,7 +63,9 @@ TEST(PosixTerminal, AStopStopsTheProcessUntilItIsContinued) {
   ASSERT_EQ(::waitpid(child, &status, WUNTRACED), child);
   EXPECT_TRUE(WIFSTOPPED(status)) << "the process was not stopped";
   ::kill(child, SIGCONT);
-  if (WIFSTOPPED(status)) ASSERT_EQ(::waitpid(child, &status, 0), child);
+  if (WIFSTOPPED(status)) {
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+  }
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 5)
       << "continued, the process did not go on as it was, with no terminal changed";
 }
