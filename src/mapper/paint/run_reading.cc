@@ -175,8 +175,8 @@ void readColourForm(const std::string& text, const RunSettings& settings, RunRea
       std::string restText = text.substr(text.find_first_not_of(' ', blank));
       reading.warnings.push_back(
           "the coverage is all that follows the first blank, " + platform::typedWord(restText) +
-          ", and only the single letter A or P chooses; any other word means the " +
-          lowerName(rule) + ": type " +
+          ", and only the single letter " + coverageLetters(", ", " or ", true) +
+          " chooses; any other word means the " + lowerName(rule) + ": type " +
           platform::typedWord(
               std::to_string(settings.color) + " " +
               (letter != 0 ? std::string(1, letter) : std::string(rule.name.substr(0, 1)))) +
@@ -201,11 +201,10 @@ void warnCoverageLetters(const std::string& text, const CoverageRule& rule,
       letters += i == 0 ? "" : i + 1 == found.size() ? " and " : ", ";
       letters += found[i];
     }
-    reading.warnings.push_back("the words hold the letters " + letters +
-                               ", and huevox2 takes the last of A, P, S that it finds anywhere in "
-                               "them, inside words too: the " +
-                               lowerName(rule) + "; give one coverage letter: type " +
-                               platform::typedWord(meant) + ".");
+    reading.warnings.push_back(
+        "the words hold the letters " + letters + ", and huevox2 takes the last of " +
+        coverageLetters(", ", ", ") + " that it finds anywhere in them, inside words too: the " +
+        lowerName(rule) + "; give one coverage letter: type " + platform::typedWord(meant) + ".");
   }
 }
 
