@@ -111,7 +111,7 @@ class Engines(compare.Case):
         # /usr/games), after a copy of the archive it rewrites.
         said = " ".join(l.strip() for l in lines)
         self.assertIn("deutex rewrites the doom2.wad of the current folder: copy it first", said)
-        self.assertIn(f"then '{program('deutex') or 'deutex'} -merge marine.wad'", said)
+        self.assertIn(f"then type: {program('deutex') or 'deutex'} -merge marine.wad", said)
         for name, label, needs_display in ENGINES:
             line = next((l for l in lines if l.strip().startswith(label)), None)
             self.assertIsNotNone(line, f"pwad's hint names no switch for {name}")

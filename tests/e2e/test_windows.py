@@ -573,7 +573,7 @@ class WindowsPlaces(unittest.TestCase):
         self.assertNotIn("  2. ", out)
         self.assertNotIn("/", out)
         self.assertNotIn("$", out)
-        self.assertIn('"huevox2-map init ARCHIVE" takes another', out)
+        self.assertIn("to take another: huevox2-map init ARCHIVE", out)
         # With none of Windows' places set, init finds nothing, and says so.
         env["HUEVOX2_FREEDOOM_DIR"] = ""
         for args in (["init", "--list"], ["init"]):

@@ -103,10 +103,11 @@ std::optional<std::string> takeOption(const Tables& tables, const CommandRow& co
 constexpr OptionRow kOptions[] = {
     {'o', "-o", "--output", "FILE", "where to write", &Options::output},
     {'a', nullptr, "--as", "'WORDS'",
-     "draw or write the sprites as 'huevox2 WORDS'\nwould leave them (show, pwad)", &Options::as},
+     "draw or write the sprites as huevox2 run with\nWORDS would leave them (show, pwad)",
+     &Options::as},
     {'p', nullptr, "--paint", "'COLOURS'",
-     "draw or write the sprites as 'paint COLOURS'\nwould leave them (show, pwad); mark its\n"
-     "colours on the chart (palette)",
+     "draw or write the sprites as paint with\nCOLOURS would leave them (show, pwad); mark\n"
+     "its colours on the chart (palette)",
      &Options::paint},
     {'c', nullptr, "--coverage", "A|P|S",
      "what a paint recolours: [A]ll, [P]artial or\n[S]uit, the default (paint, pick, show,\n"
@@ -185,7 +186,7 @@ constexpr CommandRow kCommands[] = {
      "does, through play.dat, keeping their shades: each base colour that\n"
      "the coverage recolours (the suit when not given) gets the palette\n"
      "colour nearest COLOUR at its own lightness; with COLOUR2 the two\n"
-     "alternate pixel by pixel; 'huevox2 R' puts the original colours back;\n"
+     "alternate pixel by pixel (undone by huevox2 R, the original colours);\n"
      "with --list, the named colours and the suit each gives here\n",
      runPaint},
     {"pick", "c", 0, 0, "", "[--coverage A|P|S]",
@@ -204,8 +205,8 @@ constexpr CommandRow kCommands[] = {
 
 // show where --in-game is not offered (systemWords().inGameOffered).
 constexpr const char* kShowUsageWithoutInGame =
-    "[ARCHIVE] [-o FILE.png] [--sprite NAME] [--terminal] [--as 'WORDS']\n"
-    "       [--positions FILE]\n"
+    "[ARCHIVE] [-o FILE.png] [--sprite NAME [--scale N]] [--terminal]\n"
+    "       [--as 'WORDS'] [--positions FILE]\n"
     "  show ... --paint 'COLOURS' [--coverage A|P|S] instead of --as";
 constexpr const char* kShowHelpWithoutInGame =
     "draw the player sprites as a PNG sheet (sprites.png), or one frame\n"
@@ -270,7 +271,7 @@ const Tables& commandTables() {
 }
 
 std::string tryHelpLine() {
-  return "Try " + platform::typedCommand("huevox2-map --help") + " for more information.\n";
+  return "For more information: huevox2-map --help\n";
 }
 
 std::string usageText(const Tables& tables) {
