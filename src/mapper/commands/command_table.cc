@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "mapper/commands/commands.h"
+#include "mapper/shared/messages.h"
 #include "platform/game_places.h"
 
 #include "services/text.h"
@@ -268,10 +269,6 @@ const Tables& commandTables() {
       epilogue().c_str(),
   };
   return tables;
-}
-
-std::string tryHelpLine() {
-  return "For more information: huevox2-map --help\n";
 }
 
 std::string usageText(const Tables& tables) {
