@@ -69,7 +69,18 @@ std::string placesText(const std::vector<SearchPlace>& places) {
   return text;
 }
 
+// Each folder the user named in a variable that is no folder, by its name
+// as written there, so that a mistyped one is seen.
+void sayNamedNonFolders(const std::vector<SearchPlace>& places) {
+  for (const SearchPlace& place : places) {
+    if (place.written.empty() || platform::isFolder(place.folder)) continue;
+    say("%s names no folder: %s\n", visibleName(place.where).c_str(),
+        visibleName(place.written).c_str());
+  }
+}
+
 int listArchives(const std::vector<FoundArchive>& found, const std::vector<SearchPlace>& places) {
+  sayNamedNonFolders(places);
   if (places.empty()) {
     say("No game archive found, and no place to look in (%s).\n",
         platform::systemWords().freedoomInstall);
