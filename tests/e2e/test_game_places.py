@@ -88,6 +88,12 @@ class GamePlaces(unittest.TestCase):
         result = mapper(self.here, "init", "--list", env=env)
         self.assertEqual(result.returncode, 0, result.stderr)
         lines = result.stdout.decode().splitlines()
+        # First, each folder named in a variable that is no folder.
+        while lines and " names no folder: " in lines[0]:
+            where, written = lines.pop(0).split(" names no folder: ")
+            self.assertTrue(where.startswith("$"), where)
+            self.assertFalse(os.path.isdir(written), written)
+            self.assertIn(written, env[where[1:]])
         self.assertEqual(lines[0], "Game archives found, in the order init takes them:")
         self.assertEqual(lines[-1],
                          "init takes the first; to take another: huevox2-map init ARCHIVE")
