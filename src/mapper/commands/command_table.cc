@@ -200,11 +200,9 @@ std::optional<std::string> takeOption(const Tables& tables, const CommandRow& co
 constexpr OptionRow kOptions[] = {
     {'o', "-o", "--output", "FILE", "where to write", &Options::output},
     {'a', nullptr, "--as", "'WORDS'",
-     "draw or write the sprites as huevox2 run with WORDS would leave them",
-     &Options::as},
+     "draw or write the sprites as huevox2 run with WORDS would leave them", &Options::as},
     {'p', nullptr, "--paint", "'COLOURS'",
-     "draw or write the sprites as paint with COLOURS would leave them",
-     &Options::paint},
+     "draw or write the sprites as paint with COLOURS would leave them", &Options::paint},
     {'c', nullptr, "--coverage", "{coverages}",
      "what a paint recolours: {coverage names}, the default", &Options::coverage},
     {'T', nullptr, "--table", nullptr,
