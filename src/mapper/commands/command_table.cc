@@ -112,6 +112,9 @@ constexpr OptionRow kOptions[] = {
      "what a paint recolours: [A]ll, [P]artial or\n[S]uit, the default (paint, pick, show,\n"
      "pwad, palette)",
      &Options::coverage},
+    {'C', nullptr, "--colours", "256|24bit",
+     "draw in the nearest of 256 colours, or in\n24-bit colour, whatever COLORTERM says (pick)",
+     &Options::colours},
     {'T', nullptr, "--table", nullptr,
      "print the base colour to new colour table and\nwrite nothing (paint)", nullptr,
      &Options::table},
@@ -188,11 +191,12 @@ constexpr CommandRow kCommands[] = {
      "alternate pixel by pixel; 'huevox2 R' puts the original colours back;\n"
      "with --list, the named colours and the suit each gives here\n",
      runPaint},
-    {"pick", "c", 0, 0, "", "[--coverage A|P|S]",
+    {"pick", "cC", 0, 2, "", "[COLOUR [COLOUR2]] [--coverage A|P|S] [--colours 256|24bit]",
      "choose the colour by looking: the marine drawn in the terminal as\n"
      "paint would leave it, again at every key (hue, lightness, saturation,\n"
-     "named colours, a second colour, the coverage, its rotations); Enter\n"
-     "paints as the paint command shown on the screen would\n",
+     "named colours, a second colour, the coverage, its rotations), from\n"
+     "COLOUR (paint's words), else from the colours the archive has now;\n"
+     "Enter paints as the paint command shown on the screen would\n",
      runPick},
     {"explain", "", 1, 64, "the words of a huevox2 run", "'WORDS'",
      "tell how huevox2 reads WORDS, what follows its name, and warn where\n"

@@ -109,14 +109,17 @@ TEST(PickScreen, TheMarineIsDrawnInThePaintedColours) {
 
 TEST(PickScreen, TheCommandTheWarningsAndTheKeysStandAtTheFoot) {
   Scene s;
+  // At 80 columns the keys take three lines.
   const CellGrid grid = s.draw({25, 80}, {"a warning of paint's"});
-  EXPECT_EQ(grid.rowText(21).substr(0, 20), "a warning of paint's");
-  EXPECT_EQ(grid.rowText(22).substr(0, 34), "huevox2-map paint red --coverage S");
-  EXPECT_EQ(grid.rowText(23).rfind("\u2190\u2192 hue  \u2191\u2193", 0), 0u);
+  EXPECT_EQ(grid.rowText(20).substr(0, 20), "a warning of paint's");
+  EXPECT_EQ(grid.rowText(21).substr(0, 34), "huevox2-map paint red --coverage S");
+  EXPECT_EQ(grid.rowText(22).rfind("\u2190\u2192 hue  \u2191\u2193", 0), 0u);
   EXPECT_NE(grid.rowText(24).find("Esc q quit"), std::string::npos);
+  // The # entry opens empty, after its # prompt.
   s.picker.apply("#");
   const CellGrid typing = s.draw({25, 80});
-  EXPECT_EQ(typing.rowText(22).substr(0, 9), "Colour: #");
+  EXPECT_EQ(typing.rowText(21).substr(0, 3), "#  ");
+  EXPECT_NE(typing.rowText(21).find("#RRGGBB, RRGGBB or a name"), std::string::npos);
 }
 
 TEST(PickScreen, TheSmallestScreenHoldsTheMarineAtHalfItsSize) {
