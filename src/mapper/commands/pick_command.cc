@@ -13,6 +13,7 @@
 #include "mapper/pick/pick_session.h"
 #include "mapper/pick/pick_start.h"
 #include "mapper/pick/picker.h"
+#include "mapper/shared/messages.h"
 #include "platform/game_places.h"
 #include "platform/processes.h"
 #include "services/console_device.h"
