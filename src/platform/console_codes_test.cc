@@ -154,12 +154,12 @@ INSTANTIATE_TEST_SUITE_P(
                       // SS3 and CSI forms with modifiers whose final byte
                       // is no PC key (keypad keys, keys of other terminals).
                       KeyCase{E + "O5n", ""}, KeyCase{E + "O2j", ""}, KeyCase{E + "O5q", ""},
-                      KeyCase{E + "O6A", ""}, KeyCase{E + "[1;5q", ""}, KeyCase{E + "[27;5;13~", ""},
-                      KeyCase{E + "[113;5u", ""}, KeyCase{E + "[O", ""}, KeyCase{E + "[I", ""},
-                      KeyCase{E + "\r", ""}, KeyCase{E + "\x7f", ""}, KeyCase{E + ",", ""},
-                      KeyCase{E + E + "[A", ""}, KeyCase{E + E + "[1;5C", ""},
-                      KeyCase{E + E + "Ox", ""}, KeyCase{E + "\xc3\xa9", "", U},
-                      KeyCase{E + "\xe2\x82\xac", "", U}));
+                      KeyCase{E + "O6A", ""}, KeyCase{E + "[1;5q", ""},
+                      KeyCase{E + "[27;5;13~", ""}, KeyCase{E + "[113;5u", ""},
+                      KeyCase{E + "[O", ""}, KeyCase{E + "[I", ""}, KeyCase{E + "\r", ""},
+                      KeyCase{E + "\x7f", ""}, KeyCase{E + ",", ""}, KeyCase{E + E + "[A", ""},
+                      KeyCase{E + E + "[1;5C", ""}, KeyCase{E + E + "Ox", ""},
+                      KeyCase{E + "\xc3\xa9", "", U}, KeyCase{E + "\xe2\x82\xac", "", U}));
 
 // Bytes that are one key each: every byte from a terminal of single bytes,
 // and bytes that begin no valid character from a UTF-8 one.

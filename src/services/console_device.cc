@@ -48,9 +48,7 @@ class SystemConsoleDevice final : public ConsoleDevice {
   void writeOutput(std::string_view bytes) override { platform::writeStandardOutput(bytes); }
   EntryKey readInputByte() override { return fromPlatform(platform::readStandardInput()); }
   EntryKey readKey() override { return fromPlatform(platform::readTerminalKey()); }
-  bool keyWithin(int milliseconds) override {
-    return platform::terminalInputWithin(milliseconds);
-  }
+  bool keyWithin(int milliseconds) override { return platform::terminalInputWithin(milliseconds); }
 
   ScreenSize screenSize() override {
     const platform::TerminalSize size = platform::terminalSize();

@@ -171,7 +171,8 @@ int paintInPlace(const RecolourPlan& plan, PaintTarget& target) {
     }
     if (!isHere(target.mapName)) {
       // The pass found no map to read: the map, not the archive, is missing.
-      complain(visibleName(target.mapName) + " is no longer here to paint through; nothing written");
+      complain(visibleName(target.mapName) +
+               " is no longer here to paint through; nothing written");
       return kRefused;
     }
     complain(name + ": " + messageText(end->code));

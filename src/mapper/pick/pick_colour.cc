@@ -138,8 +138,8 @@ int nearestOf256(const Rgb& rgb) {
   // A screen holds few colours (the palette's and the panel's), each met at
   // many cells.
   static std::unordered_map<std::uint32_t, int> found;
-  const std::uint32_t key = static_cast<std::uint32_t>(rgb[0]) << 16 |
-                            static_cast<std::uint32_t>(rgb[1]) << 8 | rgb[2];
+  const std::uint32_t key =
+      static_cast<std::uint32_t>(rgb[0]) << 16 | static_cast<std::uint32_t>(rgb[1]) << 8 | rgb[2];
   const auto known = found.find(key);
   if (known != found.end()) return known->second;
   const int index = searchNearestOf256(rgb);

@@ -20,11 +20,14 @@ constexpr int kLabelWidth = 4;
 constexpr int kGridColumns = kPanelWidth - kLabelWidth;
 
 // The key groups of the keys line, parted by two blanks (where it wraps).
-constexpr const char* kKeyGroups[] = {
-    "\u2190\u2192 hue",       "\u2191\u2193 light",       "+- saturation", "Shift or < > finer",
-    "n N named",            "# type",                 "Tab 2nd colour", "Backspace drop it",
-    "c coverage",           "o original",             ", . turn",       "t turning",
-    "w walk",               "f fire",                 "Enter paint",    "Esc q quit"};
+constexpr const char* kKeyGroups[] = {"\u2190\u2192 hue", "\u2191\u2193 light",
+                                      "+- saturation",    "Shift or < > finer",
+                                      "n N named",        "# type",
+                                      "Tab 2nd colour",   "Backspace drop it",
+                                      "c coverage",       "o original",
+                                      ", . turn",         "t turning",
+                                      "w walk",           "f fire",
+                                      "Enter paint",      "Esc q quit"};
 constexpr const char* kTypingKeys =
     "#RRGGBB, RRGGBB or a name  Enter takes it  Esc leaves it  \u2190\u2192 Home End Del edit";
 
@@ -199,7 +202,8 @@ double shareOfTurnOne(const PaintableFrame& frame) {
 
 // A 4 x 4 ordered dither's threshold at (x, y), from 1/32 to 31/32.
 double ditherThreshold(int x, int y) {
-  static constexpr int kBayer[4][4] = {{0, 8, 2, 10}, {12, 4, 14, 6}, {3, 11, 1, 9}, {15, 7, 13, 5}};
+  static constexpr int kBayer[4][4] = {
+      {0, 8, 2, 10}, {12, 4, 14, 6}, {3, 11, 1, 9}, {15, 7, 13, 5}};
   return (kBayer[y & 3][x & 3] * 2 + 1) / 32.0;
 }
 
@@ -339,10 +343,12 @@ void drawBars(CellGrid& grid, int row, int column, const Hsl& hsl) {
   drawBar(grid, row, column + 2, "H", hsl.hue / 360, [&](double at) {
     return Hsl{at * 359, std::max(hsl.saturation, 0.5), 0.5};
   });
-  drawBar(grid, row, column + 2 + kStep, "S", hsl.saturation,
-          [&](double at) { return Hsl{hsl.hue, at, hsl.lightness}; });
-  drawBar(grid, row, column + 2 + 2 * kStep, "L", hsl.lightness,
-          [&](double at) { return Hsl{hsl.hue, hsl.saturation, at}; });
+  drawBar(grid, row, column + 2 + kStep, "S", hsl.saturation, [&](double at) {
+    return Hsl{hsl.hue, at, hsl.lightness};
+  });
+  drawBar(grid, row, column + 2 + 2 * kStep, "L", hsl.lightness, [&](double at) {
+    return Hsl{hsl.hue, hsl.saturation, at};
+  });
 }
 
 void drawPanel(CellGrid& grid, const PickScene& scene, int rows, int column, double scale) {
@@ -377,7 +383,8 @@ void drawPanel(CellGrid& grid, const PickScene& scene, int rows, int column, dou
              kPanelWidth);
   row = drawBecomes(grid, row, column, scene, rows - 4);
   if (scale < 0.995) {
-    grid.write(rows - 3, column, "shown at " + percent(scale) + ": enlarge the window", kPanelWidth);
+    grid.write(rows - 3, column, "shown at " + percent(scale) + ": enlarge the window",
+               kPanelWidth);
     grid.write(rows - 2, column, "to see every pixel", kPanelWidth);
   }
   const ShownFrame shown = scene.marine->find(picker.pose(), picker.rotation());
@@ -428,8 +435,7 @@ void drawTyping(CellGrid& grid, int row, const Picker& picker) {
     cell.foreground = kBlack;
     cell.background = kWhite;
   }
-  grid.write(row, std::min(grid.columns(), start + 18), kTypingKeys,
-             grid.columns() - start - 18);
+  grid.write(row, std::min(grid.columns(), start + 18), kTypingKeys, grid.columns() - start - 18);
 }
 
 }  // namespace

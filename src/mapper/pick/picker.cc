@@ -107,7 +107,8 @@ PaintChoice Picker::choice() const {
 
 PickAction Picker::apply(std::string_view key, bool shifted) {
   if (typing_) return applyTyping(key);
-  if (key.size() == 2 && key[0] == '\0') return applyArrow(static_cast<unsigned char>(key[1]), shifted);
+  if (key.size() == 2 && key[0] == '\0')
+    return applyArrow(static_cast<unsigned char>(key[1]), shifted);
   if (key.size() != 1) return PickAction::Beep;
   switch (key[0]) {
     case '\r':

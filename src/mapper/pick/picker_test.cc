@@ -109,7 +109,8 @@ INSTANTIATE_TEST_SUITE_P(
                  {"o", kRight, "o"},
                  "huevox2-map paint '#FF4000' --coverage S",
                  PickAction::Redraw},
-        KeysCase{"turning by itself", {"t"}, "huevox2-map paint red --coverage S", PickAction::Redraw},
+        KeysCase{
+            "turning by itself", {"t"}, "huevox2-map paint red --coverage S", PickAction::Redraw},
         KeysCase{"typed, then left",
                  {"#", "1", "2", "\x1b"},
                  "huevox2-map paint red --coverage S",
@@ -162,8 +163,7 @@ TEST(Picker, ShiftWithAnArrowTakesAFineStep) {
   for (const auto& [key, colour] : cases) {
     Picker picker(palette, Coverage::Suit);
     EXPECT_EQ(picker.apply(key, true), PickAction::Redraw);
-    EXPECT_EQ(paintCommandLine(picker.choice(), '\''),
-              kPaint + colour + " --coverage S");
+    EXPECT_EQ(paintCommandLine(picker.choice(), '\''), kPaint + colour + " --coverage S");
   }
 }
 
