@@ -171,6 +171,44 @@ class Drawn(PickCase):
                 with self.subTest(size=f"{width}x{height}", colours=depth):
                     self.check_marine(width, height, env, depth)
 
+    def hue_kept(self, colour, width=120, height=40):
+        """The marine's cells in 24-bit colour and in 256 colours, compared:
+        (cells of chroma 0.05 or more, those among them drawn as a grey or
+        more than 30 degrees off their hue)."""
+        drawn = []
+        for env, args in ((FULL, ()), (OF_256, ())):
+            term = self.pick(colour, *args, env=env, width=width, height=height)
+            self.wait_drawn(term)
+            drawn.append(cells(self.coloured(term)))
+            term.send("q")
+            self.assertTerminalGivenBack(term)
+        checked = off = 0
+        for full_row, row_256 in zip(*drawn):
+            for (c, fg, bg), (_, fg256, bg256) in zip(full_row[:width - PANEL - 1],
+                                                        row_256[:width - PANEL - 1]):
+                if c not in "\u2580\u2584":
+                    continue
+                for full, index in ((fg, fg256), (bg, bg256)):
+                    if full is None:
+                        continue
+                    hue, chroma = hue_and_chroma(full)
+                    if chroma < 0.05:
+                        continue
+                    checked += 1
+                    own, own_chroma = hue_and_chroma(colour_of_256(index))
+                    if own_chroma < 0.03 or hue_apart(own, hue) > 30:
+                        off += 1
+        return checked, off
+
+    def test_without_24_bit_colour_the_suit_keeps_its_hue(self):
+        # The suits whose dark shades the nearest by distance alone drew as
+        # greys: every clearly coloured cell keeps its hue.
+        for colour in ("green", "brown", "player3"):
+            with self.subTest(colour=colour):
+                checked, off = self.hue_kept(colour)
+                self.assertGreater(checked, 200)
+                self.assertEqual(off, 0, f"{off} of {checked} cells off their hue")
+
     def test_a_key_changes_the_colours_and_the_command(self):
         term = self.pick("red")
         self.wait_drawn(term)
