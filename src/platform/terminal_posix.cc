@@ -619,15 +619,11 @@ void onStop(int) {
   const int saved = errno;
   posix::releaseTerminalForStop();
   // Stopped, with the terminal given back: an end from outside meanwhile
-  // (kill, a hang-up) has nothing left to give back and ends the process
-  // at once, as it ends a program without handlers, rather than waiting
-  // for a continue. Not while a redirected file is read ahead, whose
-  // unused rest the handler still has to give back.
-  const bool endAtOnce = g_fileTakenTo.load() < 0;
-  if (endAtOnce) {
-    ::signal(SIGTERM, SIG_DFL);
-    ::signal(SIGHUP, SIG_DFL);
-  }
+  // (kill, a hang-up) has nothing left to give back, and ends the process
+  // as soon as it is continued, before any handler could take the terminal
+  // again from the background.
+  ::signal(SIGTERM, SIG_DFL);
+  ::signal(SIGHUP, SIG_DFL);
   ::signal(SIGTSTP, SIG_DFL);
   // The signal is blocked while its handler runs; let it through, so the
   // stop happens here and now.
@@ -642,12 +638,10 @@ void onStop(int) {
   action.sa_flags = SA_RESTART;
   sigemptyset(&action.sa_mask);
   ::sigaction(SIGTSTP, &action, nullptr);
-  if (endAtOnce) {
-    action.sa_handler = onFatalSignal;
-    action.sa_flags = 0;
-    ::sigaction(SIGTERM, &action, nullptr);
-    ::sigaction(SIGHUP, &action, nullptr);
-  }
+  action.sa_handler = onFatalSignal;
+  action.sa_flags = 0;
+  ::sigaction(SIGTERM, &action, nullptr);
+  ::sigaction(SIGHUP, &action, nullptr);
   errno = saved;
 }
 

@@ -32,6 +32,7 @@ class PlayedTerminal final : public ConsoleDevice {
   DeviceStart start() override { return {false, false, true, true, size}; }
   void writeOutput(std::string_view) override {}
   EntryKey readInputByte() override { return {EntryKey::EndOfInput, {}}; }
+  std::optional<char> peekInputByte() override { return std::nullopt; }
   EntryKey readKey() override {
     if (keys.empty()) return {EntryKey::EndOfInput, {}};
     EntryKey key = keys.front();
