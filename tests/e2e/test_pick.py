@@ -437,6 +437,19 @@ class WaysOut(PickCase):
                     # edge not kept.
                     self.assertIn("".join(said.split()), "".join(term.history().split()))
 
+    def test_enter_without_play_dat_names_it_and_prints_the_choice(self):
+        term = self.pick("red")
+        self.wait_drawn(term)
+        os.remove(self.scratch.file("play.dat"))
+        term.send("Enter")
+        self.assertEqual(self.assertTerminalGivenBack(term), 1)
+        said = "".join(term.history().split())
+        self.assertIn("".join("play.dat is no longer here to paint through; nothing written".split()),
+                      said)
+        self.assertIn("".join("Your choice was: huevox2-map paint red --coverage S".split()), said)
+        self.assertNotIn("File not found", term.history())
+        self.assertEqual(self.scratch.read("doom2.wad"), self.original)
+
     def test_a_terminal_that_goes_away_writes_nothing(self):
         term = self.pick("red")
         self.wait_drawn(term)
