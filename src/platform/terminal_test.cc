@@ -49,7 +49,9 @@ TEST(Terminal, AWaitForInputEndsByItsTime) {
   const bool ready = terminalInputWithin(30);
   const auto waited = std::chrono::steady_clock::now() - start;
   EXPECT_LT(waited, std::chrono::seconds(5));
-  if (!ready) EXPECT_GE(waited, std::chrono::milliseconds(30));
+  if (!ready) {
+    EXPECT_GE(waited, std::chrono::milliseconds(30));
+  }
 }
 
 }  // namespace

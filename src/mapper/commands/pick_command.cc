@@ -130,8 +130,10 @@ int runPick(const Options& options) {
     return kRefused;
   }
   if (options.operands.empty()) {
-    const std::optional<PaintChoice> now = paintOfArchive(*marine, target.palette, coverage);
-    start = now ? *now : originalColoursChoice(target.palette, coverage.value_or(Coverage::Suit));
+    // The archive's colours, under the coverage given where one is.
+    const std::optional<PaintChoice> now = paintOfArchive(*marine, target.palette, std::nullopt);
+    start = now ? *now : originalColoursChoice(target.palette, Coverage::Suit);
+    if (coverage) start.coverage = *coverage;
   }
   const DeviceStart began = device.start();
   if (auto status = refuseTerminal(device, began, *marine)) return *status;
