@@ -49,10 +49,6 @@ std::optional<int> refuseTerminal(ConsoleDevice& device, const DeviceStart& star
   return kRefused;
 }
 
-std::string choiceLine(const PaintChoice& choice) {
-  return paintCommandLine(choice, platform::systemWords().quote);
-}
-
 int writeChoice(const PaintChoice& choice, PaintTarget& target, const PixelCounts& counts) {
   for (const std::string& line : pickWarnings(choice, target.palette, counts)) complain(line);
   // Held while the archive is written, so that it is written whole.
@@ -60,11 +56,11 @@ int writeChoice(const PaintChoice& choice, PaintTarget& target, const PixelCount
   const int status = paintInPlace(planOfChoice(choice, target.palette), target);
   if (status == kSuccess) {
     const std::string play = engineCommand() + " -iwad " + visibleName(target.archive);
-    say("Painted: %s\n", choiceLine(choice).c_str());
+    say("Painted: %s\n", paintCommandLine(choice).c_str());
     say("Undo:    huevox2 R\n");
     say("Play:    %s\n", play.c_str());
   } else {
-    say("Your choice was: %s\n", choiceLine(choice).c_str());
+    say("Your choice was: %s\n", paintCommandLine(choice).c_str());
   }
   platform::endByHeldSignal();
   return status;
@@ -138,10 +134,8 @@ int runPick(const Options& options) {
   const DeviceStart began = device.start();
   if (auto status = refuseTerminal(device, began, *marine)) return *status;
   const PixelCounts counts = mapPixelCounts(target.map);
-  PickSession session(device,
-                      {&target.palette, &*marine, &counts, visibleName(target.archive),
-                       platform::systemWords().quote, depth},
-                      start);
+  PickSession session(
+      device, {&target.palette, &*marine, &counts, visibleName(target.archive), depth}, start);
   const PickEnd end = session.run();
   device.restore();
   const PaintChoice choice = session.picker().choice();
@@ -149,11 +143,11 @@ int runPick(const Options& options) {
     case PickEnd::Write:
       return writeChoice(choice, target, counts);
     case PickEnd::Quit:
-      say("Nothing written. Your choice was: %s\n", choiceLine(choice).c_str());
+      say("Nothing written. Your choice was: %s\n", paintCommandLine(choice).c_str());
       return kRefused;
     case PickEnd::Break:
       complain("interrupted; nothing written");
-      say("Your choice was: %s\n", choiceLine(choice).c_str());
+      say("Your choice was: %s\n", paintCommandLine(choice).c_str());
       return kBreakStatus;
     case PickEnd::TerminalLost:
       break;

@@ -101,7 +101,7 @@ void PickSession::redraw() {
                           setting_.palette,
                           &plan,
                           setting_.archive,
-                          paintCommandLine(choice, setting_.quote),
+                          paintCommandLine(choice),
                           pickWarnings(choice, *setting_.palette, *setting_.counts)};
     wanted = drawPickScreen(scene, now);
   } else {

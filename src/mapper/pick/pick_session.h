@@ -20,7 +20,6 @@ struct PickSetting {
   const MarineFrames* marine = nullptr;
   const PixelCounts* counts = nullptr;  // for paint's warnings
   std::string archive;                  // its name as a line shows it
-  char quote = '\'';                    // the shell's, for the command shown
   ColourDepth depth = ColourDepth::Full;
 };
 

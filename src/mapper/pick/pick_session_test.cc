@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <deque>
 #include <string>
 #include <vector>
@@ -12,6 +13,7 @@
 #include "mapper/engine/demo_wad.h"
 #include "mapper/maps/pixel_map_maker.h"
 #include "mapper/paint/paint_look.h"
+#include "platform/game_places.h"
 
 namespace huevox::mapper {
 namespace {
@@ -86,7 +88,7 @@ struct Demo {
   }();
   PixelCounts counts = mapPixelCounts(made.bytes);
 
-  PickSetting setting() const { return {&palette, &marine, &counts, "doom2.wad", '\'', {}}; }
+  PickSetting setting() const { return {&palette, &marine, &counts, "doom2.wad", {}}; }
   PaintChoice red() const {
     PaintChoice choice;
     std::string error;
@@ -105,8 +107,9 @@ TEST(PickSession, AfterAStopThePictureScreenIsBegunBeforeAnythingIsDrawn) {
   terminal.keys = {key(std::string("\0\x4D", 2)), key("\x1a"), key("q")};
   PickSession session(terminal, demo.setting(), demo.red());
   EXPECT_EQ(session.run(), PickEnd::Quit);
-  EXPECT_EQ(paintCommandLine(session.picker().choice(), '\''),
-            "huevox2-map paint '#FF4000' --coverage S");
+  std::string command = "huevox2-map paint '#FF4000' --coverage S";
+  std::replace(command.begin(), command.end(), '\'', platform::systemWords().quote);
+  EXPECT_EQ(paintCommandLine(session.picker().choice()), command);
   std::size_t stop = 0;
   while (stop < terminal.log.size() && terminal.log[stop] != "stop") ++stop;
   ASSERT_LT(stop + 2, terminal.log.size());
@@ -139,8 +142,7 @@ TEST(PickSession, KeysThatAreNoneOfThePickersLeaveTheChoice) {
   terminal.keys = {key(""), key(shiftF2), key(ctrlRight), key("q")};
   PickSession session(terminal, demo.setting(), demo.red());
   EXPECT_EQ(session.run(), PickEnd::Quit);
-  EXPECT_EQ(paintCommandLine(session.picker().choice(), '\''),
-            "huevox2-map paint red --coverage S");
+  EXPECT_EQ(paintCommandLine(session.picker().choice()), "huevox2-map paint red --coverage S");
 }
 
 TEST(PickSession, TheTurningMarineStepsOnlyWhileNoKeyComes) {

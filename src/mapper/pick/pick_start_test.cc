@@ -58,7 +58,7 @@ TEST(PickStart, APaintedArchiveIsReadBackAsItsPaint) {
         if (frame.original[at] < 0 || frame.turn[at] < 0) continue;
         const auto turn = static_cast<std::size_t>(frame.turn[at]);
         ASSERT_EQ(again.bytes[turn][frame.base[at]], was.bytes[turn][frame.base[at]])
-            << c.command << ", read as " << paintCommandLine(*found, '\'');
+            << c.command << ", read as " << paintCommandLine(*found);
       }
     }
     EXPECT_EQ(found->second.has_value(), c.colours.size() == 2) << c.command;
@@ -71,7 +71,7 @@ TEST(PickStart, AnArchiveInItsOwnColoursStartsFromThem) {
   EXPECT_TRUE(inOriginalColours(marine));
   EXPECT_FALSE(paintOfArchive(marine, demo.palette, std::nullopt));
   const PaintChoice original = originalColoursChoice(demo.palette, Coverage::Suit);
-  EXPECT_EQ(paintCommandLine(original, '\''), "huevox2-map paint 112 --coverage S");
+  EXPECT_EQ(paintCommandLine(original), "huevox2-map paint 112 --coverage S");
   // Its suit keeps the shades it has.
   const RecolourPlan plan = planOfChoice(original, demo.palette);
   for (int base = 112; base < 128; ++base) {
