@@ -166,14 +166,17 @@ void pauseMilliseconds(int milliseconds);
 // and the progress line is cleared with
 //   CR ESC [ K                   the line's start, then blanks from there
 //                                to the line's end
-// A terminal that takes 24-bit colour, and a redirected output, get the
-// bytes as they are. A console that takes no such sequences shows each run
-// in the nearest of its 16 colours instead (console_codes.h).
+// A terminal gets the bytes as they are; a console that takes no such
+// sequences shows each run in the nearest of its 16 colours instead
+// (console_codes.h). A redirected output (a pipe, a file) gets the text
+// alone, and so does a terminal where NO_COLOR is set to anything but
+// nothing, or, on POSIX, whose TERM is dumb.
 
 // Writes `bytes` (coloured text, as above) to the standard output: as they
-// are where it is redirected or the terminal takes them, in the console's
-// own colours otherwise (and its colours as they were, after). What the C
-// library's stream (stdout) holds goes out first.
+// are where the terminal takes them, in the console's own colours (and its
+// colours as they were, after) where it does not, without the sequences
+// where no colour is shown. What the C library's stream (stdout) holds goes
+// out first.
 void writeColourSequences(std::string_view bytes);
 
 // Standard error, a terminal: `text` from the start of the line, at once.

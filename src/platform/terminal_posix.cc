@@ -701,7 +701,17 @@ void pauseMilliseconds(int milliseconds) {
 }
 
 void writeColourSequences(std::string_view bytes) {
-  std::fwrite(bytes.data(), 1, bytes.size(), stdout);
+  const char* noColour = std::getenv("NO_COLOR");
+  const char* type = std::getenv("TERM");
+  const bool shown = isTerminal(StandardStream::Output) &&
+                     (noColour == nullptr || *noColour == '\0') &&
+                     !(type != nullptr && std::string_view(type).starts_with("dumb"));
+  if (shown) {
+    std::fwrite(bytes.data(), 1, bytes.size(), stdout);
+    return;
+  }
+  const std::string text = withoutColourSequences(bytes);
+  std::fwrite(text.data(), 1, text.size(), stdout);
 }
 
 void writeProgressLine(std::string_view text) {

@@ -782,8 +782,10 @@ void writeColourSequences(std::string_view bytes) {
   std::fflush(stdout);
   HANDLE output = ::GetStdHandle(STD_OUTPUT_HANDLE);
   DWORD mode = 0;
-  if (!::GetConsoleMode(output, &mode)) {
-    std::fwrite(bytes.data(), 1, bytes.size(), stdout);
+  const char* noColour = std::getenv("NO_COLOR");
+  if (!::GetConsoleMode(output, &mode) || (noColour != nullptr && *noColour != '\0')) {
+    const std::string text = withoutColourSequences(bytes);
+    std::fwrite(text.data(), 1, text.size(), stdout);
     return;
   }
   if (windows::showsSequences(output, mode)) {
