@@ -132,16 +132,21 @@ class CScratch(support.Scratch):
             shutil.copyfile(support.freedoom("freedoom2.wad"), self.file(archive))
 
 
+def launcher(path, *words):
+    """A script at `path` that runs `words` under the emulator with its own
+    arguments after them; returns `path`."""
+    with open(path, "w") as f:
+        f.write(f"#!/bin/sh\nexec {shlex.join([support.PROGRAM_PREFIX, *words])} \"$@\"\n")
+    os.chmod(path, 0o755)
+    return path
+
+
 def launcher_without_shell(folder, program):
     """A launcher that starts `program` straight from the terminal, with no
     shell before it on its console: the console is the program's own, but
     no Explorer made it."""
-    path = os.path.join(folder, "alone-" + os.path.basename(program))
-    with open(path, "w") as f:
-        f.write(f"#!/bin/sh\nexec {shlex.quote(support.PROGRAM_PREFIX)} "
-                f"{shlex.quote(executable(program))} \"$@\"\n")
-    os.chmod(path, 0o755)
-    return path
+    return launcher(os.path.join(folder, "alone-" + os.path.basename(program)),
+                    executable(program))
 
 
 def double_click_launcher(folder, program):
@@ -150,12 +155,8 @@ def double_click_launcher(folder, program):
     its console."""
     explorer = os.path.join(folder, "explorer.exe")
     shutil.copyfile(support.TEST_SHELL, explorer)
-    path = os.path.join(folder, "double-click-" + os.path.basename(program))
-    with open(path, "w") as f:
-        f.write(f"#!/bin/sh\nexec {shlex.quote(support.PROGRAM_PREFIX)} {shlex.quote(explorer)} "
-                f"alone {shlex.quote(executable(program))} \"$@\"\n")
-    os.chmod(path, 0o755)
-    return path
+    return launcher(os.path.join(folder, "double-click-" + os.path.basename(program)),
+                    explorer, "alone", executable(program))
 
 
 PNG = b"\x89PNG\r\n\x1a\n"
@@ -342,6 +343,25 @@ class HeldFiles(unittest.TestCase):
                 for name in files:
                     self.assertEqual(self.scratch.read(name), before[name], name)
 
+    def test_a_held_doom_wad_counts_as_absent_beside_doom2_wad(self):
+        # The probe's rule: an archive that cannot be opened is absent, so
+        # the second archive is taken; only where neither can be opened is
+        # the hold reported (above).
+        self.assertEqual(support.mapper(self.scratch, "make").returncode, 0)
+        shutil.copyfile(support.freedoom("freedoom1.wad"), self.scratch.file("DOOM.WAD"))
+        first = self.scratch.read("DOOM.WAD")
+        second = self.scratch.read("DOOM2.WAD")
+        holder = self.hold("DOOM.WAD", 8000)
+        checked = support.mapper(self.scratch, "check")
+        result = support.run(self.scratch, ["C", "S", "176", "200"])
+        holder.kill()
+        holder.wait()
+        self.assertEqual(checked.returncode, 0, checked.stderr)
+        self.assertEqual(result.returncode, 0, result.stdout)
+        self.assertIn(b"Bitmap PLAYA1 found in Doom2.Wad", result.stdout)
+        self.assertIn(b"Done!", result.stdout)
+        self.assertNotEqual(self.scratch.read("DOOM2.WAD"), second, "doom2.wad was not patched")
+        self.assertEqual(self.scratch.read("DOOM.WAD"), first)
 
 class OwnWindow(unittest.TestCase):
     """A console of the program's own, that Explorer made for it, waits for
