@@ -104,7 +104,7 @@ std::string countOf(std::size_t count, const std::string& thing) {
 }
 
 std::string tryHelpLine() {
-  return "Try " + platform::typedCommand("huevox2-map --help") + " for more information.\n";
+  return "For more information: huevox2-map --help\n";
 }
 
 void complainOfUsage(const std::string& message) {

@@ -10,7 +10,6 @@
 #include "mapper/pictures/png_writer.h"
 #include "mapper/shared/messages.h"
 #include "platform/files.h"
-#include "platform/game_places.h"
 #include "recolour/pixel_map.h"
 #include "services/numbered_files.h"
 #include "services/whole_files.h"
@@ -115,8 +114,7 @@ std::string recordedColoursLost(const std::string& archiveName,
   if (check.differing != 0) {
     return archiveName + " is recoloured: " + countOf(check.differing, "player sprite pixel") +
            (check.differing == 1 ? " differs" : " differ") + " from the original colours that " +
-           mapName + " records. Run " + platform::typedCommand("huevox2 R") +
-           " first to put them back";
+           mapName + " records; put them back first: huevox2 R";
   }
   if (check.missed() != 0) {
     return cannotTell + mapName + " leaves out " + countOf(check.missed(), "player sprite pixel") +
