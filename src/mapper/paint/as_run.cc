@@ -1,8 +1,11 @@
 #include "mapper/paint/as_run.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <span>
+#include <utility>
 
 #include "mapper/games/map_files.h"
 #include "mapper/maps/pixel_map_maker.h"
@@ -57,11 +60,17 @@ bool recolourAsRun(const RecolourPlan& plan, std::span<const unsigned char> map,
   records.resize((records.size() + kRecordSize - 1) / kRecordSize * kRecordSize, 0);
   const std::size_t count = records.size() / kRecordSize;
   const SpritePixelSet pixels(sprites);
+  const auto first = static_cast<std::size_t>(
+      std::min<std::int64_t>(pixels.first(), static_cast<std::int64_t>(archive.size())));
+  const std::span<unsigned char> spanned = std::span(archive).subspan(first);
+  StoredBytes original(spanned.begin(),
+                       spanned.begin() + static_cast<std::ptrdiff_t>(std::min<std::uint64_t>(
+                                             pixels.bits().span, spanned.size())));
 
   WriteCheck checked;
   bool handedOut = false;
   if (const auto end = endOfRun([&] {
-        checked = checkBeforeWriting(plan, delta, pixels, [&] {
+        checked = checkBeforeWriting(plan, delta, pixels, std::move(original), [&] {
           const PixelMapStream::Block block{records.data(), handedOut ? 0 : count};
           handedOut = true;
           return block;
@@ -78,9 +87,7 @@ bool recolourAsRun(const RecolourPlan& plan, std::span<const unsigned char> map,
     return false;
   }
 
-  const auto first = static_cast<std::size_t>(
-      std::min<std::int64_t>(pixels.first(), static_cast<std::int64_t>(archive.size())));
-  applyStored(checked.stored, std::span(archive).subspan(first));
+  applyStored(checked.stored, spanned);
   return true;
 }
 
