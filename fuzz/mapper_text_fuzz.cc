@@ -12,13 +12,13 @@
 #include <vector>
 
 #include "fuzz_support.h"
-#include "mapper/commands/command_support.h"
 #include "mapper/games/archive_search.h"
 #include "mapper/paint/as_run.h"
 #include "mapper/paint/paint.h"
 #include "mapper/paint/run_reading.h"
 #include "mapper/pictures/png_writer.h"
 #include "mapper/pictures/positions.h"
+#include "mapper/shared/messages.h"
 
 using namespace huevox;
 using namespace huevox::mapper;

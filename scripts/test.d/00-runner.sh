@@ -4,6 +4,8 @@
 # shown for a failed step and only for it, the exit status, CTest's counts
 # of passed, failed, skipped and disabled tests, and a step that passes its
 # bound: ended with all it started, failed, naming the test that was running.
+# Then each check script on a copy of the tree with a fault planted in it:
+# it fails, naming the fault.
 # Bound: 5 minutes.
 set -euo pipefail
 source "${BASH_SOURCE%/*}/report.bash"
@@ -108,6 +110,37 @@ check "only the chosen steps run" lacks "broken"
 check "their total" last_line_is "4 passed, 0 failed, 1 skipped"
 status=$(run plain)
 check "no skipped part when none skipped" last_line_is "1 passed, 0 failed"
+
+# The check scripts on planted faults: each passes on a copy of the tree as
+# it is, and fails on the copy with one planted line, naming the file and
+# the line. Rows: script | file | line planted at its top | words of the
+# finding.
+planted=(
+  "check-includes|src/mapper/engine/in_game.cc|#include \"mapper/commands/in_game_run.h\"|mapper/engine includes mapper/commands/in_game_run.h"
+  "check-includes|src/mapper/paint/as_run.h|#include <mapper/commands/command_table.h>|mapper/paint includes mapper/commands/command_table.h"
+  "check-includes|src/mapper/games/map_files.cc|#include \"mapper/shared/messages.h\"|mapper/games includes mapper/shared/messages.h"
+  "check-includes|src/archive/probe.cc|#include \"settings/command_line.h\"|archive includes settings/command_line.h"
+  "check-includes|src/services/text.cc|#include <unistd.h>|includes <unistd.h>, the system's, which only platform may include"
+  "check-includes|src/mapper/paint/paint.cc|#  include <stb_image_write.h>|includes <stb_image_write.h>, which only mapper/pictures may include"
+)
+copy=$work/tree
+mkdir "$copy"
+git ls-files -z | tar --null -T - -cf - | tar -xf - -C "$copy"
+git -C "$copy" init -q && git -C "$copy" add -A
+for script in $(printf '%s\n' "${planted[@]}" | cut -d'|' -f1 | sort -u); do
+  check "$script passes on the tree as it is" "$copy/scripts/$script"
+done
+for row in "${planted[@]}"; do
+  IFS='|' read -r script file line words <<<"$row"
+  cp "$copy/$file" "$work/kept"
+  { echo "$line"; cat "$work/kept"; } >"$copy/$file"
+  status=0
+  "$copy/scripts/$script" >"$work/out" 2>&1 || status=$?
+  cat "$work/out"
+  check "$script fails on $line in $file" test "$status" -eq 1
+  check "and names it: $words" grep -q -F -- "$file:1: $words" "$work/out"
+  cp "$work/kept" "$copy/$file"
+done
 
 report "$passes" "$failures"
 ((failures == 0))

@@ -8,6 +8,7 @@
 
 #include "mapper/commands/command_support.h"
 #include "mapper/commands/command_table.h"
+#include "mapper/shared/messages.h"
 #include "platform/standard_streams.h"
 #include "platform/terminal.h"
 #include "services/whole_files.h"

@@ -6,6 +6,8 @@
 #include "mapper/commands/commands.h"
 #include "mapper/games/map_files.h"
 #include "mapper/maps/pixel_map_check.h"
+#include "mapper/shared/input_files.h"
+#include "mapper/shared/messages.h"
 #include "platform/files.h"
 #include "services/whole_files.h"
 

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "mapper/commands/commands.h"
+#include "mapper/shared/messages.h"
 #include "platform/game_places.h"
 
 #include "services/text.h"
@@ -267,10 +268,6 @@ const Tables& commandTables() {
       epilogue().c_str(),
   };
   return tables;
-}
-
-std::string tryHelpLine() {
-  return "Try " + platform::typedCommand("huevox2-map --help") + " for more information.\n";
 }
 
 std::string usageText(const Tables& tables) {

@@ -54,17 +54,6 @@ struct CommandRow {
   int (*run)(const Options&);
 };
 
-// The line after the complaint about a command line that is refused.
-// "Try 'huevox2-map --help' for more information.", in this system's quotes.
-std::string tryHelpLine();
-
-// Exit statuses of huevox2-map.
-enum Exit : int {
-  kSuccess = 0,
-  kRefused = 1,  // the job cannot be done for a reason printed (no PLAYA1, a misfit, ...)
-  kFailed = 2,   // a bad command line or a file operation that failed
-};
-
 struct Tables {
   std::span<const CommandRow> commands;
   std::span<const OptionRow> options;

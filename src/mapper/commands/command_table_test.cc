@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "mapper/shared/messages.h"
 #include "platform/game_places.h"
 
 namespace huevox::mapper {

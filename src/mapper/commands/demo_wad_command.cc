@@ -3,8 +3,9 @@
 
 #include "mapper/commands/command_support.h"
 #include "mapper/commands/commands.h"
-#include "mapper/commands/output_files.h"
 #include "mapper/engine/demo_wad.h"
+#include "mapper/shared/messages.h"
+#include "mapper/shared/output_files.h"
 
 namespace huevox::mapper {
 

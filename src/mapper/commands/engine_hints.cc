@@ -1,7 +1,8 @@
 #include "mapper/commands/engine_hints.h"
 
 #include "mapper/commands/command_support.h"
-#include "mapper/engine/in_game.h"
+#include "mapper/commands/in_game_run.h"
+#include "mapper/shared/messages.h"
 #include "platform/game_places.h"
 #include "services/programs.h"
 

@@ -4,6 +4,7 @@
 #include "mapper/commands/command_support.h"
 #include "mapper/commands/commands.h"
 #include "mapper/paint/run_reading.h"
+#include "mapper/shared/messages.h"
 #include "platform/game_places.h"
 
 namespace huevox::mapper {

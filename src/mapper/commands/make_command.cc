@@ -4,10 +4,11 @@
 
 #include "mapper/commands/command_support.h"
 #include "mapper/commands/commands.h"
-#include "mapper/commands/output_files.h"
 #include "mapper/games/map_files.h"
 #include "mapper/maps/pixel_map_check.h"
 #include "mapper/maps/pixel_map_maker.h"
+#include "mapper/shared/messages.h"
+#include "mapper/shared/output_files.h"
 #include "platform/files.h"
 #include "platform/game_places.h"
 #include "recolour/pixel_map.h"

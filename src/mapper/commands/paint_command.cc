@@ -15,6 +15,8 @@
 #include "mapper/paint/paint.h"
 #include "mapper/paint/paint_look.h"
 #include "mapper/paint/run_ends.h"
+#include "mapper/shared/input_files.h"
+#include "mapper/shared/messages.h"
 #include "platform/files.h"
 #include "platform/game_places.h"
 #include "recolour/coverage.h"

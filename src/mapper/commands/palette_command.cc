@@ -4,12 +4,13 @@
 
 #include "mapper/commands/command_support.h"
 #include "mapper/commands/commands.h"
-#include "mapper/commands/output_files.h"
 #include "mapper/games/map_files.h"
 #include "mapper/paint/paint.h"
 #include "mapper/paint/paint_look.h"
 #include "mapper/pictures/palette_chart.h"
 #include "mapper/pictures/sprite_sheet.h"
+#include "mapper/shared/messages.h"
+#include "mapper/shared/output_files.h"
 #include "services/colour_text.h"
 #include "services/text.h"
 

@@ -11,6 +11,7 @@
 #include "mapper/pick/marine_frames.h"
 #include "mapper/pick/pick_screen.h"
 #include "mapper/pick/picker.h"
+#include "mapper/shared/messages.h"
 #include "platform/game_places.h"
 #include "platform/processes.h"
 #include "services/console_device.h"

@@ -2,13 +2,14 @@
 // would leave them.
 #include <string>
 
+#include "mapper/commands/as_run_step.h"
 #include "mapper/commands/command_support.h"
 #include "mapper/commands/commands.h"
 #include "mapper/commands/engine_hints.h"
-#include "mapper/commands/output_files.h"
 #include "mapper/engine/sprite_pwad.h"
 #include "mapper/games/map_files.h"
-#include "mapper/paint/as_run.h"
+#include "mapper/shared/messages.h"
+#include "mapper/shared/output_files.h"
 #include "platform/files.h"
 #include "platform/game_places.h"
 

@@ -5,12 +5,13 @@
 #include <string>
 #include <vector>
 
+#include "mapper/commands/as_run_step.h"
 #include "mapper/commands/command_support.h"
 #include "mapper/commands/commands.h"
-#include "mapper/commands/output_files.h"
 #include "mapper/games/map_files.h"
-#include "mapper/paint/as_run.h"
 #include "mapper/pictures/sprite_sheet.h"
+#include "mapper/shared/messages.h"
+#include "mapper/shared/output_files.h"
 #include "platform/files.h"
 #include "services/colour_text.h"
 #include "services/text.h"

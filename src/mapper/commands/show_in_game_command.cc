@@ -3,12 +3,13 @@
 // would write, which the engine loads over the archive's.
 #include <string>
 
+#include "mapper/commands/as_run_step.h"
 #include "mapper/commands/command_support.h"
 #include "mapper/commands/commands.h"
-#include "mapper/engine/in_game.h"
+#include "mapper/commands/in_game_run.h"
 #include "mapper/engine/sprite_pwad.h"
 #include "mapper/games/map_files.h"
-#include "mapper/paint/as_run.h"
+#include "mapper/shared/messages.h"
 #include "platform/files.h"
 #include "platform/processes.h"
 #include "services/programs.h"

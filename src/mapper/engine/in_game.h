@@ -1,7 +1,8 @@
 // The marine in the engine itself: a two-player co-op demo in which one
 // player watches the other turn round, walk and fire, played by dsda-doom
 // with its video capture writing one raw frame per tic, and a contact sheet
-// of the frames that show each pose.
+// of the frames that show each pose. What is built here is built in memory;
+// the run of the engine is commands/in_game_run.h's.
 #pragma once
 
 #include <cstddef>
@@ -93,27 +94,5 @@ std::vector<unsigned char> markerSpritePwad(std::span<const unsigned char> file,
 std::optional<std::string> marineMissing(std::span<const unsigned char> frames,
                                          std::span<const unsigned char> marked,
                                          const std::vector<ShownFrame>& shown);
-
-struct InGameRequest {
-  std::string archive;                         // the game archive, played as the IWAD
-  std::string output;                          // the PNG contact sheet
-  bool replace = false;                        // --force: whether existing files may be replaced
-  std::optional<std::string> map;              // --map, a pixel map never to write over
-  std::optional<std::string> framesOutput;     // also keep every raw frame here
-  std::optional<std::string> positionsOutput;  // where each cell is (--positions)
-  // A PWAD of player sprites loaded over the archive's, or empty, and what
-  // the summary says of them (", as 'huevox2 C' would leave them").
-  std::vector<unsigned char> spritesWad;
-  std::string spritesNote;
-  // The engine's program, looked for along PATH and then in `engineAlsoIn`
-  // (Debian installs it in /usr/games, which root's PATH leaves out).
-  std::string engine = "dsda-doom";
-  std::vector<std::string> engineAlsoIn = {"/usr/games"};
-};
-
-// Plays the demo and writes the sheet; prints what it wrote, or why not.
-// Returns the exit status of huevox2-map: 0, 1 when it cannot be done here
-// (no engine, no level to play), 2 when a file or the engine fails.
-int showInGame(const InGameRequest& request);
 
 }  // namespace huevox::mapper

@@ -11,8 +11,6 @@
 #include <vector>
 
 #include "archive/sprites.h"
-#include "mapper/commands/command_support.h"
-#include "mapper/commands/command_table.h"
 #include "recolour/recolour_plan.h"
 #include "recolour/run_settings.h"
 
@@ -29,15 +27,5 @@ std::optional<RunSettings> readRunWords(std::string_view words, std::string& ref
 bool recolourAsRun(const RecolourPlan& plan, std::span<const unsigned char> map,
                    const std::vector<PlayerSprite>& sprites, std::vector<unsigned char>& archive,
                    std::string& refusal);
-
-// The whole step for a command with --as: the words, the map (--map, else
-// play.dat here, else the map that `make` would write for the archive) and
-// the recolouring of `archive.bytes`. Without --as it does nothing. Returns
-// an exit status when the step cannot be done (said why).
-// With --paint instead of --as, the same with the plan of that paint.
-std::optional<int> leaveAsRun(const Options& options, Archive& archive);
-
-// ", as 'huevox2 WORDS' would leave them" (or the paint's), or nothing.
-std::string leftAsNote(const Options& options);
 
 }  // namespace huevox::mapper

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include "mapper/commands/in_game_run.h"
 #include "mapper/engine/in_game.h"
 #include "platform/processes.h"
 #include "same_bytes.h"

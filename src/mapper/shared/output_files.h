@@ -10,7 +10,6 @@
 #include <string>
 #include <vector>
 
-#include "mapper/commands/command_table.h"
 #include "mapper/pictures/positions.h"
 
 namespace huevox::mapper {
@@ -26,10 +25,6 @@ struct OutputRules {
   // How a refusal of a kept file ends: what did not happen.
   const char* nothingDone = "nothing written";
 };
-
-// The rules of the command line `options`, for a command that works on
-// `archive` (empty when none).
-OutputRules outputRules(const Options& options, const std::string& archive);
 
 enum class OutputKind {
   Map,      // a pixel map that make or init writes: it may replace a map

@@ -1,5 +1,5 @@
 // What huevox2-map lets through to a terminal of a name or an outside text.
-#include "mapper/commands/command_support.h"
+#include "mapper/shared/messages.h"
 
 #include <gtest/gtest.h>
 

@@ -1,14 +1,14 @@
-#include "mapper/commands/output_files.h"
+#include "mapper/shared/output_files.h"
 
 #include <cstdint>
 #include <cstring>
 
 #include "archive/probe.h"
 #include "archive/sprites.h"
-#include "mapper/commands/command_support.h"
 #include "mapper/games/map_files.h"
 #include "mapper/maps/pixel_map_check.h"
 #include "mapper/pictures/png_writer.h"
+#include "mapper/shared/messages.h"
 #include "platform/files.h"
 #include "recolour/pixel_map.h"
 #include "services/numbered_files.h"
@@ -66,18 +66,6 @@ int refuseAsTaken(const OutputRules& rules, const std::string& name) {
 }
 
 }  // namespace
-
-OutputRules outputRules(const Options& options, const std::string& archive) {
-  OutputRules rules;
-  rules.archive = archive;
-  rules.map = options.map;
-  rules.force = options.force;
-  rules.forceOffered = false;
-  for (const CommandRow& row : commandTables().commands) {
-    if (options.command == row.name) rules.forceOffered = std::strchr(row.options, 'f') != nullptr;
-  }
-  return rules;
-}
 
 std::optional<int> refuseKeptFile(const OutputRules& rules, const std::string& name,
                                   OutputKind kind) {
