@@ -3,6 +3,7 @@
 // left over with the missing ones zero.
 #include "mapper/maps/pixel_map_check.h"
 
+#include <cstdint>
 #include <limits>
 
 #include "mapper/maps/pixel_map_maker.h"
@@ -20,7 +21,13 @@ MapCheck checkPixelMap(std::span<const unsigned char> file,
   check.anchorFound = true;
   check.delta = anchorDelta(*anchor);
   const SpritePixelSet pixels(sprites);
-  std::vector<bool> named(file.size(), false);  // bytes that a record targets
+  // The pixel bytes that a record targets, and those counted, from the
+  // set's first() on: every one of them lies in the set's span.
+  const auto span = static_cast<std::size_t>(pixels.bits().span);
+  const auto place = [&](std::int64_t offset) {
+    return static_cast<std::size_t>(offset - pixels.first());
+  };
+  std::vector<bool> named(span, false);
 
   const std::size_t whole = map.size() / kRecordSize;
   const std::size_t rest = map.size() % kRecordSize;
@@ -49,20 +56,20 @@ MapCheck checkPixelMap(std::span<const unsigned char> file,
       ++check.differing;
     }
     if (check.bad) return check;
-    named[static_cast<std::size_t>(target - 1)] = true;
+    named[place(target - 1)] = true;
   }
 
-  std::vector<bool> counted(file.size(), false);
+  std::vector<bool> counted(span, false);
   for (const PlayerSprite& sprite : sprites) {
     for (const SpritePost& post : sprite.posts) {
       for (int i = 0; i < post.length; ++i) {
-        const auto offset = static_cast<std::size_t>(post.pixelOffset + i);
-        if (counted[offset]) continue;
-        counted[offset] = true;
+        const std::int64_t offset = post.pixelOffset + i;
+        if (counted[place(offset)]) continue;
+        counted[place(offset)] = true;
         ++check.pixels;
-        if (named[offset]) {
+        if (named[place(offset)]) {
           ++check.covered;
-        } else if (file[offset] == 255) {
+        } else if (file[static_cast<std::size_t>(offset)] == 255) {
           ++check.uncoverable;
         }
       }

@@ -37,7 +37,7 @@ std::optional<RunSettings> readRunWords(std::string_view words, std::string& ref
 }
 
 bool recolourAsRun(const RecolourPlan& plan, std::span<const unsigned char> map,
-                   const std::vector<PlayerSprite>& sprites, std::vector<unsigned char>& archive,
+                   const std::vector<PlayerSprite>& sprites, std::span<unsigned char> archive,
                    std::string& refusal) {
   const auto anchor = findAnchorOffset(readDirectory(archive));
   if (!anchor) {
@@ -53,7 +53,7 @@ bool recolourAsRun(const RecolourPlan& plan, std::span<const unsigned char> map,
   const SpritePixelSet pixels(sprites);
   const auto first = static_cast<std::size_t>(
       std::min<std::int64_t>(pixels.first(), static_cast<std::int64_t>(archive.size())));
-  const std::span<unsigned char> spanned = std::span(archive).subspan(first);
+  const std::span<unsigned char> spanned = archive.subspan(first);
   StoredBytes original(spanned.begin(),
                        spanned.begin() + static_cast<std::ptrdiff_t>(std::min<std::uint64_t>(
                                              pixels.bits().span, spanned.size())));
