@@ -97,8 +97,8 @@ bool readWholeArchive(const std::string& name, std::vector<unsigned char>& bytes
   return readWhole(name, bytes, error, true);
 }
 
-void FileImage::Free::operator()(unsigned char* data) const {
-  std::free(data);
+void FileImage::Free::operator()(unsigned char* bytes) const {
+  std::free(bytes);
 }
 
 bool readFileParts(const std::string& name, bool asReader, FileImage& image,

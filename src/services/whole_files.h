@@ -33,7 +33,7 @@ bool readWholeArchive(const std::string& name, std::vector<unsigned char>& bytes
 // read takes none.
 struct FileImage {
   struct Free {
-    void operator()(unsigned char* data) const;
+    void operator()(unsigned char* bytes) const;
   };
   std::unique_ptr<unsigned char[], Free> data;
   std::size_t size = 0;

@@ -194,7 +194,8 @@ std::optional<int> readSource(CopiedArchive& archive, const char*& target) {
 // must be the one init would put here, or huevox2 could patch the wrong one
 // with this map. Sets `copied` when the copy is here already; the status to
 // end with when there is nothing (more) to do.
-std::optional<int> checkArchivesHere(const CopiedArchive& archive, const char* target, bool& copied) {
+std::optional<int> checkArchivesHere(const CopiedArchive& archive, const char* target,
+                                     bool& copied) {
   std::string error;
   for (const ArchiveNames& names : kArchives) {
     const std::string name = names.opened;

@@ -18,9 +18,9 @@
 namespace huevox::mapper {
 
 struct PaintTarget {
-  std::string archive;               // its name here
-  FileImage image;                   // what paint reads of it (readArchiveLumps),
-  std::span<unsigned char> bytes;    // until it is written
+  std::string archive;             // its name here
+  FileImage image;                 // what paint reads of it (readArchiveLumps),
+  std::span<unsigned char> bytes;  // until it is written
   Palette palette{};
   std::string mapName;
   std::vector<unsigned char> map;
