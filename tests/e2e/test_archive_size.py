@@ -5,6 +5,7 @@ archive itself, writes the same files, and takes no more memory. The lump is
 a hole in the copy, so the test writes nothing of it; a command that read
 the whole archive would hold a gigabyte."""
 
+import os
 import shutil
 import struct
 import subprocess
@@ -16,6 +17,10 @@ import support
 from support import HUEVOX2_MAP, Scratch, freedoom
 
 PADDING = 1 << 30
+# A sanitized build's shadow memory follows what the program allocates,
+# touched or not (a gigabyte's image costs 128 MiB of it): its peak says
+# nothing of what the program reads.
+MEASURED = os.environ.get("HUEVOX2_BUILT_SANITIZED") != "ON"
 # A little room for the allocator's and the system's own variations.
 MEMORY_SLACK_KIB = 4 * 1024
 
@@ -76,6 +81,9 @@ class ArchiveSize(compare.Case):
         shutil.copyfile(self.plain.file("play.dat"), self.padded.file("play.dat"))
 
     def test_each_command_gives_the_same_in_the_same_memory(self):
+        if not MEASURED:
+            print("\npeak memory not compared: a sanitized build's shadow follows what is "
+                  "allocated")
         for name, words, outputs in COMMANDS:
             with self.subTest(command=name):
                 plain_out, plain_status, plain_peak = peak_run(self.plain.path, words)
@@ -86,6 +94,8 @@ class ArchiveSize(compare.Case):
                 for output in outputs:
                     self.assertSameBytes(self.padded.read(output), self.plain.read(output),
                                          output)
+                if not MEASURED:
+                    continue
                 self.assertLessEqual(padded_peak, plain_peak + MEMORY_SLACK_KIB,
                                      f"{name}: {padded_peak:,} KiB on the padded copy against "
                                      f"{plain_peak:,} KiB")
