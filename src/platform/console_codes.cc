@@ -500,4 +500,10 @@ std::vector<AttributeRun> attributeRuns(std::string_view bytes, std::uint16_t de
   return runs;
 }
 
+std::string withoutColourSequences(std::string_view bytes) {
+  std::string text;
+  for (const AttributeRun& run : attributeRuns(bytes, 0, kClassicConsoleColours)) text += run.text;
+  return text;
+}
+
 }  // namespace huevox::platform

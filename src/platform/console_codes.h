@@ -154,4 +154,8 @@ struct AttributeRun {
 std::vector<AttributeRun> attributeRuns(std::string_view bytes, std::uint16_t defaults,
                                         const ConsoleColours& colours);
 
+// The text of coloured text (`bytes`, as above) without its sequences: what
+// an output that shows no colour is given.
+std::string withoutColourSequences(std::string_view bytes);
+
 }  // namespace huevox::platform

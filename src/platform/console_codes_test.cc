@@ -448,5 +448,15 @@ TEST(AttributeRuns, SequencesOfOtherFormsAreLeftOutAndABrokenOneIsText) {
             expected);
 }
 
+TEST(WithoutColourSequences, KeepsEveryByteOfTextAndNoSequence) {
+  const std::string bytes =
+      "\x1b[0mred      #FF0000  \x1b[0m\x1b[48;2;255;0;0m  \x1b[0m\n"
+      "\x1b[38;2;0;0;0m\x1b[48;2;255;0;0m 176\x1b[0m\n"
+      "legend\n";
+  EXPECT_EQ(withoutColourSequences(bytes), "red      #FF0000    \n 176\nlegend\n");
+  EXPECT_EQ(withoutColourSequences("\u2580\x1b[31"), "\u2580\x1b[31");  // a broken one is text
+  EXPECT_EQ(withoutColourSequences(""), "");
+}
+
 }  // namespace
 }  // namespace huevox::platform

@@ -5,6 +5,7 @@
 // and coloured text with the progress line.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -119,13 +120,19 @@ struct KeyEvent {
 KeyEvent readTerminalKey();
 
 // The next byte of the redirected standard input, as a one-character key.
-// Nothing beyond it is taken from a pipe; a file may be read ahead, until
-// leaveStandardInput.
+// Nothing beyond it is taken, from a file or a pipe alike, so the input
+// stands just after the last byte given however the process ends.
 KeyEvent readStandardInput();
 
-// Sets a redirected standard input file back to just after the last byte
-// that readStandardInput gave, for the next reader of the same file. Safe
-// to call from a signal handler, and more than once.
+// The next byte of the redirected standard input where it can be had
+// without waiting, left in the input for readStandardInput: in a regular
+// (disk) file while one is left; in a pipe when it is there already;
+// nothing from any other input.
+std::optional<char> peekStandardInput();
+
+// Ends a read of the redirected standard input that is under way (Windows
+// reads a pipe on a thread of its own), so that no byte is taken after the
+// run has ended. Safe to call from a signal handler, and more than once.
 void leaveStandardInput();
 
 // Drops what was typed at the terminal and not read yet.
@@ -166,14 +173,17 @@ void pauseMilliseconds(int milliseconds);
 // and the progress line is cleared with
 //   CR ESC [ K                   the line's start, then blanks from there
 //                                to the line's end
-// A terminal that takes 24-bit colour, and a redirected output, get the
-// bytes as they are. A console that takes no such sequences shows each run
-// in the nearest of its 16 colours instead (console_codes.h).
+// A terminal gets the bytes as they are; a console that takes no such
+// sequences shows each run in the nearest of its 16 colours instead
+// (console_codes.h). A redirected output (a pipe, a file) gets the text
+// alone, and so does a terminal where NO_COLOR is set to anything but
+// nothing, or, on POSIX, whose TERM is dumb.
 
 // Writes `bytes` (coloured text, as above) to the standard output: as they
-// are where it is redirected or the terminal takes them, in the console's
-// own colours otherwise (and its colours as they were, after). What the C
-// library's stream (stdout) holds goes out first.
+// are where the terminal takes them, in the console's own colours (and its
+// colours as they were, after) where it does not, without the sequences
+// where no colour is shown. What the C library's stream (stdout) holds goes
+// out first.
 void writeColourSequences(std::string_view bytes);
 
 // Standard error, a terminal: `text` from the start of the line, at once.

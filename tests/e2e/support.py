@@ -273,6 +273,41 @@ def crlf(*lines):
 
 # --- a real terminal ------------------------------------------------------
 
+def cell_backgrounds(coloured):
+    """[[(character, background or None), ...] for each row] of a screen
+    captured with its colours (Terminal.coloured_screen): the background
+    that the sequences before each character left set: (r, g, b), the
+    number of one of the terminal's 16 colours, or None for its own."""
+    rows = []
+    for line in coloured.split("\n"):
+        row, background, at = [], None, 0
+        while at < len(line):
+            if line.startswith("\x1b[", at):
+                end = at + 2
+                while end < len(line) and (line[end].isdigit() or line[end] == ";"):
+                    end += 1
+                params = [int(p) if p else 0 for p in line[at + 2:end].split(";")]
+                i = 0
+                while i < len(params):
+                    if params[i] == 0 or params[i] == 49:
+                        background = None
+                    elif 40 <= params[i] <= 47 or 100 <= params[i] <= 107:
+                        background = params[i]  # one of the terminal's 16
+                    elif params[i] in (38, 48) and params[i + 1:i + 2] == [2]:
+                        if params[i] == 48:
+                            background = tuple(params[i + 2:i + 5])
+                        i += 4
+                    elif params[i] in (38, 48) and params[i + 1:i + 2] == [5]:
+                        i += 2
+                    i += 1
+                at = end + 1
+                continue
+            row.append((line[at], background))
+            at += 1
+        rows.append(row)
+    return rows
+
+
 def have_tmux():
     return shutil.which("tmux") is not None
 
@@ -326,6 +361,11 @@ class Terminal:
     def screen(self):
         """The rows shown now."""
         return self._tmux("capture-pane", "-p", "-t", self.name).stdout
+
+    def coloured_screen(self):
+        """The rows shown now, with their colours as the terminal's own
+        sequences (tmux's capture-pane -e)."""
+        return self._tmux("capture-pane", "-p", "-e", "-t", self.name).stdout
 
     def history(self):
         """All that the terminal has shown: the rows scrolled off its top,

@@ -143,12 +143,13 @@ class Documents(compare.Case):
 
     def test_the_warning_of_a_colour_the_palette_cannot_give(self):
         self.assertSays("README.md", "(\"warning: this palette has no cyan; the suit will be "
-                        "dark grey and grey\")")
+                        "dark grey, grey, black and dark green\")")
         freedoom = support.freedoom("freedoom2.wad")
         with open(freedoom, "rb") as f:
             self.scratch.write("doom2.wad", f.read())
         self.assertEnds(support.mapper(self.scratch, "paint", "cyan", "--table"), 0,
-                        "warning: this palette has no cyan; the suit will be dark grey and grey\n")
+                        "warning: this palette has no cyan; the suit will be dark grey, grey, "
+                        "black and dark green\n")
 
 if __name__ == "__main__":
     unittest.main()

@@ -444,10 +444,16 @@ class Commands(compare.Case):
 
         terminal = mapper(self.scratch, "show", "--terminal")
         self.assertEqual(terminal.returncode, 0)
-        self.assertIn("\x1b[38;2;{};{};{}m".format(*PALETTE[3 * 112:3 * 113]).encode(),
-                      terminal.stdout)
+        self.assertNotIn(b"\x1b", terminal.stdout)  # a pipe gets the text alone
         self.assertIn("\u2580".encode(), terminal.stdout)
         self.assertEqual(terminal.stdout.count(b"\n"), 3)  # five rows, two to a line
+        if support.have_tmux() and not support.EMULATED:  # Wine's console: its 16 colours
+            shown = support.TerminalRun(["show", "--terminal"], self.scratch.path,
+                                        program=support.HUEVOX2_MAP)
+            self.addCleanup(shown.close)
+            self.assertEqual(shown.wait_exit(), 0)
+            self.assertIn("\x1b[38;2;{};{};{}m".format(*PALETTE[3 * 112:3 * 113]),
+                          shown.coloured_screen())
 
         one = mapper(self.scratch, "show", "--sprite", "playb1", "-o", "one.png",
                      "--positions", "one.tsv")

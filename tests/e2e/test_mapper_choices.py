@@ -284,15 +284,14 @@ class Palette(Folder):
         self.scratch.write("doom.wad", wad([("PLAYPAL", palette), ("PLAYA1", picture([[(0, [5])]]))])[0])
         result = mapper(self.scratch, "palette", "--terminal")
         self.assertEqual(result.returncode, 0, result.stderr)
-        lines = result.stdout.decode().split("\n")
-        self.assertEqual(len(lines), 18)  # 16 rows, the legend, the end
-        plain = [re.sub("\x1b\\[[0-9;]*m", "", line) for line in lines[:16]]
+        self.assertNotIn(b"\x1b", result.stdout)  # a pipe gets the text alone
+        plain = result.stdout.decode().split("\n")
+        self.assertEqual(len(plain), 18)  # 16 rows, the legend, the end
         self.assertEqual(plain[7], "".join(f"S{i:3d}" for i in range(112, 128)))
         self.assertEqual(plain[6][-8:], "P110P111")
         self.assertEqual(plain[8][:16], "P128P129P130 131")
         self.assertEqual(plain[11][:8], " 176 177")
-        self.assertIn("\x1b[48;2;176;79;208m 176", lines[11])  # in the colour of 176
-        for line in lines:
+        for line in plain:
             self.assertEqual(line, line.rstrip(" "), "a trailing blank")
 
         if support.EMULATED:
@@ -306,6 +305,7 @@ class Palette(Folder):
         shown = terminal.rows()
         self.assertIn("".join(f"{i:4d}" for i in range(176, 192)), shown)
         self.assertIn(plain[7], shown)
+        self.assertIn("\x1b[48;2;176;79;208m 176", terminal.coloured_screen())  # in its colour
 
     def test_refusals(self):
         self.scratch.write("doom.wad", wad([("PLAYA1", picture([[(0, [5])]]))])[0])

@@ -78,14 +78,55 @@ def pixel_counts(data):
     return counts
 
 
+# The words of a colour: hues by where they begin, round the circle from pink.
+HUE_WORDS = [(0, "pink"), (10, "red"), (41, "orange"), (80, "yellow"), (126, "green"),
+             (170, "cyan"), (230, "blue"), (287, "purple"), (340, "pink")]
+
+
+def colour_name(rgb):
+    """A colour in plain words, by its OKLab lightness, chroma and hue."""
+    lightness = oklab(rgb)[0]
+    hue, chroma = hue_and_chroma(rgb)
+    if chroma < 0.03:
+        return ("black" if lightness < 0.25 else "white" if lightness > 0.9 else
+                "dark grey" if lightness < 0.45 else "light grey" if lightness > 0.75 else "grey")
+    word = [w for start, w in HUE_WORDS if hue >= start][-1]
+    if word == "red" and lightness >= 0.55 and chroma < 0.22 * lightness:
+        return "salmon"  # a light red gone pale
+    if lightness < 0.55 and word in ("orange", "yellow"):
+        return "brown" if word == "orange" else "olive"
+    if lightness < 0.4:
+        return "dark " + word
+    return "light " + word if lightness > 0.75 else word
+
+
 def named_colours(output):
-    """[(name, (r, g, b), [the 16 suit colours of its swatch])] from paint --list."""
+    """[(name, (r, g, b), (r, g, b) of the shade the suit shows most, its
+    words)] from paint --list as a pipe gets it."""
     colours = []
     for line in output.decode().splitlines()[1:]:
-        name, value = re.match(r"(?:\x1b\[0m)?(\S+)\s+#([0-9A-F]{6})", line).groups()
-        cells = [tuple(int(v) for v in c) for c in re.findall(r"48;2;(\d+);(\d+);(\d+)m  ", line)]
-        colours.append((name, tuple(bytes.fromhex(value)), cells))
+        name, value, shown, words = re.match(
+            r"(\S+) +#([0-9A-F]{6}) {41}#([0-9A-F]{6}) ([a-z ]+)$", line).groups()
+        colours.append((name, tuple(bytes.fromhex(value)), tuple(bytes.fromhex(shown)), words))
     return colours
+
+
+def list_swatches(coloured):
+    """{name: ([the 16 suit colours of its swatch], the colour of the shade
+    shown most)} from paint --list as a terminal shows it."""
+    swatches = {}
+    for row in support.cell_backgrounds(coloured):
+        text = "".join(c for c, _ in row)
+        if re.match(r"[a-z0-9]+ +#[0-9A-F]{6}  ", text):
+            swatches[text.split()[0]] = ([row[18 + 2 * k][1] for k in range(16)], row[52][1])
+    return swatches
+
+
+def warned_names(warning):
+    """The colour words that a warning says the suit will be (or shows as)."""
+    found = re.search(rb"(?:will be|shows as) ([a-z ,]+?)(?:, in \d+ shades? for its \d+)?\n?$",
+                      warning)
+    return set(re.split(r", | and ", found.group(1).decode())) if found else None
 
 
 def anchor_delta(data):
@@ -259,53 +300,126 @@ class Paint(Folder):
 
 class NamedColours(Folder):
     SUIT = range(112, 128)
-    MUST_READ = {"red", "orange", "green", "blue", "brown"}
+    MUST_READ = {"red", "green", "blue", "brown"}
     # What Freedoom's palette lacks: no cyan at all; yellow and purple only
-    # light, so the suit moves into them and loses depth, as said.
-    MUST_WARN = {"yellow": b"no dark yellow", "cyan": b"no cyan", "purple": b"few shades of purple"}
+    # light, so the suit moves into them and loses depth, as said; pink only
+    # as purple and salmon, two hues; orange only in the dark shades that are
+    # brown's too, and grey in black's.
+    MUST_WARN = {"yellow": b"palette has no dark yellow;", "cyan": b"palette has no cyan;",
+                 "purple": b"palette has few shades of purple;", "pink": b"palette has no pink;",
+                 "orange": b"palette gives orange mostly brown's colours;",
+                 "gray": b"palette gives gray mostly black's colours;",
+                 "white": b"the suit's shading keeps it dark: white shows as "}
     PLAYERS = {"player2": 96, "player3": 64, "player4": 32}
+    WARNING = re.compile(rb"huevox2-map: warning: (this palette (has (no|few shades of) [a-z ]+|"
+                         rb"gives [a-z]+ mostly [a-z0-9]+'s colours); the suit will be [a-z ,]+"
+                         rb"[a-z0-9 ]*|the suit's shading keeps it dark: \S+ shows as [a-z ,]+)\n$")
+
+    def suit_of(self, colour, palette, counts):
+        """paint --table's new index of each suit shade, and by new index
+        how many of the suit's pixels take it."""
+        result = mapper(self.scratch, "paint", colour, "--table")
+        self.assertEqual(result.returncode, 0, result.stderr)
+        table = paint_table(result.stdout)
+        new = [table[base][0] for base in self.SUIT]
+        pixels = {}
+        for base, index in zip(self.SUIT, new):
+            pixels[index] = pixels.get(index, 0) + counts[base]
+        return result, new, pixels
+
+    def assertWarningNamesTheSuit(self, warning, pixels, palette):
+        """Every warning is of one of paint's forms and names each colour on
+        1% of the suit's pixels or more, and no other."""
+        if not warning:
+            return
+        self.assertRegex(warning, self.WARNING)
+        total = sum(pixels.values())
+        seen = {colour_name(palette[i]) for i, n in pixels.items() if n >= 0.01 * total}
+        self.assertEqual(warned_names(warning), seen, warning)
+
+    def terminal_swatches(self):
+        """paint --list's swatches as a terminal shows them; None where no
+        terminal shows the list's own colours."""
+        if support.EMULATED or not support.have_tmux():
+            return None  # Wine's console shows the 16 colours of its own
+        term = support.TerminalRun(["paint", "--list"], self.scratch.path,
+                                   program=support.HUEVOX2_MAP)
+        self.addCleanup(term.close)
+        self.assertEqual(term.wait_exit(30), 0)
+        return list_swatches(term.coloured_screen())
 
     def test_each_named_colour_reads_as_itself_or_is_warned_of(self):
         data = self.use()
         palette, counts = palette_of(data), pixel_counts(data)
         listed = mapper(self.scratch, "paint", "--list")
         self.assertEqual(listed.returncode, 0, listed.stderr)
+        self.assertNotIn(b"\x1b", listed.stdout)  # a pipe gets the text alone
         colours = named_colours(listed.stdout)
-        self.assertEqual([name for name, _, _ in colours],
+        self.assertEqual([name for name, _, _, _ in colours],
                          ["red", "orange", "yellow", "green", "cyan", "blue", "purple", "pink",
                           "brown", "white", "gray", "grey", "black", "player2", "player3",
                           "player4"])
+        swatches = self.terminal_swatches()
         suit_pixels = sum(counts[base] for base in self.SUIT)
-        for name, rgb, swatch in colours:
+        for name, rgb, shown, shown_words in colours:
             with self.subTest(name):
-                result = mapper(self.scratch, "paint", name, "--table")
-                self.assertEqual(result.returncode, 0, result.stderr)
-                table = paint_table(result.stdout)
-                new = [table[base][0] for base in self.SUIT]
-                self.assertEqual(swatch, [palette[index] for index in new], "the list's swatch")
+                result, new, pixels = self.suit_of(name, palette, counts)
+                most = max(pixels, key=pixels.get)
+                self.assertEqual((shown, shown_words), (palette[most], colour_name(palette[most])),
+                                 "the shade the list says the suit shows most")
+                if swatches is not None:
+                    self.assertEqual(swatches[name], ([palette[i] for i in new], palette[most]),
+                                     "the list's swatches")
+                self.assertWarningNamesTheSuit(result.stderr, pixels, palette)
                 if name in self.PLAYERS:  # the engine's own ramp, shade for shade
                     self.assertEqual(new, [self.PLAYERS[name] + k for k in range(16)])
                     self.assertEqual(result.stderr, b"")
                     continue
                 lightness = [oklab(palette[index])[0] for index in new]
                 self.assertEqual(lightness, sorted(lightness, reverse=True), "lightness order")
+                if name in self.MUST_WARN:
+                    self.assertIn(self.MUST_WARN[name], result.stderr)
                 hue, chroma = hue_and_chroma(rgb)
                 if chroma < 0.03:  # white, grey, black: no hue to keep
                     continue
                 share = sum(counts[base] for base, index in zip(self.SUIT, new)
                             if reads_as(palette[index], hue)) / suit_pixels
-                warned = re.match(rb"huevox2-map: warning: this palette has (?:no|few shades of) [a-z ]+; the "
-                                  rb"suit will be [a-z ,]+[a-z0-9 ]*\n$", result.stderr)
                 if name in self.MUST_READ:
                     self.assertGreater(share, 0.5, f"{name}: {share:.0%} of the suit in its hue")
                     self.assertEqual(result.stderr, b"")
-                elif name in self.MUST_WARN:
-                    self.assertTrue(warned, result.stderr)
-                    self.assertIn(b"palette has " + self.MUST_WARN[name] + b";", result.stderr)
-                else:
-                    self.assertTrue(share > 0.5 or warned,
-                                    f"{name}: {share:.0%} of the suit in its hue, and no warning: "
-                                    f"{result.stderr}")
+                elif name not in self.MUST_WARN:
+                    self.assertTrue(share > 0.5 or result.stderr,
+                                    f"{name}: {share:.0%} of the suit in its hue, and no warning")
+
+    def test_a_colour_the_palette_shows_otherwise_is_warned_of_as_it_will_look(self):
+        data = self.use()
+        palette, counts = palette_of(data), pixel_counts(data)
+        suit_pixels = sum(counts[base] for base in self.SUIT)
+        theirs = set()
+        for other in ("purple", "red"):
+            theirs |= set(self.suit_of(other, palette, counts)[1])
+        for colour in ("pink", "#FFC0CB"):
+            with self.subTest(colour):
+                # Most of the suit on purple's or red's colours is said.
+                result, new, pixels = self.suit_of(colour, palette, counts)
+                shared = sum(n for index, n in pixels.items() if index in theirs) / suit_pixels
+                self.assertTrue(shared <= 0.25 or result.stderr,
+                                f"{shared:.0%} on purple's and red's colours, unsaid")
+                self.assertTrue(result.stderr, "pink in two hues, pale pink as dark red, unsaid")
+                self.assertWarningNamesTheSuit(result.stderr, pixels, palette)
+        for colour in ("white", "#F0F0F0"):
+            with self.subTest(colour):
+                # A suit far darker than its colour is said to be.
+                result, new, pixels = self.suit_of(colour, palette, counts)
+                lightness = sum(oklab(palette[i])[0] * n for i, n in pixels.items()) / suit_pixels
+                self.assertTrue(lightness >= 1 - 0.15 or b"shading keeps it dark" in result.stderr,
+                                f"lightness {lightness:.2f}, unsaid")
+                self.assertWarningNamesTheSuit(result.stderr, pixels, palette)
+        # A warning names the colour asked for: #5C3A1E is dark brown.
+        result, new, pixels = self.suit_of("#5C3A1E", palette, counts)
+        self.assertNotIn(b"orange", result.stderr)
+        self.assertIn(b"palette has no dark brown;", result.stderr)
+        self.assertWarningNamesTheSuit(result.stderr, pixels, palette)
 
     def test_where_the_palette_cannot_give_a_colour_every_paint_says_so_first(self):
         original = self.use()
@@ -335,8 +449,8 @@ class NamedColours(Folder):
         # colours that play.dat records, not the archive's bytes.
         self.use()
         self.assertEqual(mapper(self.scratch, "paint", "red").returncode, 0)
-        warning = (b"huevox2-map: warning: this palette has no cyan; the suit will be dark grey "
-                   b"and grey\n")
+        warning = (b"huevox2-map: warning: this palette has no cyan; the suit will be dark grey, "
+                   b"grey, black and dark green\n")
         for args in (("paint", "cyan", "--table"), ("show", "--paint", "cyan"),
                      ("palette", "--paint", "cyan"), ("pwad", "-o", "m.wad", "--paint", "cyan"),
                      ("pwad", "-o", "m.wad", "--force", "--map", "play.dat", "--paint", "cyan"),

@@ -124,9 +124,13 @@ class PickCase(support.TerminalRunCase):
 
     def painted_colours(self, *colours):
         """The colours of PLAYA1 as paint COLOURS would leave it, read from
-        show --terminal (which draws it at its own size)."""
-        out = mapper(self.scratch, "show", "--terminal", "--paint", " ".join(colours)).stdout
-        return sequence_colours(out.decode())
+        show --terminal (which draws it at its own size) on a terminal: a
+        pipe gets no colour."""
+        term = TerminalRun(["show", "--terminal", "--paint", " ".join(colours)], self.scratch.path,
+                           program=HUEVOX2_MAP, width=200, height=60)
+        self.addCleanup(term.close)
+        self.assertEqual(term.wait_exit(30), 0)
+        return sequence_colours(term.coloured_screen())
 
 
 @support.skip_if_emulated("Wine's console parses no virtual-terminal sequences (see Wine below)")

@@ -72,5 +72,49 @@ class PicturesInATerminal(support.TerminalRunCase):
         self.assertTrue(rows[0].startswith("sheet.png: "), term.screen())
 
 
+class PlainTextWhereNoColourIsShown(support.TerminalRunCase):
+    """Colour sequences go to a terminal alone: a pipe and a file get the
+    text, and so does a terminal where NO_COLOR is set or TERM is dumb."""
+    PICTURES = [("paint", "--list"), ("palette", "--terminal"), ("show", "--terminal")]
+
+    def setUp(self):
+        self.scratch = Scratch()
+        self.addCleanup(self.scratch.close)
+        shutil.copy(freedoom("freedoom2.wad"), self.scratch.file("doom2.wad"))
+
+    def coloured_cells(self, args, env=None):
+        term = TerminalRun(args, cwd=self.scratch.path, program=HUEVOX2_MAP, env=env)
+        self.addCleanup(term.close)
+        self.assertEqual(self.assertTerminalGivenBack(term, timeout=30), 0)
+        return term.screen(), [background for row in support.cell_backgrounds(
+            term.coloured_screen()) for _, background in row if background is not None]
+
+    def test_a_pipe_and_a_file_get_the_text_alone(self):
+        for args in self.PICTURES:
+            with self.subTest(args):
+                piped = support.mapper(self.scratch, *args)
+                self.assertEqual(piped.returncode, 0, piped.stderr)
+                self.assertNotIn(b"\x1b", piped.stdout)
+                self.assertTrue(piped.stdout.strip(), "no text")
+                term = TerminalRun(args, cwd=self.scratch.path, program=HUEVOX2_MAP,
+                                   redirect=" > out.txt")
+                self.addCleanup(term.close)
+                self.assertEqual(self.assertTerminalGivenBack(term, timeout=30), 0)
+                self.assertEqual(self.scratch.read("out.txt"), piped.stdout)
+
+    def test_no_color_and_a_dumb_terminal_get_the_text_alone(self):
+        settings = [{"NO_COLOR": "1"}]
+        if not EMULATED:  # TERM is no setting of a Windows console
+            settings.append({"TERM": "dumb"})
+        for args in self.PICTURES:
+            screen, cells = self.coloured_cells(args)
+            self.assertTrue(cells, f"{args}: no colour on a terminal")
+            for env in settings:
+                with self.subTest(args=args, env=env):
+                    plain, cells = self.coloured_cells(args, env)
+                    self.assertEqual(cells, [])
+                    self.assertEqual(plain, screen)
+
+
 if __name__ == "__main__":
     unittest.main()

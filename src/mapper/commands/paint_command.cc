@@ -56,11 +56,13 @@ void printTable(const PaintChoice& choice, const Palette& palette, const std::st
   }
 }
 
-// Each named colour, its value, and in a line of cells what the suit's
-// shades (lightest first) become on `palette` under it.
-void printNamedColours(const Palette& palette, const std::string& archive) {
+// Each named colour, its value, in a line of cells what the suit's shades
+// (lightest first) become on `palette` under it, and a swatch of the one
+// most of its pixels show, by `counts`: how the suit looks in the game.
+void printNamedColours(const Palette& palette, const PixelCounts& counts,
+                       const std::string& archive) {
   say("The named colours, and the suit (base colours 112-127) each gives on the PLAYPAL of "
-      "%s:\n",
+      "%s: its 16 shades, lightest first, then the one most of its pixels show:\n",
       visibleName(archive).c_str());
   ColourText text;
   const CoverageRule& suit = *findCoverage(Coverage::Suit);
@@ -75,6 +77,11 @@ void printNamedColours(const Palette& palette, const std::string& archive) {
     for (int base = suit.low; base <= suit.high; ++base) {
       line.push_back({"  ", std::nullopt, palette[table[static_cast<std::size_t>(base)]]});
     }
+    const Rgb& shown = palette[static_cast<std::size_t>(mostShownIndex(table, counts))];
+    line.push_back({"  ", std::nullopt, std::nullopt});
+    line.push_back({"    ", std::nullopt, shown});
+    line.push_back(
+        {" " + hexOf(shown) + " " + colourName(toOklab(shown)), std::nullopt, std::nullopt});
     text.lines.push_back(line);
   }
   showColourText(text);
@@ -86,7 +93,10 @@ int listNamedColours(const Options& options, const PaintTarget& target) {
     complainOfUsage("paint --list takes no colour, --coverage or --table");
     return kFailed;
   }
-  printNamedColours(target.palette, target.archive);
+  printNamedColours(
+      target.palette,
+      paintPixelCounts(defaultMapName(), target.bytes, findPlayerSprites(target.bytes)),
+      target.archive);
   return kSuccess;
 }
 
@@ -162,8 +172,18 @@ int paintInPlace(const RecolourPlan& plan, PaintTarget& target) {
   const std::string& name = target.archive;
   if (const auto end = endOfRun([&] { applyPlan(plan, target.anchor); })) {
     if (end->code == errors::kPermissionDenied) {
-      complain(name + " is open for writing elsewhere (a huevox2 run?), or may not be written: " +
-               messageText(end->code) + "; nothing written");
+      switch (lockRefusedBy()) {
+        case LockHolder::Reader:
+          complain("another program is reading " + name +
+                   " (it holds a reader's lock); nothing written, try again once it is done");
+          break;
+        case LockHolder::Writer:
+          complain(name + " is open for writing elsewhere (a huevox2 run?); nothing written");
+          break;
+        case LockHolder::Nobody:
+          complain(name + " may not be written: " + messageText(end->code) + "; nothing written");
+          break;
+      }
       return kRefused;
     }
     if (end->code == 0) {

@@ -26,7 +26,7 @@ PixelCounts basePixelCounts(std::span<const unsigned char> file,
 PixelCounts mapPixelCounts(std::span<const unsigned char> map);
 
 // A colour in plain words: "light blue", "dark red", "olive", "brown",
-// "grey", "black".
+// "salmon" (a light red gone pale), "grey", "black".
 std::string colourName(const Lab& lab);
 
 // The share of the suit's pixels, by `counts` of their base colours, whose
@@ -34,14 +34,32 @@ std::string colourName(const Lab& lab);
 double shareInHue(const SuitRamp& ramp, const PaintColour& colour, const Palette& palette,
                   const PixelCounts& counts);
 
-// "this palette has no cyan; the suit will be light blue and grey": said
-// where the suit will not read as a colour that has a hue (most of its
-// pixels off it), or keeps less than half of its span of lightness
-// (", in 2 shades for its 16"; "few shades of purple" where the suit's
-// look would be the words it lacks); nothing where it reads as asked, or the
-// colour has no hue, or the paint leaves the suit to the engine's ramp.
+// What a paint's suit will look like, where it is not what was asked for,
+// in words that name every colour 1% of its pixels or more are given, the
+// most first, and the colour asked for as the suit's words name it ("dark
+// brown" for #5C3A1E):
+// - "this palette has no cyan; the suit will be dark grey, grey, black and
+//   dark green": most of its pixels off the hue, or in two hues far apart
+//   (pink as magenta and salmon);
+// - "this palette has no dark yellow; the suit will be light yellow and
+//   yellow, in 7 shades for its 16": less than half of its span of lightness kept ("few
+//   shades of purple" where the suit's look would be the words it lacks);
+// - "the suit's shading keeps it dark: white shows as dark grey, grey, ...":
+//   the suit, weighed by its pixels, two steps of lightness's names
+//   darker than the colour (white to dark grey, light pink to dark red);
+// - "this palette gives orange mostly brown's colours; the suit will be
+//   brown and orange": more than half of its pixels on colours that
+//   another named colour's suit takes (the engines' player colours left
+//   out: their ramps are the palette's own).
+// Nothing where the suit reads as asked, or the paint leaves it to the
+// engine's ramp.
 std::optional<std::string> paintWarning(const PaintColour& colour, Coverage coverage,
                                         const Palette& palette, const PixelCounts& counts);
+
+// The palette index that most of the suit's pixels (base colours 112-127,
+// by `counts`) take under `table`: the colour the suit shows most, for a
+// swatch of what a paint looks like.
+int mostShownIndex(const PaintTable& table, const PixelCounts& counts);
 
 // The warnings of each colour of `choice`, in its order (each after its
 // colour's name when there are two).

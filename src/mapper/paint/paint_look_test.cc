@@ -38,6 +38,7 @@ TEST(PaintLook, ColoursHaveNamesInPlainWords) {
       {{32, 200, 32}, "green"},    {{0, 255, 255}, "light cyan"},   {{32, 64, 255}, "blue"},
       {{144, 48, 208}, "purple"},  {{255, 128, 192}, "light pink"}, {{160, 160, 160}, "grey"},
       {{80, 80, 80}, "dark grey"}, {{16, 16, 16}, "black"},         {{255, 255, 255}, "white"},
+      {{167, 107, 107}, "salmon"}, {{250, 128, 114}, "salmon"},     {{163, 59, 59}, "red"},
   };
   for (const auto& c : cases) EXPECT_EQ(colourName(toOklab(c.rgb)), c.name) << c.name;
 }
@@ -57,6 +58,22 @@ TEST(PaintLook, PixelsAreCountedOncePerByteOfTheSprites) {
   EXPECT_EQ(counts[0] + counts[255], 0);
 }
 
+TEST(PaintLook, TheShadeShownMostIsTheIndexMostOfTheSuitsPixelsTake) {
+  PaintTable table{};
+  for (int base = 0; base < 256; ++base) table[static_cast<std::size_t>(base)] = 200;
+  table[120] = table[121] = 7;  // two shades of 10 pixels each on one index
+  table[122] = 9;               // more pixels than either, fewer than both
+  PixelCounts counts{};
+  counts[120] = counts[121] = 10;
+  counts[122] = 15;
+  counts[5] = 100;  // no suit shade
+  EXPECT_EQ(mostShownIndex(table, counts), 7);
+  counts[122] = 21;
+  EXPECT_EQ(mostShownIndex(table, counts), 9);
+  table[112] = 3;  // no pixel at all: the lightest shade's
+  EXPECT_EQ(mostShownIndex(table, PixelCounts{}), 3);
+}
+
 TEST(PaintLook, AColourThePaletteCannotGiveIsWarnedOfWithWhatTheSuitBecomes) {
   const std::optional<Freedoom> doom = freedoom();
   if (!doom) GTEST_SKIP() << "needs /usr/share/games/doom/freedoom2.wad (Debian's freedoom)";
@@ -67,21 +84,40 @@ TEST(PaintLook, AColourThePaletteCannotGiveIsWarnedOfWithWhatTheSuitBecomes) {
   } cases[] = {
       {"red", Coverage::Suit, std::nullopt},
       {"brown", Coverage::All, std::nullopt},
-      {"cyan", Coverage::Suit, "this palette has no cyan; the suit will be dark grey and grey"},
-      {"#00FFFF", Coverage::All, "this palette has no cyan; the suit will be dark grey and grey"},
+      // Every colour on 1% of the suit or more: the dark green of 3.9% too.
+      {"cyan", Coverage::Suit,
+       "this palette has no cyan; the suit will be dark grey, grey, black and dark green"},
+      {"#00FFFF", Coverage::All,
+       "this palette has no cyan; the suit will be dark grey, grey, black and dark green"},
       {"purple", Coverage::Suit,
-       "this palette has few shades of purple; the suit will be dark purple, in 2 shades for its "
-       "16"},
+       "this palette has few shades of purple; the suit will be dark purple and purple, in 2 "
+       "shades for its 16"},
       // Its yellows are all light: the suit moves into them, not into the
       // grey-greens below.
       {"yellow", Coverage::Suit,
-       "this palette has no dark yellow; the suit will be light yellow, in 7 shades for its 16"},
-      // Dusty rose and dark magenta, both clearly coloured and within its hue.
-      {"pink", Coverage::Suit, std::nullopt},
+       "this palette has no dark yellow; the suit will be light yellow and yellow, in 7 shades "
+       "for its 16"},
+      // Magenta and dusty rose, each within 30 degrees of pink, 50 apart.
+      {"pink", Coverage::Suit, "this palette has no pink; the suit will be dark purple and salmon"},
+      // The colour asked for in the suit's words: dark brown, not dark orange.
+      {"#5C3A1E", Coverage::Suit,
+       "this palette has no dark brown; the suit will be brown and olive, in 9 shades for its 16"},
+      // Most of its pixels on brown's colours, or on black's.
+      {"orange", Coverage::Suit,
+       "this palette gives orange mostly brown's colours; the suit will be brown and orange"},
+      {"gray", Coverage::Suit,
+       "this palette gives gray mostly black's colours; the suit will be dark grey, black and "
+       "grey"},
+      // The shading of a suit whose shade 112 no pixel holds: white is grey,
+      // pale pink dark red.
+      {"white", Coverage::Suit,
+       "the suit's shading keeps it dark: white shows as dark grey, grey, black and light grey"},
+      {"#FFC0CB", Coverage::Suit,
+       "the suit's shading keeps it dark: #FFC0CB shows as dark red, red and salmon"},
       // Nothing of the suit recoloured, nothing to say of it.
       {"cyan", Coverage::Partial, std::nullopt},
-      // No hue to keep, or the engine's own ramp.
-      {"gray", Coverage::Suit, std::nullopt},
+      // Dark already, or the engine's own ramp.
+      {"black", Coverage::Suit, std::nullopt},
       {"player3", Coverage::Suit, std::nullopt},
   };
   for (const auto& c : cases) {
@@ -91,7 +127,8 @@ TEST(PaintLook, AColourThePaletteCannotGiveIsWarnedOfWithWhatTheSuitBecomes) {
   PaintChoice two{colourOf("red", doom->palette), colourOf("cyan", doom->palette), Coverage::Suit};
   EXPECT_EQ(paintWarnings(two, doom->palette, doom->counts),
             std::vector<std::string>{
-                "cyan: this palette has no cyan; the suit will be dark grey and grey"});
+                "cyan: this palette has no cyan; the suit will be dark grey, grey, black and "
+                "dark green"});
 }
 
 TEST(PaintLook, ThePaletteHoldingTheHueGivesASuitThatReadsAsIt) {
