@@ -6,7 +6,6 @@
 #include <algorithm>
 #include <limits>
 #include <string>
-#include <unordered_set>
 #include <vector>
 
 #include "archive/anchor.h"
@@ -25,7 +24,9 @@ MadeMap makePixelMap(std::span<const unsigned char> file, const std::vector<Play
   summary.anchorOffset = *anchor;
   summary.delta = anchorDelta(*anchor);
 
-  std::unordered_set<std::int64_t> listed;
+  // The pixel bytes listed so far, from the set's first() on.
+  const SpritePixelSet pixels(sprites);
+  std::vector<bool> listed(static_cast<std::size_t>(pixels.bits().span), false);
   for (const PlayerSprite& sprite : sprites) {
     if (progress) progress(summary.sprites, sprites.size());
     ++summary.sprites;
@@ -36,7 +37,9 @@ MadeMap makePixelMap(std::span<const unsigned char> file, const std::vector<Play
     for (const SpritePost& post : sprite.posts) {
       for (int i = 0; i < post.length; ++i) {
         const std::int64_t offset = post.pixelOffset + i;
-        if (!listed.insert(offset).second) continue;
+        const auto place = static_cast<std::size_t>(offset - pixels.first());
+        if (listed[place]) continue;
+        listed[place] = true;
         const unsigned char index = file[static_cast<std::size_t>(offset)];
         if (index == 255) {
           ++summary.leftOut;
