@@ -236,11 +236,13 @@ int main(int argc, char** argv) {
     return writePlan(resetting(), argv[3]);
   }
   if (argc >= 3 && std::strcmp(argv[1], "time") == 0) return timeCommand(argv + 2);
+  const std::string letters = huevox::coverageLetters("|", "|");
   std::fprintf(stderr,
                "usage: huevox2-bench maps ARCHIVE SMALL LARGE COUNT\n"
-               "       huevox2-bench limit ARCHIVE MAP A|P|S PRIMARY SECONDARY\n"
-               "       huevox2-bench plan A|P|S PRIMARY SECONDARY FILE\n"
+               "       huevox2-bench limit ARCHIVE MAP %s PRIMARY SECONDARY\n"
+               "       huevox2-bench plan %s PRIMARY SECONDARY FILE\n"
                "       huevox2-bench plan R FILE\n"
-               "       huevox2-bench time COMMAND [ARGUMENT...]\n");
+               "       huevox2-bench time COMMAND [ARGUMENT...]\n",
+               letters.c_str(), letters.c_str());
   return 2;
 }
