@@ -11,6 +11,21 @@
 #include "archive/anchor.h"
 
 namespace huevox::mapper {
+namespace {
+
+// Counts a record of base `index` in each coverage's range that holds it,
+// or as outside them all.
+void countInRanges(MapSummary& summary, unsigned char index) {
+  bool ranged = false;
+  for (std::size_t row = 0; row < kCoverages.size(); ++row) {
+    if (kCoverages[row].rangeWord.empty() || !inCoverageRange(kCoverages[row], index)) continue;
+    ++summary.inRange[row];
+    ranged = true;
+  }
+  if (!ranged) ++summary.outsideRanges;
+}
+
+}  // namespace
 
 MadeMap makePixelMap(std::span<const unsigned char> file, const std::vector<PlayerSprite>& sprites,
                      const MapProgress& progress) {
@@ -59,15 +74,7 @@ MadeMap makePixelMap(std::span<const unsigned char> file, const std::vector<Play
           made.bytes.push_back(static_cast<unsigned char>(value >> (8 * b)));
         made.bytes.push_back(static_cast<unsigned char>(index + 1));
         ++summary.records;
-        bool ranged = false;
-        for (std::size_t row = 0; row < kCoverages.size(); ++row) {
-          if (kCoverages[row].rangeWord.empty() || !inCoverageRange(kCoverages[row], index)) {
-            continue;
-          }
-          ++summary.inRange[row];
-          ranged = true;
-        }
-        if (!ranged) ++summary.outsideRanges;
+        countInRanges(summary, index);
       }
     }
   }
