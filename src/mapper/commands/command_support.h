@@ -25,9 +25,6 @@ namespace huevox::mapper {
 // in /usr/games, which root's PATH lacks), else its bare name.
 std::string engineCommand();
 
-// "1 frame", "2 frames".
-std::string countOf(std::size_t count, const std::string& thing);
-
 // An archive as the commands read it (readArchiveLumps): its directory,
 // PLAYPAL and the player sprites at their own offsets, the rest 0.
 struct Archive {
