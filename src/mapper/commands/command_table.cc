@@ -251,16 +251,16 @@ constexpr CommandRow kCommands[] = {
      runCheck},
     {"palette", "otfpc", 0, 1, "",
      "[ARCHIVE] [-o FILE.png | --terminal]\n"
-     "          [--paint 'COLOURS' [--coverage {coverages}]]",
+     "          [--paint 'COLOURS' [--coverage {coverages}]] [--force]",
      "draw the 256 colours with their numbers (palette.png), marking the\n"
      "suit and the colours that Partial keeps; with --paint, framing the\n"
      "colours that paint gives\n",
      runPalette, kPaletteNotes},
     {"show", "ostfamgFpcPz", 0, 1, "",
      "[ARCHIVE] [-o FILE.png] [--sprite NAME [--scale N]] [--terminal]\n"
-     "       [--as 'WORDS'] [--positions FILE]\n"
+     "       [--as 'WORDS'] [--map MAP] [--positions FILE] [--force]\n"
      "  show --in-game [ARCHIVE] [-o FILE.png] [--frames FILE] [--as 'WORDS']\n"
-     "       [--positions FILE]\n"
+     "       [--map MAP] [--positions FILE] [--force]\n"
      "  show ... --paint 'COLOURS' [--coverage {coverages}] instead of --as",
      "draw the player sprites as a PNG sheet (sprites.png), or one frame\n"
      "(PLAYA1) in the terminal; with --as, as that run would leave them;\n"
@@ -269,7 +269,7 @@ constexpr CommandRow kCommands[] = {
      runShow},
     {"pwad", "ofampc", 0, 1, "",
      "-o FILE.wad [--as 'WORDS' | --paint 'COLOURS' [--coverage {coverages}]]\n"
-     "          [ARCHIVE]",
+     "          [--map MAP] [--force] [ARCHIVE]",
      "write the player sprites (S_START, PLAY*, S_END) to a patch archive\n"
      "that a source port loads with -file (chocolate-doom: -merge), leaving\n"
      "ARCHIVE untouched; with --paint, as paint would leave them\n",
@@ -299,8 +299,8 @@ constexpr CommandRow kCommands[] = {
 
 // show where --in-game is not offered (systemWords().inGameOffered).
 constexpr const char* kShowUsageWithoutInGame =
-    "[ARCHIVE] [-o FILE.png] [--sprite NAME] [--terminal] [--as 'WORDS']\n"
-    "       [--positions FILE]\n"
+    "[ARCHIVE] [-o FILE.png] [--sprite NAME [--scale N]] [--terminal]\n"
+    "       [--as 'WORDS'] [--map MAP] [--positions FILE] [--force]\n"
     "  show ... --paint 'COLOURS' [--coverage {coverages}] instead of --as";
 constexpr const char* kShowHelpWithoutInGame =
     "draw the player sprites as a PNG sheet (sprites.png), or one frame\n"
