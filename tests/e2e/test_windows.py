@@ -343,6 +343,25 @@ class HeldFiles(unittest.TestCase):
                 for name in files:
                     self.assertEqual(self.scratch.read(name), before[name], name)
 
+    def test_a_held_doom_wad_counts_as_absent_beside_doom2_wad(self):
+        # The probe's rule: an archive that cannot be opened is absent, so
+        # the second archive is taken; only where neither can be opened is
+        # the hold reported (above).
+        self.assertEqual(support.mapper(self.scratch, "make").returncode, 0)
+        shutil.copyfile(support.freedoom("freedoom1.wad"), self.scratch.file("DOOM.WAD"))
+        first = self.scratch.read("DOOM.WAD")
+        second = self.scratch.read("DOOM2.WAD")
+        holder = self.hold("DOOM.WAD", 8000)
+        checked = support.mapper(self.scratch, "check")
+        result = support.run(self.scratch, ["C", "S", "176", "200"])
+        holder.kill()
+        holder.wait()
+        self.assertEqual(checked.returncode, 0, checked.stderr)
+        self.assertEqual(result.returncode, 0, result.stdout)
+        self.assertIn(b"Bitmap PLAYA1 found in Doom2.Wad", result.stdout)
+        self.assertIn(b"Done!", result.stdout)
+        self.assertNotEqual(self.scratch.read("DOOM2.WAD"), second, "doom2.wad was not patched")
+        self.assertEqual(self.scratch.read("DOOM.WAD"), first)
 
 class OwnWindow(unittest.TestCase):
     """A console of the program's own, that Explorer made for it, waits for
