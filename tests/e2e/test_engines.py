@@ -124,7 +124,7 @@ class Engines(compare.Case):
         # /usr/games), after a copy of the archive it rewrites.
         said = " ".join(l.strip() for l in lines)
         self.assertIn("deutex rewrites the doom2.wad of the current folder: copy it first", said)
-        self.assertIn(f"then '{program('deutex') or 'deutex'} -merge marine.wad'", said)
+        self.assertIn(f"then type: {program('deutex') or 'deutex'} -merge marine.wad", said)
         engines = hint_engines(hint.stdout.decode())
         self.assertIn("dsda-doom", [name for name, _ in engines])
         for name, switches in engines:

@@ -294,8 +294,8 @@ class InGame(compare.Case):
         # The engine that keeps what it is given: the archive pwad --as writes.
         env = self.keeping_engine(scratch)
         over, result = self.play(scratch, "--as", "C S 176 200", env=env)
-        self.assertIn(b" frames of doom2.wad, as 'huevox2 C S 176 200' would leave them, played "
-                      b"on MAP01 by ", result.stdout)
+        self.assertRegex(result.stdout, rb" frames of doom2.wad, played on MAP01 by .*, as this run "
+                         rb"would leave them: huevox2 C S 176 200\n")
         written = mapper(scratch, "pwad", "-o", "marine.wad", "--as", "C S 176 200")
         self.assertEqual(written.returncode, 0, written.stderr)
         self.assertTrue(scratch.read("given.wad") == scratch.read("marine.wad"),
@@ -323,7 +323,7 @@ class InGame(compare.Case):
 
         env = self.keeping_engine(scratch)
         painted, result = self.play(scratch, "--paint", "red", env=env)
-        self.assertIn(b"as 'huevox2-map paint red' would leave them", result.stdout)
+        self.assertIn(b"as this run would leave them: huevox2-map paint red", result.stdout)
         self.assertSameBytes(painted[:FRAME], original[:FRAME], "the first frame changed")
         for frame in range(1, TICS):
             changed = differing(original, painted, frame)

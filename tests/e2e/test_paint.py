@@ -173,8 +173,7 @@ class Paint(Folder):
         painted = mapper(self.scratch, "paint", "red")
         self.assertEqual(painted.returncode, 0, painted.stderr)
         self.assertIn(b"doom2.wad: red on the suit", painted.stdout)
-        self.assertIn(support.typed("huevox2 R").encode() + b" puts the original colours back",
-                      painted.stdout)
+        self.assertIn(b"through play.dat.\nUndo it: huevox2 R\n", painted.stdout)
         self.assertSameBytes(
             self.scratch.read("doom2.wad"),
             self.expected(original, self.scratch.read("play.dat"),
@@ -439,7 +438,7 @@ class NamedColours(Folder):
         self.assertTrue(result.stderr.startswith(warning), result.stderr)
         self.assertNotEqual(self.scratch.read("doom2.wad"), original)
         self.assertRegex(result.stdout.decode().splitlines()[-1],
-                         r"^Play it: \S*dsda-doom(\.exe)? -iwad doom2.wad ")
+                         r"shows them\. Play it: \S*dsda-doom(\.exe)? -iwad doom2.wad$")
         two = mapper(self.scratch, "paint", "red", "cyan", "--table")
         self.assertTrue(two.stderr.startswith(b"huevox2-map: warning: cyan: this palette has no "
                                               b"cyan"), two.stderr)
@@ -484,7 +483,7 @@ TRAPS = [
     ("300", b"outside 0-255", b"Illegal function call"),
     ("C S 176 999", b"outside 0-255", b"from 0 to 255"),
     ("40000", b"\"Overflow\"", b"from 0 to 255"),
-    ("--hlep", b"no options but --help", support.typed("huevox2 --help").encode()),
+    ("--hlep", b"no options but --help", b"For its help, type: huevox2 --help"),
 ]
 
 

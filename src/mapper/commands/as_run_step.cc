@@ -13,16 +13,18 @@
 #include "mapper/shared/messages.h"
 #include "platform/files.h"
 #include "platform/game_places.h"
+#include "services/text.h"
 
 namespace huevox::mapper {
 
 std::string leftAsNote(const Options& options) {
   if (options.as) {
-    return ", as " + platform::typedCommand("huevox2 " + *options.as) + " would leave them";
+    return ", as this run would leave them: " + typedHuevox2Command(*options.as);
   }
   if (options.paint) {
-    return ", as " + platform::typedCommand("huevox2-map paint " + *options.paint) +
-           " would leave them";
+    std::vector<std::string> words = {"huevox2-map", "paint"};
+    for (const std::string& colour : wordsOf(*options.paint)) words.push_back(colour);
+    return ", as this run would leave them: " + typedCommandLine(words);
   }
   return "";
 }

@@ -18,7 +18,8 @@ namespace huevox::mapper {
 // With --paint instead of --as, the same with the plan of that paint.
 std::optional<int> leaveAsRun(const Options& options, Archive& archive);
 
-// ", as 'huevox2 WORDS' would leave them" (or the paint's), or nothing.
+// ", as this run would leave them: huevox2 WORDS" (or the paint's command),
+// or nothing: last in its line, the command typed as the shell takes it.
 std::string leftAsNote(const Options& options);
 
 }  // namespace huevox::mapper

@@ -203,9 +203,9 @@ std::optional<std::string> takeOption(const Tables& tables, const CommandRow& co
 constexpr OptionRow kOptions[] = {
     {'o', "-o", "--output", "FILE", "where to write", &Options::output},
     {'a', nullptr, "--as", "'WORDS'",
-     "draw or write the sprites as 'huevox2 WORDS' would leave them", &Options::as},
+     "draw or write the sprites as huevox2 run with WORDS would leave them", &Options::as},
     {'p', nullptr, "--paint", "'COLOURS'",
-     "draw or write the sprites as 'paint COLOURS' would leave them", &Options::paint},
+     "draw or write the sprites as paint with COLOURS would leave them", &Options::paint},
     {'c', nullptr, "--coverage", "{coverages}",
      "what a paint recolours: {coverage names}, the default", &Options::coverage},
     {'T', nullptr, "--table", nullptr,
@@ -283,7 +283,7 @@ constexpr CommandRow kCommands[] = {
      "does, through play.dat, keeping their shades: each base colour that\n"
      "the coverage recolours (the suit when not given) gets the palette\n"
      "colour nearest COLOUR at its own lightness; with COLOUR2 the two\n"
-     "alternate pixel by pixel; 'huevox2 R' puts the original colours back;\n"
+     "alternate pixel by pixel (undone by huevox2 R, the original colours);\n"
      "with --list, the named colours and the suit each gives here\n",
      runPaint, kPaintNotes},
     {"pick", "c", 0, 0, "", "[--coverage {coverages}]",

@@ -158,7 +158,7 @@ TEST(CommandTable, RefusedLinesSayWhy) {
     EXPECT_EQ(parsed.status, kFailed) << c.error;
     EXPECT_EQ(parsed.command, nullptr);
     EXPECT_EQ(parsed.error, std::string("huevox2-map: ") + c.error + "\n" +
-                                inSystemQuotes("Try 'huevox2-map --help' for more information.\n"));
+                                "For more information: huevox2-map --help\n");
   }
 }
 

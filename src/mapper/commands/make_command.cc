@@ -42,8 +42,7 @@ std::string recordedColoursLost(const Archive& archive, const std::string& mapNa
   if (check.differing != 0) {
     return archive.name + " is recoloured: " + countOf(check.differing, "player sprite pixel") +
            (check.differing == 1 ? " differs" : " differ") + " from the original colours that " +
-           mapName + " records. Run " + platform::typedCommand("huevox2 R") +
-           " first to put them back" + kOverriding;
+           mapName + " records; put them back first: huevox2 R" + kOverriding;
   }
   if (check.missed() != 0) {
     return cannotTell + mapName + " leaves out " + countOf(check.missed(), "player sprite pixel") +

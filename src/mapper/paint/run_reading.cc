@@ -129,8 +129,8 @@ void readReset(const std::string& text, RunReading& reading) {
   for (const NamedColour& named : namedColours()) colourName = colourName || named.name == lower;
   if (colourName) {
     warning += "huevox2 takes colours by number (" + platform::typedWord("176 S") +
-               " for the suit in colour 176); for a colour by name, shades kept, type " +
-               platform::typedCommand("huevox2-map paint " + lower) + ".";
+               " for the suit in colour 176); for a colour by name, shades kept, type: " +
+               typedCommandLine({"huevox2-map", "paint", lower});
   } else {
     warning += "for a reset " + platform::typedWord("R") +
                " alone says it; for a colour, put its number first (" +
@@ -157,9 +157,8 @@ void readColourForm(const std::string& text, const RunSettings& settings, RunRea
     reading.warnings.push_back(
         "huevox2 takes no options but --help, -h and --version, each standing alone; these "
         "words are read as colour " +
-        std::to_string(settings.color) + " for " + coveragePhrase(rule) + "; type " +
-        platform::typedCommand("huevox2 --help") + " or " + platform::typedCommand("huevox2 ?") +
-        " for its help.");
+        std::to_string(settings.color) + " for " + coveragePhrase(rule) +
+        ". For its help, type: " + typedCommandLine({"huevox2", "--help"}));
   } else if (!beginsWithNumber(text)) {
     reading.warnings.push_back("the words do not begin with a number, so huevox2 reads colour " +
                                std::to_string(settings.color) + "; the number comes first: type " +

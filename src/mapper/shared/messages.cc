@@ -100,7 +100,7 @@ void complain(const std::string& message) {
 }
 
 std::string tryHelpLine() {
-  return "Try " + platform::typedCommand("huevox2-map --help") + " for more information.\n";
+  return "For more information: huevox2-map --help\n";
 }
 
 void complainOfUsage(const std::string& message) {
