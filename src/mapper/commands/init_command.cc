@@ -52,11 +52,11 @@ void printNextSteps(const std::string& archive) {
       "  %s%splay it\n"
       "  huevox2-map pwad -o marine.wad --as %cC S 176 200%c\n"
       "                                       or leave %s alone: a PWAD, loaded with\n"
-      "                                       -file (chocolate-doom: -merge)\n",
+      "                                       %s\n",
       q, q, visibleName(archive).c_str(), inGame, play.c_str(),
       play.size() + 3 <= kColumn ? std::string(kColumn - 2 - play.size(), ' ').c_str()
                                  : (std::string("\n") + std::string(kColumn, ' ')).c_str(),
-      q, q, visibleName(archive).c_str());
+      q, q, visibleName(archive).c_str(), switchesInShort().c_str());
 }
 
 // "$DOOMWADDIR (/a), Steam (/b), ...": where init looked, each place once.
