@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "mapper/commands/commands.h"
+#include "mapper/commands/engine_hints.h"
 #include "mapper/paint/paint.h"
 #include "mapper/shared/messages.h"
 #include "platform/game_places.h"
@@ -66,8 +67,9 @@ void replaceAll(std::string& text, std::string_view from, const std::string& to)
 }
 
 // `text` with {coverages} and {coverage names} written out from the table of
-// coverages: "A|P|S", "[A]ll, [P]artial or [S]uit".
-std::string withCoverages(std::string text) {
+// coverages ("A|P|S", "[A]ll, [P]artial or [S]uit"), and {engine switches}
+// from the engines' ("-file (chocolate-doom: -merge)").
+std::string withTableWords(std::string text) {
   std::string names;
   for (std::size_t i = 0; i < kCoverages.size(); ++i) {
     const CoverageRule& rule = kCoverages[i];
@@ -76,6 +78,7 @@ std::string withCoverages(std::string text) {
   }
   replaceAll(text, "{coverage names}", names);
   replaceAll(text, "{coverages}", coverageLetters("|", "|"));
+  replaceAll(text, "{engine switches}", switchesInShort());
   return text;
 }
 
@@ -123,7 +126,7 @@ std::string optionHelp(const Tables& tables, const OptionRow& row) {
   std::string help = row.help;
   if (!taking.empty()) help += " (" + taking + ")";
   help += help.empty() && !notes.empty() ? notes.substr(2) : notes;
-  return withCoverages(help);
+  return withTableWords(help);
 }
 
 // The colours that have a name, as the help lists them: a name for the
@@ -254,16 +257,16 @@ constexpr CommandRow kCommands[] = {
      runCheck},
     {"palette", "otfpc", 0, 1, "",
      "[ARCHIVE] [-o FILE.png | --terminal]\n"
-     "          [--paint 'COLOURS' [--coverage {coverages}]]",
+     "          [--paint 'COLOURS' [--coverage {coverages}]] [--force]",
      "draw the 256 colours with their numbers (palette.png), marking the\n"
      "suit and the colours that Partial keeps; with --paint, framing the\n"
      "colours that paint gives\n",
      runPalette, kPaletteNotes},
     {"show", "ostfamgFpcPz", 0, 1, "",
      "[ARCHIVE] [-o FILE.png] [--sprite NAME [--scale N]] [--terminal]\n"
-     "       [--as 'WORDS'] [--positions FILE]\n"
+     "       [--as 'WORDS'] [--map MAP] [--positions FILE] [--force]\n"
      "  show --in-game [ARCHIVE] [-o FILE.png] [--frames FILE] [--as 'WORDS']\n"
-     "       [--positions FILE]\n"
+     "       [--map MAP] [--positions FILE] [--force]\n"
      "  show ... --paint 'COLOURS' [--coverage {coverages}] instead of --as",
      "draw the player sprites as a PNG sheet (sprites.png), or one frame\n"
      "(PLAYA1) in the terminal; with --as, as that run would leave them;\n"
@@ -272,9 +275,9 @@ constexpr CommandRow kCommands[] = {
      runShow},
     {"pwad", "ofampc", 0, 1, "",
      "-o FILE.wad [--as 'WORDS' | --paint 'COLOURS' [--coverage {coverages}]]\n"
-     "          [ARCHIVE]",
+     "          [--map MAP] [--force] [ARCHIVE]",
      "write the player sprites (S_START, PLAY*, S_END) to a patch archive\n"
-     "that a source port loads with -file (chocolate-doom: -merge), leaving\n"
+     "that a source port loads with {engine switches}, leaving\n"
      "ARCHIVE untouched; with --paint, as paint would leave them\n",
      runPwad},
     {"paint", "cTl", 0, 2, "a colour",
@@ -304,7 +307,7 @@ constexpr CommandRow kCommands[] = {
 // show where --in-game is not offered (systemWords().inGameOffered).
 constexpr const char* kShowUsageWithoutInGame =
     "[ARCHIVE] [-o FILE.png] [--sprite NAME [--scale N]] [--terminal]\n"
-    "       [--as 'WORDS'] [--positions FILE]\n"
+    "       [--as 'WORDS'] [--map MAP] [--positions FILE] [--force]\n"
     "  show ... --paint 'COLOURS' [--coverage {coverages}] instead of --as";
 constexpr const char* kShowHelpWithoutInGame =
     "draw the player sprites as a PNG sheet (sprites.png), or one frame\n"
@@ -376,12 +379,12 @@ std::string usageText(const Tables& tables) {
   text += "\nCommands:\n";
   for (const CommandRow& row : tables.commands) {
     text += std::string("  ") + row.name;
-    if (*row.usage != '\0') text += " " + withSystemQuotes(withCoverages(row.usage));
+    if (*row.usage != '\0') text += " " + withSystemQuotes(withTableWords(row.usage));
     text += '\n';
     for (const char* line = row.description; *line != '\0';) {
       const char* end = std::strchr(line, '\n');
       if (end == nullptr) end = line + std::strlen(line);
-      text += "        " + withSystemQuotes(std::string(line, end)) + '\n';
+      text += "        " + withSystemQuotes(withTableWords(std::string(line, end))) + '\n';
       line = *end == '\n' ? end + 1 : end;
     }
   }
@@ -391,7 +394,7 @@ std::string usageText(const Tables& tables) {
     std::string left =
         row.shortName != nullptr ? std::string("  ") + row.shortName + ", " : std::string("      ");
     left += row.longName;
-    if (row.value != nullptr) left += " " + withSystemQuotes(withCoverages(row.value));
+    if (row.value != nullptr) left += " " + withSystemQuotes(withTableWords(row.value));
     left += left.size() + 1 < kOptionColumn ? std::string(kOptionColumn - left.size(), ' ')
                                             : std::string("\n") + std::string(kOptionColumn, ' ');
     // Help of several lines: each further line under the first.
