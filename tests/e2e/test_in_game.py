@@ -165,8 +165,9 @@ class InGame(compare.Case):
                 original, result = self.play(scratch, "--positions", "cells.tsv")
                 self.assertEqual(
                     result.stdout,
-                    b"in-game.png: 2332 x 532 pixels, 14 frames of doom2.wad, played on "
-                    + level.encode() + b" by dsda-doom in 8 columns; their places in cells.tsv\n"
+                    b"in-game.png: 2332 x 532 pixels, 14 frames of doom2.wad, played in a room "
+                    b"of its own over " + level.encode()
+                    + b" by dsda-doom in 8 columns; their places in cells.tsv\n"
                     b"frames.raw: 51 frames, raw RGB24 640 x 480\n")
                 cells = scratch.read("cells.tsv").decode().splitlines()
                 self.assertEqual(cells[0], "name\tframe\tx\ty\twidth\theight")
@@ -232,7 +233,8 @@ class InGame(compare.Case):
                 scratch = self.scratch()
                 scratch.write("doom2.wad", with_starts_moved(data, moved) if moved else data)
                 plain, result = self.play(scratch, "--positions", "cells.tsv")
-                self.assertIn(f"played on {level} by dsda-doom".encode(), result.stdout)
+                self.assertIn(f"played in a room of its own over {level} by dsda-doom".encode(),
+                              result.stdout)
                 self.assertEqual(result.stderr, b"")
                 cells = [line.split("\t") for line in scratch.read("cells.tsv").decode().splitlines()[1:]]
                 self.assertEqual(len(cells), 14)

@@ -6,6 +6,7 @@ words checked against what a real run of huevox2 does."""
 import fcntl
 import math
 import re
+import shlex
 import shutil
 import struct
 import unittest
@@ -468,6 +469,71 @@ class NamedColours(Folder):
         self.assertRegex(result.stderr, rb"paint needs a colour \(a colour in #RRGGBB needs "
                          rb"quotes, (['\"])#FF8000\1: unquoted, a shell takes the # for a comment\)")
         self.assertEqual(mapper(self.scratch, "paint", "--list", "red").returncode, 2)
+
+
+class Summaries(Folder):
+    """Every "as ... would leave them" names commands that, typed on a fresh
+    copy, leave the sprites as the picture or the patch archive showed them:
+    the coverage, the second colour and the map included."""
+    CASES = [
+        ("show", ["--paint", "red", "--coverage", "A"], True),
+        ("show", ["--paint", "red blue", "--coverage", "p"], True),
+        ("show", ["--paint", "pink"], True),
+        ("show", ["--as", "C S 176 200"], True),
+        ("pwad", ["--paint", "red", "--coverage", "A"], True),
+        ("pwad", ["--paint", "white black", "--coverage", "P"], True),
+        ("pwad", ["--as", "176 A"], True),
+        ("pwad", ["--paint", "green", "--map", "other.dat"], True),
+        ("show", ["--paint", "blue", "--coverage", "A"], False),  # no map here: make's
+    ]
+    SUMMARY = re.compile(r"as (.+?) would leave them(?: with (\S+) for play\.dat)?")
+
+    def folder(self, mapped):
+        scratch = Scratch()
+        self.addCleanup(scratch.close)
+        shutil.copyfile(freedoom("freedoom2.wad"), scratch.file("doom2.wad"))
+        if mapped:
+            self.assertEqual(mapper(scratch, "make").returncode, 0)
+            shutil.copyfile(scratch.file("play.dat"), scratch.file("other.dat"))
+        return scratch
+
+    def typed(self, scratch, command):
+        """Runs a command as the summary names it: in the system's quotes or
+        none, its words as a shell parts them."""
+        if command.startswith(support.QUOTE) and command.endswith(support.QUOTE):
+            command = command[1:-1]
+        words = shlex.split(command)
+        program = {"huevox2": run, "huevox2-map": lambda s, a: mapper(s, *a)}[words[0]]
+        result = program(scratch, words[1:])
+        self.assertEqual(result.returncode, 0, (command, result.stdout, result.stderr))
+
+    def check(self, command, options, mapped, out, plain):
+        shown = mapper(self.folder_for_case, command, *options, "-o", out)
+        self.assertEqual(shown.returncode, 0, shown.stderr)
+        summary = self.SUMMARY.search(shown.stdout.decode())
+        self.assertTrue(summary, shown.stdout)
+        fresh = self.folder(mapped)
+        if summary.group(2):
+            shutil.copyfile(fresh.file(summary.group(2)), fresh.file("play.dat"))
+        for typed in summary.group(1).split(" and then "):
+            self.typed(fresh, typed)
+        again = mapper(fresh, *plain, "-o", out)
+        self.assertEqual(again.returncode, 0, again.stderr)
+        self.assertSameBytes(fresh.read(out), self.folder_for_case.read(out))
+
+    def test_each_summary_typed_on_a_fresh_copy_gives_the_same_bytes(self):
+        for command, options, mapped in self.CASES:
+            with self.subTest(command=command, options=options, mapped=mapped):
+                self.folder_for_case = self.folder(mapped)
+                out = "a.png" if command == "show" else "a.wad"
+                self.check(command, options, mapped, out, [command])
+
+    def test_the_in_game_summary_typed_gives_the_same_frames(self):
+        from test_in_game import need_engine
+        need_engine()
+        self.folder_for_case = self.folder(True)
+        self.check("show", ["--in-game", "--paint", "black", "--coverage", "A"], True,
+                   "in-game.png", ["show", "--in-game"])
 
 
 # --- explain --------------------------------------------------------------

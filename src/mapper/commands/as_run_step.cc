@@ -13,18 +13,26 @@
 #include "mapper/shared/messages.h"
 #include "platform/files.h"
 #include "platform/game_places.h"
+#include "services/text.h"
 
 namespace huevox::mapper {
 
 std::string leftAsNote(const Options& options) {
-  if (options.as) {
-    return ", as " + platform::typedCommand("huevox2 " + *options.as) + " would leave them";
+  if (!options.as && !options.paint) return "";
+  // The whole choice: a paint's coverage is part of what it writes.
+  std::string command =
+      options.as ? "huevox2 " + *options.as : "huevox2-map paint " + *options.paint;
+  if (options.paint && options.coverage) command += " --coverage " + toUpper(*options.coverage);
+  const std::string here = defaultMapName();
+  if (options.map && !platform::sameFile(platform::resolveFileName(*options.map), here)) {
+    return ", as " + platform::typedCommand(command) + " would leave them with " + *options.map +
+           " for " + here;
   }
-  if (options.paint) {
-    return ", as " + platform::typedCommand("huevox2-map paint " + *options.paint) +
-           " would leave them";
+  if (!options.map && !isHere(here)) {
+    return ", as " + platform::typedCommand("huevox2-map make") + " and then " +
+           platform::typedCommand(command) + " would leave them";
   }
-  return "";
+  return ", as " + platform::typedCommand(command) + " would leave them";
 }
 
 namespace {

@@ -18,7 +18,12 @@ namespace huevox::mapper {
 // With --paint instead of --as, the same with the plan of that paint.
 std::optional<int> leaveAsRun(const Options& options, Archive& archive);
 
-// ", as 'huevox2 WORDS' would leave them" (or the paint's), or nothing.
+// ", as 'huevox2 WORDS' would leave them" (or the paint's, with its
+// coverage: ", as 'huevox2-map paint red blue --coverage A' would leave
+// them"), or nothing: a command that, typed here, writes the bytes the
+// step worked out. Where they come through a map that is not play.dat here,
+// it says which (", ... with other.dat for play.dat"), or that make's comes
+// first (", as 'huevox2-map make' and then ...").
 std::string leftAsNote(const Options& options);
 
 }  // namespace huevox::mapper

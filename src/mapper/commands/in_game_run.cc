@@ -181,7 +181,8 @@ int writeSheet(const InGameRequest& request, const OutputRules& rules, const InG
     status = writePositionsFile(rules, *request.positionsOutput, places);
   }
   if (status != kSuccess) return status;
-  say("%s: %d x %d pixels, %zu frames of %s%s, played on %s by %s in %d columns%s\n",
+  say("%s: %d x %d pixels, %zu frames of %s%s, played in a room of its own over %s by %s in "
+      "%d columns%s\n",
       visibleName(request.output).c_str(), sheet.width, sheet.height, sheet.cells.size(),
       visibleName(request.archive).c_str(), visibleName(request.spritesNote).c_str(),
       level.level.c_str(), visibleName(request.engine).c_str(), sheet.columns,
