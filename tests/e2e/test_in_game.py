@@ -291,8 +291,9 @@ class InGame(compare.Case):
         os.chmod(scratch.file("bin/dsda-doom"), 0o755)
         env = {"PATH": scratch.file("bin") + ":" + os.environ.get("PATH", "")}
         over, result = self.play(scratch, "--as", "C S 176 200", env=env)
-        self.assertIn(b" frames of doom2.wad, as 'huevox2 C S 176 200' would leave them, played "
-                      b"on MAP01 by ", result.stdout)
+        # No map here: make's comes first.
+        self.assertIn(b" frames of doom2.wad, as 'huevox2-map make' and then 'huevox2 C S 176 200' "
+                      b"would leave them, played in a room of its own over MAP01 by ", result.stdout)
         written = mapper(scratch, "pwad", "-o", "marine.wad", "--as", "C S 176 200")
         self.assertEqual(written.returncode, 0, written.stderr)
         self.assertTrue(scratch.read("given.wad") == scratch.read("marine.wad"),
