@@ -7,6 +7,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -18,12 +19,11 @@ namespace huevox::testing {
 
 // How a test's console is set up. A redirected output goes to `output`
 // (nowhere when null); a redirected input gives the bytes of `input`, then
-// its end. With `withScreen` the terminal is a screen of the given size
-// (the console models it; what is drawn on it is of no interest); with
-// `teletype` (and no screen) it is one that cannot move its cursor, and
-// what is drawn on it (the echo and the beep) is kept in `echo`. Keys of
-// the keyboard come from `keys` (the end of input when there is none);
-// where it is given, it stands for a redirected input's bytes as well.
+// its end (a peek sees the first `inputThere` of them). With `withScreen` the terminal is a screen
+// of the given size (the console models it; what is drawn on it is of no interest); with `teletype`
+// (and no screen) it is one that cannot move its cursor, and what is drawn on it (the echo and the
+// beep) is kept in `echo`. Keys of the keyboard come from `keys` (the end of input when there is
+// none); where it is given, it stands for a redirected input's bytes as well.
 struct ConsoleSetup {
   bool inputRedirected = true;
   bool outputRedirected = true;
@@ -32,6 +32,9 @@ struct ConsoleSetup {
   std::string* output = nullptr;
   std::string* echo = nullptr;
   std::string input;
+  // How many bytes of `input` can be had without waiting (a pipe's writer
+  // has not written the rest yet): a peek sees none beyond them.
+  std::size_t inputThere = std::string::npos;
   std::function<EntryKey()> keys;
   int rows = 25;
   int columns = 80;
@@ -44,6 +47,8 @@ class FakeConsoleDevice final : public ConsoleDevice {
     size_ = {setup_.rows, setup_.columns};
   }
 
+  // The bytes of the redirected input not read yet: the next reader's.
+  std::string unreadInput() const { return setup_.input.substr(inputRead_); }
   // The keys of the keyboard from now on.
   void setKeys(std::function<EntryKey()> keys) { setup_.keys = std::move(keys); }
   // The terminal changes to `rows` by `columns`.
@@ -68,6 +73,12 @@ class FakeConsoleDevice final : public ConsoleDevice {
     if (setup_.keys) return setup_.keys();
     if (inputRead_ == setup_.input.size()) return {EntryKey::EndOfInput, {}};
     return {EntryKey::Key, std::string(1, setup_.input[inputRead_++])};
+  }
+  std::optional<char> peekInputByte() override {
+    if (setup_.keys || inputRead_ == setup_.input.size() || inputRead_ >= setup_.inputThere) {
+      return std::nullopt;
+    }
+    return setup_.input[inputRead_];
   }
   EntryKey readKey() override {
     if (!setup_.keys) return {EntryKey::EndOfInput, {}};

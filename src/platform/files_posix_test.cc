@@ -1,20 +1,11 @@
-// The POSIX file layer's own cases (files_test.cc has the contract
-// of every system): the kinds of the refusals that only POSIX names have
-// (a FIFO, a loop of links), permission bits, the system's texts, and
-// names that differ only in letter case.
-//
-// The POSIX side's own cases of which file a name leads to
-// (files_test.cc has the contract of every system): links, pipes
-// and devices, a current directory that was removed, the folder of a file
-// in POSIX names, and links that lead into or out of a folder.
-//
-// The POSIX mappings' own cases (files_test.cc has the contract of
-// every system): a pipe cannot be mapped, and a file that shrinks under a
-// mapping is a device error, not a crash.
-//
-// The POSIX side's own cases of replacing a file as a whole
-// (files_test.cc has the contract of every system): the new file's
-// mode, a dangling link of the name, and a reader that reads meanwhile.
+// The POSIX file layer's own cases (files_test.cc has the contract of every
+// system): the refusals only POSIX names (a FIFO, a loop of links),
+// permission bits, the system's texts and names that differ only in letter
+// case; which file a name leads to through links, pipes and devices, a
+// current directory that was removed, the folder of a file in POSIX names;
+// that a pipe cannot be mapped and a file that shrinks under a mapping is a
+// device error, not a crash; and, replacing a file as a whole, the new
+// file's mode, a dangling link of the name and a reader that reads meanwhile.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -27,6 +18,7 @@
 #include <thread>
 #include <vector>
 
+#include "mapped_archive.h"
 #include "platform/files.h"
 #include "platform/test_system.h"
 #include "test_support.h"
@@ -34,6 +26,7 @@
 namespace huevox::platform {
 namespace {
 
+using huevox::testing::guardedSum;
 using huevox::testing::readFile;
 using huevox::testing::ScopedTempDir;
 using huevox::testing::writeFile;
@@ -195,20 +188,9 @@ TEST(PosixFileIdentity, LinksLeadIntoAFolderOrOutOfIt) {
   }
 }
 
-// A file of a few pages, open for writing.
-class PosixFileMappings : public ::testing::Test {
- protected:
-  void SetUp() override {
-    writeFile("archive", original_);
-    opened_ = openExisting("archive", true);
-    ASSERT_TRUE(opened_.status.ok());
-  }
-  void TearDown() override { closeHandle(opened_.handle); }
-
-  const Bytes original_ = Bytes(5 * static_cast<std::size_t>(::sysconf(_SC_PAGESIZE)) + 123, 0x5A);
-  ScopedTempDir dir_;
-  OpenResult opened_;
-};
+// The mapping contract's archive (mapped_archive.h), for the cases only POSIX
+// can show.
+class PosixFileMappings : public huevox::testing::MappedArchive {};
 
 TEST_F(PosixFileMappings, APipeIsNotMappable) {
   int ends[2];
@@ -219,32 +201,13 @@ TEST_F(PosixFileMappings, APipeIsNotMappable) {
   ::close(ends[1]);
 }
 
-struct Touch {
-  const unsigned char* data;
-  std::size_t size;
-  unsigned sum = 0;
-};
-
 TEST_F(PosixFileMappings, FileThatShrankUnderTheMappingIsADeviceError) {
   Mapping mapping;
   ASSERT_TRUE(mapShared(opened_.handle, 0, original_.size(), false, &mapping).ok());
   std::filesystem::resize_file("archive", 10);
-  Touch touch{mapping.data, mapping.size};
-  const FileStatus touched = guardMappedAccess(
-      [](void* context) {
-        auto& t = *static_cast<Touch*>(context);
-        for (std::size_t i = 0; i < t.size; i += 512) t.sum += t.data[i];
-      },
-      &touch);
-  EXPECT_EQ(touched.kind, FileError::DeviceError);
-  Touch within{mapping.data, 10};
-  EXPECT_TRUE(guardMappedAccess(
-                  [](void* context) {
-                    auto& t = *static_cast<Touch*>(context);
-                    for (std::size_t i = 0; i < t.size; ++i) t.sum += t.data[i];
-                  },
-                  &within)
-                  .ok());
+  unsigned sum = 0;
+  EXPECT_EQ(guardedSum(mapping.data, mapping.size, 512, sum).kind, FileError::DeviceError);
+  EXPECT_TRUE(guardedSum(mapping.data, 10, 1, sum).ok());
   unmap(mapping);
 }
 

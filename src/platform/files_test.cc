@@ -1,38 +1,31 @@
 // The file layer's contract on every system, on real files in a scratch
 // folder: opens and their refusals, positioned transfers, the lock, the
-// letter-case lookup and the texts of errors. What only one system has
-// (its kinds of special files, its own texts) is in files_posix_test.cc
-// and files_win_test.cc.
-//
-// The contract of which file a name leads to, on every system: one file
-// under several names, the current directory, and folders inside folders
-// as they resolve. The forms of names each system has of its own (links and
-// devices, drives and letter case) are in files_posix_test.cc and
-// files_win_test.cc.
-//
-// The contract of mappings on every system: the bytes handed out are the
-// file's from any offset asked for, stores land there and nowhere else, an
-// empty span maps nothing, and a released prefix reads the file again.
-// What only POSIX can show (a pipe, a file cut under a mapping) is in
-// files_posix_test.cc.
-//
-// The contract of replacing a file as a whole on every system: a new file
-// takes the name, an existing one is replaced only when asked, and a
-// failure leaves the name as it was and no temporary file behind. What only
-// POSIX shows (the mode, a dangling link, a reader meanwhile) is in
-// files_posix_test.cc.
+// letter-case lookup and the texts of errors; which file a name leads to
+// (one file under several names, the current directory, folders inside
+// folders); mappings (the bytes handed out are the file's from any offset
+// asked for, stores land there and nowhere else, an empty span maps
+// nothing, a released prefix reads the file again); and replacing a file as
+// a whole (a new file takes the name, an existing one is replaced only when
+// asked, a failure leaves the name as it was and no temporary file behind).
+// What only one system has (its special files and forms of names, its own
+// texts; on POSIX a pipe or a file cut under a mapping, the new file's mode)
+// is in files_posix_test.cc and files_win_test.cc.
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <string>
 #include <vector>
 
+#include "mapped_archive.h"
 #include "platform/files.h"
 #include "test_support.h"
 
 namespace huevox::platform {
 namespace {
 
+using huevox::testing::guardedSum;
+using huevox::testing::kGrain;
+using huevox::testing::kPage;
 using huevox::testing::readFile;
 using huevox::testing::ScopedTempDir;
 using huevox::testing::writeFile;
@@ -272,31 +265,7 @@ TEST(FileIdentity, FolderIsWithinItselfAndTheFoldersAboveItAsTheyResolve) {
   }
 }
 
-Bytes pattern(std::size_t size) {
-  Bytes bytes(size);
-  for (std::size_t i = 0; i < size; ++i) bytes[i] = static_cast<unsigned char>(i * 7 + i / 251);
-  return bytes;
-}
-
-// A multiple of every system's page and of Windows' allocation granularity,
-// so that the spans below start before, on and after the places where a
-// system's mappings must start.
-constexpr std::size_t kGrain = 64 * 1024;
-constexpr std::size_t kPage = 4096;
-
-class FileMappings : public ::testing::Test {
- protected:
-  void SetUp() override {
-    writeFile("archive", original_);
-    opened_ = openExisting("archive", true);
-    ASSERT_TRUE(opened_.status.ok());
-  }
-  void TearDown() override { closeHandle(opened_.handle); }
-
-  const Bytes original_ = pattern(5 * kGrain + 123);
-  ScopedTempDir dir_;
-  OpenResult opened_;
-};
+class FileMappings : public huevox::testing::MappedArchive {};
 
 TEST_F(FileMappings, StoresAtAnyOffsetLandOnTheirOwnBytes) {
   struct Span {
@@ -348,29 +317,17 @@ TEST_F(FileMappings, ReleasedPrefixReadsTheFileAgain) {
   unmap(mapping);
 }
 
-struct Touch {
-  const unsigned char* data;
-  std::size_t size;
-  unsigned sum = 0;
-};
-
 TEST_F(FileMappings, AGuardedReadOfAWholeReadOnlyMappingSeesTheFile) {
   const OpenResult reading = openExisting("archive", false);
   ASSERT_TRUE(reading.status.ok());
   Mapping mapping;
   ASSERT_TRUE(mapShared(reading.handle, 0, original_.size(), false, &mapping).ok());
   ASSERT_EQ(mapping.size, original_.size());
-  Touch touch{mapping.data, mapping.size};
-  EXPECT_TRUE(guardMappedAccess(
-                  [](void* context) {
-                    auto& t = *static_cast<Touch*>(context);
-                    for (std::size_t i = 0; i < t.size; ++i) t.sum += t.data[i];
-                  },
-                  &touch)
-                  .ok());
+  unsigned seen = 0;
+  EXPECT_TRUE(guardedSum(mapping.data, mapping.size, 1, seen).ok());
   unsigned sum = 0;
   for (const unsigned char byte : original_) sum += byte;
-  EXPECT_EQ(touch.sum, sum);
+  EXPECT_EQ(seen, sum);
   unmap(mapping);
   closeHandle(reading.handle);
 }

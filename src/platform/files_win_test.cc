@@ -1,10 +1,8 @@
-// The Windows file layer's own cases (files_test.cc has the contract
-// of every system): a device name, the kind of a refused write, and the
-// texts of the system's own codes.
-//
-// The Windows side's own cases of which file a name leads to
-// (files_test.cc has the contract of every system): drives, shares
-// and backslashes in the folder of a file, and names in any letter case.
+// The Windows file layer's own cases (files_test.cc has the contract of
+// every system): a device name, the kind of a refused write, the texts of
+// the system's own codes, and which file a name leads to through drives,
+// shares and backslashes in the folder of a file, and names in any letter
+// case.
 #include <windows.h>
 
 #include <gtest/gtest.h>

@@ -5,6 +5,7 @@
 // and coloured text with the progress line.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -119,13 +120,19 @@ struct KeyEvent {
 KeyEvent readTerminalKey();
 
 // The next byte of the redirected standard input, as a one-character key.
-// Nothing beyond it is taken from a pipe; a file may be read ahead, until
-// leaveStandardInput.
+// Nothing beyond it is taken, from a file or a pipe alike, so the input
+// stands just after the last byte given however the process ends.
 KeyEvent readStandardInput();
 
-// Sets a redirected standard input file back to just after the last byte
-// that readStandardInput gave, for the next reader of the same file. Safe
-// to call from a signal handler, and more than once.
+// The next byte of the redirected standard input where it can be had
+// without waiting, left in the input for readStandardInput: in a regular
+// (disk) file while one is left; in a pipe when it is there already;
+// nothing from any other input.
+std::optional<char> peekStandardInput();
+
+// Ends a read of the redirected standard input that is under way (Windows
+// reads a pipe on a thread of its own), so that no byte is taken after the
+// run has ended. Safe to call from a signal handler, and more than once.
 void leaveStandardInput();
 
 // Drops what was typed at the terminal and not read yet.

@@ -28,10 +28,11 @@
 // Key input over POSIX poll and read: the terminal's bytes decoded into PC
 // keys, and the bytes of a redirected standard input. That input is shared
 // with whoever reads it after the program (`( huevox2; cat ) < answers`),
-// so the program takes from it only the bytes it uses: a regular file is
-// read ahead in blocks, and its offset is set back to just after the last
-// byte taken when the run ends; a pipe or a device cannot be set back, so
-// it is read one byte at a time, and never beyond the byte asked for.
+// so the program takes from it only the bytes it uses, one byte a read, and
+// never beyond the byte asked for: its offset is right whatever ends the
+// process, SIGKILL included. A byte is looked at without being taken
+// (a line end after an answer) with pread(2) in a regular file and tee(2)
+// in a pipe.
 //
 // Signal handling over POSIX sigaction and a self-pipe that wakes the key
 // waits.
@@ -60,6 +61,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -75,14 +77,6 @@ namespace huevox::platform::posix {
 // reads stays in plain statics of its own (see below).
 struct TerminalState {
   std::string drawQueue;  // drawn, not yet sent
-  // A redirected standard input that is a file is read ahead in blocks
-  // (and set back at the end); any other is read a byte at a time.
-  enum class Input { NotLookedAt, File, Stream } input = Input::NotLookedAt;
-  // Bytes of a redirected file read ahead of their use.
-  unsigned char inputBuffer[4096];
-  std::size_t inputStart = 0;
-  std::size_t inputEnd = 0;
-  bool inputEnded = false;
   // Terminal bytes taken but not yet decoded into a key.
   std::string keyBytes;
   // Bytes that were in the terminal's queue when raw input began, typed
@@ -369,33 +363,18 @@ namespace {
 // bytes) may take to arrive; a lone Escape key is taken as Escape after it.
 constexpr int kEscapeWaitMs = 50;
 
-// The offset in a redirected standard input file just after the last byte
-// taken; -1 while the input is no such file. Read by the signal handlers
-// that end the process, so lock-free; only the key input writes it.
-std::atomic<std::int64_t> g_fileTakenTo{-1};
-static_assert(std::atomic<std::int64_t>::is_always_lock_free);
-
 struct RawInput {
   enum Kind { Byte, Break, TerminalChanged, EndOfInput, Nothing } kind;
   unsigned char byte = 0;
 };
 
-void countFileByteTaken() {
-  g_fileTakenTo.store(g_fileTakenTo.load(std::memory_order_relaxed) + 1, std::memory_order_relaxed);
-}
-
-// The next byte of `fd` (the terminal, or a standard input file read ahead
-// into the state's buffer), waiting without using the processor. Break when
-// an interrupt arrived, TerminalChanged when the terminal did. With
-// `timeoutMs` >= 0 the wait is bounded and gives Nothing when it runs out.
-RawInput readByte(int fd, bool buffered, int timeoutMs = -1) {
-  posix::TerminalState& state = posix::terminalState();
-  if (buffered && state.inputStart < state.inputEnd) {
-    if (posix::takeBreak()) return {RawInput::Break};
-    countFileByteTaken();
-    return {RawInput::Byte, state.inputBuffer[state.inputStart++]};
-  }
-  if (buffered && state.inputEnded) return {RawInput::EndOfInput};
+// The next byte of `fd` (the terminal, or a redirected standard input),
+// waiting without using the processor, one byte a read: nothing beyond it
+// is taken, so a redirected input's offset stands just after the last byte
+// used however the process ends. Break when an interrupt arrived,
+// TerminalChanged when the terminal did. With `timeoutMs` >= 0 the wait is
+// bounded and gives Nothing when it runs out.
+RawInput readByte(int fd, int timeoutMs = -1) {
   if (fd < 0) return {RawInput::EndOfInput};
   for (;;) {
     if (posix::takeBreak()) return {RawInput::Break};
@@ -415,54 +394,22 @@ RawInput readByte(int fd, bool buffered, int timeoutMs = -1) {
       continue;
     }
     if (waits[1].revents == 0) continue;
-    if (!buffered) {
-      unsigned char byte;
-      const ssize_t n = ::read(fd, &byte, 1);
-      if (n == 1) return {RawInput::Byte, byte};
-      if (n < 0 && (errno == EINTR || errno == EAGAIN)) continue;
-      return {RawInput::EndOfInput};
-    }
-    // The file's offset moves past the block at once; a handler that ends
-    // the process meanwhile sets it back to g_fileTakenTo all the same.
-    const ssize_t n = ::read(fd, state.inputBuffer, sizeof state.inputBuffer);
-    if (n > 0) {
-      state.inputStart = 1;
-      state.inputEnd = static_cast<std::size_t>(n);
-      countFileByteTaken();
-      return {RawInput::Byte, state.inputBuffer[0]};
-    }
+    unsigned char byte;
+    const ssize_t n = ::read(fd, &byte, 1);
+    if (n == 1) return {RawInput::Byte, byte};
     if (n < 0 && (errno == EINTR || errno == EAGAIN)) continue;
-    state.inputEnded = true;
     return {RawInput::EndOfInput};
   }
 }
 
 RawInput readTerminalByte(int timeoutMs = -1) {
-  RawInput input = readByte(posix::terminalDescriptor(), false, timeoutMs);
+  RawInput input = readByte(posix::terminalDescriptor(), timeoutMs);
   std::size_t& typedAhead = posix::terminalState().typedAhead;
   if (input.kind == RawInput::Byte && typedAhead > 0) {
     --typedAhead;
     if (input.byte == '\n') input.byte = '\r';
   }
   return input;
-}
-
-// Looks once at what the redirected standard input is: a regular file
-// whose offset can be read is read ahead, anything else byte by byte.
-bool standardInputIsFile() {
-  posix::TerminalState& state = posix::terminalState();
-  if (state.input == posix::TerminalState::Input::NotLookedAt) {
-    state.input = posix::TerminalState::Input::Stream;
-    struct stat status {};
-    if (::fstat(STDIN_FILENO, &status) == 0 && S_ISREG(status.st_mode)) {
-      const off_t at = ::lseek(STDIN_FILENO, 0, SEEK_CUR);
-      if (at >= 0) {
-        g_fileTakenTo.store(at);
-        state.input = posix::TerminalState::Input::File;
-      }
-    }
-  }
-  return state.input == posix::TerminalState::Input::File;
 }
 
 // Whether a character set's name is UTF-8 ("UTF-8", "utf8", in any case).
@@ -496,6 +443,29 @@ KeyBytes terminalEncoding() {
   return KeyBytes::Single;
 }
 
+// The byte waiting at the head of the pipe `fd`, left in it: tee(2)
+// copies it into a pipe of our own without taking it. False when none is
+// there yet (or the pipe is at its end), or where the system has no tee.
+bool peekPipe(int fd, unsigned char* byte) {
+#if defined(__linux__)
+  static int copy[2] = {-1, -1};
+  if (copy[0] < 0 && ::pipe2(copy, O_NONBLOCK | O_CLOEXEC) != 0) {
+    copy[0] = copy[1] = -1;
+    return false;
+  }
+  ssize_t n;
+  do {
+    n = ::tee(fd, copy[1], 1, SPLICE_F_NONBLOCK);
+  } while (n < 0 && errno == EINTR);
+  if (n != 1) return false;
+  return ::read(copy[0], byte, 1) == 1;
+#else
+  (void)fd;
+  (void)byte;
+  return false;
+#endif
+}
+
 }  // namespace
 
 KeyEvent readTerminalKey() {
@@ -523,16 +493,33 @@ KeyEvent readTerminalKey() {
 }
 
 KeyEvent readStandardInput() {
-  const RawInput input = readByte(STDIN_FILENO, standardInputIsFile());
+  const RawInput input = readByte(STDIN_FILENO);
   if (input.kind == RawInput::Break) return {KeyEvent::Break, {}};
   if (input.kind == RawInput::TerminalChanged) return {KeyEvent::TerminalChanged, {}};
   if (input.kind != RawInput::Byte) return {KeyEvent::EndOfInput, {}};
   return {KeyEvent::Key, std::string(1, static_cast<char>(input.byte))};
 }
 
+std::optional<char> peekStandardInput() {
+  struct stat status {};
+  if (::fstat(STDIN_FILENO, &status) != 0) return std::nullopt;
+  unsigned char byte = 0;
+  if (S_ISREG(status.st_mode)) {
+    const off_t at = ::lseek(STDIN_FILENO, 0, SEEK_CUR);
+    if (at < 0) return std::nullopt;
+    ssize_t n;
+    do {
+      n = ::pread(STDIN_FILENO, &byte, 1, at);
+    } while (n < 0 && errno == EINTR);
+    if (n != 1) return std::nullopt;
+    return static_cast<char>(byte);
+  }
+  if (S_ISFIFO(status.st_mode) && peekPipe(STDIN_FILENO, &byte)) return static_cast<char>(byte);
+  return std::nullopt;
+}
+
 void leaveStandardInput() {
-  const std::int64_t takenTo = g_fileTakenTo.load();
-  if (takenTo >= 0) ::lseek(STDIN_FILENO, static_cast<off_t>(takenTo), SEEK_SET);
+  // Nothing to give back: a byte is read only when it is used, one a read.
 }
 
 void discardTypedKeys() {
@@ -589,12 +576,10 @@ void onContinue(int) {
   errno = saved;
 }
 
-// The process is about to end by this signal: give the terminal and the
-// unused rest of a redirected input back first, then let the signal's
+// The process is about to end by this signal: give the terminal back first, then let the signal's
 // default action end it, so the parent sees why.
 void onFatalSignal(int signal) {
   restoreTerminal();
-  leaveStandardInput();
   ::signal(signal, SIG_DFL);
   ::raise(signal);
 }
@@ -623,7 +608,6 @@ void onStop(int) {
 
 void onTerminate() {
   restoreTerminal();
-  leaveStandardInput();
   std::abort();
 }
 

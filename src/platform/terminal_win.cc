@@ -16,17 +16,17 @@
 // turned into PC keys by console_codes.cc, and the bytes of a redirected
 // standard input from ReadFile. Both waits end early for a break. That
 // input is shared with whoever reads it after the program, so the program
-// takes from it only the bytes it uses: a disk file is read ahead in
-// blocks, and its file pointer is set back to just after the last byte
-// taken when the run ends (SetFilePointerEx); a pipe or a device is read
-// one byte at a time, on a thread of its own, and only when the program
-// asks for the byte.
+// takes from it only the bytes it uses, one byte a read, and only when the
+// program asks for the byte: a disk file at once, a pipe or a device on a
+// thread of its own. A byte is looked at without being taken (a line end
+// after an answer) by a read set back in a disk file and PeekNamedPipe in
+// a pipe.
 //
 // The breaks and ends of a Windows console program: Ctrl-C and Ctrl-Break
 // reach the console control handler (on a thread of its own) and arrive as
 // a break in the key input; closing the console window, logging off and
-// shutting down, and crashes, give the console (and a redirected input's
-// unused rest) back before the process ends.
+// shutting down, and crashes, give the console back before the process
+// ends.
 //
 // Pauses over Sleep.
 //
@@ -424,24 +424,14 @@ namespace {
 
 struct KeyInputState {
   std::deque<std::string> keys;  // decoded, not yet taken
-  // A redirected standard input that is a disk file is read ahead in
-  // blocks; any other is read a byte at a time.
+  // A redirected standard input that is a disk file is read here (a read
+  // never waits); any other on the reader thread below. Both a byte a read.
   enum class Input { NotLookedAt, File, Stream } input = Input::NotLookedAt;
-  // Bytes of a redirected file read ahead of their use.
-  unsigned char inputBuffer[4096];
-  DWORD inputStart = 0;
-  DWORD inputEnd = 0;
   bool inputEnded = false;
   bool resized = false;  // a window event came since the last key
 };
 KeyInputState g_keys;
 bool g_waitedForClosingKey = false;
-
-// The file pointer of a redirected standard input file just after the last
-// byte taken; -1 while the input is no such file. Read by the console
-// control handler's thread at the end, so lock-free.
-std::atomic<std::int64_t> g_fileTakenTo{-1};
-static_assert(std::atomic<std::int64_t>::is_always_lock_free);
 
 // A pipe cannot be waited on together with the break, so a thread of its
 // own reads the redirected standard input, one byte each time one is
@@ -479,7 +469,7 @@ bool startReader() {
 }
 
 // Looks once at what the redirected standard input is: a disk file whose
-// pointer can be read is read ahead, anything else byte by byte.
+// pointer can be moved is read here, anything else on the reader thread.
 bool standardInputIsFile() {
   if (g_keys.input == KeyInputState::Input::NotLookedAt) {
     g_keys.input = KeyInputState::Input::Stream;
@@ -487,7 +477,6 @@ bool standardInputIsFile() {
     LARGE_INTEGER at{};
     if (::GetFileType(input) == FILE_TYPE_DISK &&
         ::SetFilePointerEx(input, LARGE_INTEGER{}, &at, FILE_CURRENT)) {
-      g_fileTakenTo.store(at.QuadPart);
       g_keys.input = KeyInputState::Input::File;
     }
   }
@@ -498,23 +487,18 @@ KeyEvent takeByte(unsigned char byte) {
   return {KeyEvent::Key, std::string(1, static_cast<char>(byte))};
 }
 
-// The next byte of a redirected file: it never blocks, so it is read here.
+// The next byte of a redirected file: it never blocks, so it is read here,
+// one byte a read.
 KeyEvent readFileByte() {
   if (windows::takeBreak()) return {KeyEvent::Break, {}};
-  if (g_keys.inputStart == g_keys.inputEnd) {
-    if (g_keys.inputEnded) return {KeyEvent::EndOfInput, {}};
-    DWORD n = 0;
-    if (!::ReadFile(::GetStdHandle(STD_INPUT_HANDLE), g_keys.inputBuffer, sizeof g_keys.inputBuffer,
-                    &n, nullptr) ||
-        n == 0) {
-      g_keys.inputEnded = true;
-      return {KeyEvent::EndOfInput, {}};
-    }
-    g_keys.inputStart = 0;
-    g_keys.inputEnd = n;
+  if (g_keys.inputEnded) return {KeyEvent::EndOfInput, {}};
+  unsigned char byte = 0;
+  DWORD n = 0;
+  if (!::ReadFile(::GetStdHandle(STD_INPUT_HANDLE), &byte, 1, &n, nullptr) || n == 0) {
+    g_keys.inputEnded = true;
+    return {KeyEvent::EndOfInput, {}};
   }
-  g_fileTakenTo.store(g_fileTakenTo.load(std::memory_order_relaxed) + 1, std::memory_order_relaxed);
-  return takeByte(g_keys.inputBuffer[g_keys.inputStart++]);
+  return takeByte(byte);
 }
 
 // The next byte of a pipe or a device, read when it is wanted; a break
@@ -618,14 +602,30 @@ KeyEvent readStandardInput() {
   return standardInputIsFile() ? readFileByte() : readStreamByte();
 }
 
-void leaveStandardInput() {
+std::optional<char> peekStandardInput() {
   const HANDLE input = ::GetStdHandle(STD_INPUT_HANDLE);
-  const std::int64_t takenTo = g_fileTakenTo.load();
-  if (takenTo >= 0) {
-    LARGE_INTEGER at{};
-    at.QuadPart = takenTo;
-    ::SetFilePointerEx(input, at, nullptr, FILE_BEGIN);
+  unsigned char byte = 0;
+  DWORD n = 0;
+  if (standardInputIsFile()) {
+    if (g_keys.inputEnded || !::ReadFile(input, &byte, 1, &n, nullptr) || n != 1) {
+      return std::nullopt;
+    }
+    LARGE_INTEGER back{};
+    back.QuadPart = -1;
+    ::SetFilePointerEx(input, back, nullptr, FILE_CURRENT);
+    return static_cast<char>(byte);
   }
+  // The reader thread is idle here: a byte is peeked only after one was
+  // handed over, before the next is wanted.
+  if (g_keys.inputEnded || g_reader.asked || ::GetFileType(input) != FILE_TYPE_PIPE) {
+    return std::nullopt;
+  }
+  // (Wine cannot look into a Unix pipe: ERROR_NOT_SUPPORTED, nothing there.)
+  if (!::PeekNamedPipe(input, &byte, 1, &n, nullptr, nullptr) || n != 1) return std::nullopt;
+  return static_cast<char>(byte);
+}
+
+void leaveStandardInput() {
   // A byte wanted when a break ended the run is not to be taken after all.
   if (g_reader.thread != nullptr) ::CancelSynchronousIo(g_reader.thread);
 }

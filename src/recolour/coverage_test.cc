@@ -1,5 +1,6 @@
 // Tests of the coverage table's letters: which letter a coverage may take,
-// as a table of letters for a row added after today's, and today's rows.
+// for each letter on a row added after today's (the letters the number
+// reader reads worked out from the reader itself), and today's rows.
 #include "recolour/coverage.h"
 
 #include <gtest/gtest.h>
@@ -8,8 +9,14 @@
 #include <cstddef>
 #include <ostream>
 #include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
 
 #include "case_names.h"
+#include "run_end_of.h"
+#include "services/numbers.h"
+#include "services/run_end.h"
 
 namespace huevox {
 namespace {
@@ -41,40 +48,84 @@ std::array<CoverageRule, kCoverages.size() + 1> withRow(char letter,
   return rows;
 }
 
+// What the number reader makes of `text`: the end of the run it raises (0
+// for none) and the value.
+std::pair<ErrorCode, double> readNumber(const std::string& text) {
+  double value = 0.0;
+  const ErrorCode code = testing::fatalCodeOf([&] { value = textToNumber(text); });
+  return {code, value};
+}
+
+// Whether the number reader reads `letter` as part of a number: a prefix
+// ("&H17", "&O17"), a hexadecimal digit ("&H1F") or an exponent ("1E5",
+// "1D5"). Where the letter means nothing to it, the reading stops at the
+// letter, as if the text ended there.
+bool inNumberSyntax(char letter) {
+  struct Place {
+    const char* before;
+    const char* after;
+  };
+  const Place places[] = {{"&", "17"}, {"&H1", ""}, {"1", "5"}};
+  for (const Place& place : places) {
+    const std::string before = place.before;
+    if (readNumber(before + letter + place.after) != readNumber(before)) return true;
+  }
+  return false;
+}
+
+// What keeps `letter` from a row added after today's ones, by the table's
+// letters, the number reader and the letters of the command line's other
+// forms.
+LetterFault expectedFault(char letter) {
+  if (letter < 'A' || letter > 'Z') return LetterFault::NotCapital;
+  if (coverageOfLetter(letter) != nullptr) return LetterFault::Repeated;
+  if (kFormLetters.find(letter) != std::string_view::npos) return LetterFault::OfAnotherForm;
+  if (inNumberSyntax(letter)) return LetterFault::InNumbers;
+  return LetterFault::None;
+}
+
+TEST(CoverageLetters, TheNumberLettersAreThoseTheNumberReaderReads) {
+  std::string read;
+  for (char letter = 'A'; letter <= 'Z'; ++letter) {
+    if (inNumberSyntax(letter)) read += letter;
+  }
+  EXPECT_EQ(read, kNumberLetters);
+}
+
+TEST(CoverageLetters, SomeLetterIsLeftForANewCoverage) {
+  int free = 0;
+  for (char letter = 'A'; letter <= 'Z'; ++letter) {
+    if (expectedFault(letter) == LetterFault::None) ++free;
+  }
+  EXPECT_GT(free, 0);
+}
+
 struct LetterCase {
   char letter;
-  LetterFault fault;
 };
 
 void PrintTo(const LetterCase& c, std::ostream* os) {
-  *os << testing::quotedInput(std::string(1, c.letter)) << " " << faultName(c.fault);
+  *os << testing::quotedInput(std::string(1, c.letter));
+}
+
+// Every capital, and what the command line never reads as a letter.
+std::vector<LetterCase> candidateLetters() {
+  std::vector<LetterCase> letters;
+  for (char letter = 'A'; letter <= 'Z'; ++letter) letters.push_back({letter});
+  for (char other : {'g', 'a', '1', '?', '&', ' ', '\0'}) letters.push_back({other});
+  return letters;
 }
 
 class NewCoverageLetter : public ::testing::TestWithParam<LetterCase> {};
 
+// Free where neither the table, the number reader nor another form has it.
 TEST_P(NewCoverageLetter, IsAllowedOrRefusedForItsMeaning) {
   const auto rows = withRow(GetParam().letter);
-  EXPECT_STREQ(faultName(coverageLetterFault(rows, rows.size() - 1)), faultName(GetParam().fault));
+  EXPECT_STREQ(faultName(coverageLetterFault(rows, rows.size() - 1)),
+               faultName(expectedFault(GetParam().letter)));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Letters, NewCoverageLetter,
-    ::testing::Values(
-        // Free letters.
-        LetterCase{'G', LetterFault::None}, LetterCase{'I', LetterFault::None},
-        LetterCase{'L', LetterFault::None}, LetterCase{'X', LetterFault::None},
-        LetterCase{'Z', LetterFault::None},
-        // "&H" digits, the prefixes and the exponents: C A 10 &HFFFF, &O17, 1E5, 1D5.
-        LetterCase{'B', LetterFault::InNumbers}, LetterCase{'D', LetterFault::InNumbers},
-        LetterCase{'E', LetterFault::InNumbers}, LetterCase{'F', LetterFault::InNumbers},
-        LetterCase{'H', LetterFault::InNumbers}, LetterCase{'O', LetterFault::InNumbers},
-        // The reset and the camouflage form.
-        LetterCase{'R', LetterFault::OfAnotherForm}, LetterCase{'C', LetterFault::OfAnotherForm},
-        // Today's letters, and what the command line never reads as a letter.
-        LetterCase{'A', LetterFault::Repeated}, LetterCase{'P', LetterFault::Repeated},
-        LetterCase{'S', LetterFault::Repeated}, LetterCase{'g', LetterFault::NotCapital},
-        LetterCase{'1', LetterFault::NotCapital}, LetterCase{'?', LetterFault::NotCapital},
-        LetterCase{'&', LetterFault::NotCapital}, LetterCase{' ', LetterFault::NotCapital}));
+INSTANTIATE_TEST_SUITE_P(Letters, NewCoverageLetter, ::testing::ValuesIn(candidateLetters()));
 
 TEST(CoverageLetters, TodaysRowsAreAllowed) {
   for (std::size_t row = 0; row < kCoverages.size(); ++row) {

@@ -47,6 +47,7 @@ class SystemConsoleDevice final : public ConsoleDevice {
 
   void writeOutput(std::string_view bytes) override { platform::writeStandardOutput(bytes); }
   EntryKey readInputByte() override { return fromPlatform(platform::readStandardInput()); }
+  std::optional<char> peekInputByte() override { return platform::peekStandardInput(); }
   EntryKey readKey() override { return fromPlatform(platform::readTerminalKey()); }
 
   ScreenSize screenSize() override {

@@ -5,6 +5,7 @@
 // other device in its place.
 #pragma once
 
+#include <optional>
 #include <string_view>
 
 #include "services/console_state.h"
@@ -38,6 +39,10 @@ class ConsoleDevice {
   virtual void writeOutput(std::string_view bytes) = 0;
   // The next byte of the redirected standard input, as a one-character key.
   virtual EntryKey readInputByte() = 0;
+  // The next byte of the redirected standard input where it can be had
+  // without waiting (a file's; a pipe's that is there already), left for
+  // readInputByte; nothing otherwise.
+  virtual std::optional<char> peekInputByte() = 0;
   // The next key of the terminal: one character, or the byte 0 and a PC
   // scan code (empty for a key that is dropped).
   virtual EntryKey readKey() = 0;
@@ -65,8 +70,9 @@ class ConsoleDevice {
   virtual bool waitForKeyPress() = 0;
   // Gives the terminal back as it was found.
   virtual void restore() = 0;
-  // Leaves a redirected standard input just after the last byte read from
-  // it, for whoever reads it next.
+  // Ends a read of the redirected standard input that is under way, so
+  // that no byte after the last one used is taken from whoever reads it
+  // next.
   virtual void leaveInput() = 0;
 
   // A picture screen (huevox2-map pick): the terminal's alternate screen,

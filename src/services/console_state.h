@@ -40,6 +40,7 @@ struct ConsoleState {
   std::uint8_t outputColumn = 1;
   std::string outputLine;  // what the output's current line holds (at most 255 bytes)
   LineEndSkip skip = LineEndSkip::Nothing;
+  bool breakPending = false;  // a break met while a line end was taken, for the next read
   // While a run of prints is held (see printInlineRepeated), the bytes for a
   // redirected output gather here and go out in one write at its end.
   bool holdOutput = false;

@@ -1,10 +1,15 @@
 // Key input over the console device's keyboard and standard input.
 //
 // The line-end rule of a redirected input: a line ends with CR, LF or the
-// pair CR LF. A key poll takes one byte and leaves the rest of its line: the
-// next read skips one line end after it (a poll that took the CR skips the
-// LF after it). A line entry ends at the line end, which it takes whole.
+// pair CR LF. A key poll takes one byte, and the line end after it belongs
+// to it: one line end (after a CR, an LF) is taken with the key where it
+// can be read without waiting (always from a file; from a pipe when it is
+// there already), else skipped by the next read. A line entry ends at the
+// line end, which it takes whole the same way. So a run leaves its input
+// at the start of the line after its last answer, for the next reader.
 #include "services/key_input.h"
+
+#include <optional>
 
 #include "services/console_internal.h"
 #include "services/screen.h"
@@ -24,6 +29,10 @@ EntryKey readRedirectedByte() {
 // skipped. Skipping is decided only on bytes that are read anyway.
 EntryKey nextRedirectedByte() {
   ConsoleState& c = console();
+  if (c.breakPending) {
+    c.breakPending = false;
+    return {EntryKey::Break, {}};
+  }
   for (;;) {
     EntryKey key = readRedirectedByte();
     if (key.kind != EntryKey::Key) return key;
@@ -37,6 +46,21 @@ EntryKey nextRedirectedByte() {
     }
     c.skip = LineEndSkip::Nothing;
     return key;
+  }
+}
+
+// Takes the line end that is due to be skipped where it is there to be
+// read without waiting; any other byte is left where it stands.
+void takeWaitingLineEnd() {
+  ConsoleState& c = console();
+  while (c.skip != LineEndSkip::Nothing) {
+    const std::optional<char> next = console_internal::device().peekInputByte();
+    if (!next || (*next != '\n' && (*next != '\r' || c.skip != LineEndSkip::LineEnd))) return;
+    if (console_internal::device().readInputByte().kind == EntryKey::Break) {
+      c.breakPending = true;  // it came first: the line end is read after it
+      return;
+    }
+    c.skip = *next == '\r' ? LineEndSkip::LineFeed : LineEndSkip::Nothing;
   }
 }
 
@@ -61,6 +85,7 @@ EntryKey readPolledKey() {
   } else if (key.text != "\n") {
     c.skip = LineEndSkip::LineEnd;
   }
+  takeWaitingLineEnd();
   return key;
 }
 
@@ -72,6 +97,7 @@ EntryKey readEntryKey() {
   if (key.kind != EntryKey::Key) return key;
   if (key.text == "\r") {
     c.skip = LineEndSkip::LineFeed;
+    takeWaitingLineEnd();
   } else if (key.text == "\n") {
     return {EntryKey::Key, std::string(1, '\r')};  // a line may end with a line feed alone
   }

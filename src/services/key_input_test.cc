@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -59,6 +60,53 @@ INSTANTIATE_TEST_SUITE_P(
         LineEndCase{"entry_ends_at_lf", "12\nY", "eeep", {"1", "2", "\r", "Y"}},
         LineEndCase{"entry_takes_one_line_end", "12\n\nY", "eeepp", {"1", "2", "\r", "\n", "Y"}},
         LineEndCase{"entry_after_a_poll", "y\r\n5\r\n", "pee", {"y", "5", "\r"}}));
+
+// What a run leaves of its input for the next reader after its last read:
+// the line end after a one-key answer goes with it where it is there.
+struct LeftCase {
+  const char* name;
+  std::string input;
+  std::size_t there;  // bytes there without waiting
+  std::string reads;
+  std::string left;
+};
+
+void PrintTo(const LeftCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
+class RedirectedInputLeft : public ::testing::TestWithParam<LeftCase> {};
+
+TEST_P(RedirectedInputLeft, StartsAtTheNextLine) {
+  const LeftCase& c = GetParam();
+  ConsoleSetup setup;
+  setup.input = c.input;
+  setup.inputThere = c.there;
+  CapturedConsole console(setup);
+  for (char read : c.reads) {
+    const EntryKey key = read == 'p' ? readPolledKey() : readEntryKey();
+    ASSERT_EQ(key.kind, EntryKey::Key);
+  }
+  EXPECT_EQ(testing::fakeConsole().unreadInput(), c.left);
+}
+
+constexpr std::size_t kAll = std::string::npos;
+
+INSTANTIATE_TEST_SUITE_P(
+    KeyInput, RedirectedInputLeft,
+    ::testing::Values(LeftCase{"poll_takes_its_lf", "y\nREST", kAll, "p", "REST"},
+                      LeftCase{"poll_takes_its_cr_lf", "y\r\nREST", kAll, "p", "REST"},
+                      LeftCase{"poll_takes_its_cr", "y\rREST", kAll, "p", "REST"},
+                      LeftCase{"poll_takes_one_line_end", "y\r\rREST", kAll, "p", "\rREST"},
+                      LeftCase{"poll_takes_one_line_end_lf_lf", "y\n\nREST", kAll, "p", "\nREST"},
+                      LeftCase{"poll_leaves_the_next_answer", "yREST", kAll, "p", "REST"},
+                      LeftCase{"polled_cr_takes_its_lf", "\r\nREST", kAll, "p", "REST"},
+                      LeftCase{"polled_lf_takes_nothing", "\n\nREST", kAll, "p", "\nREST"},
+                      LeftCase{"entry_cr_takes_its_lf", "12\r\nREST", kAll, "eee", "REST"},
+                      LeftCase{"entry_lf_alone", "12\nREST", kAll, "eee", "REST"},
+                      LeftCase{"line_end_not_there_yet", "y\nREST", 1, "p", "\nREST"},
+                      LeftCase{"lf_of_cr_lf_not_there_yet", "y\r\nREST", 2, "p", "\nREST"},
+                      LeftCase{"skipped_when_it_comes", "y\nn\nREST", 1, "pp", "\nREST"}));
 
 TEST(KeyPoll, EndOfARedirectedInputEndsTheRunWithoutPatching) {
   CapturedConsole console;

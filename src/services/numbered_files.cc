@@ -8,9 +8,13 @@
 #include <cstring>
 #include <limits>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "platform/files.h"
+#include "platform/terminal.h"
+#include "services/console.h"
+#include "services/whole_files.h"
 
 namespace huevox {
 namespace {
@@ -108,6 +112,36 @@ ErrorCode openErrorCode(FileStatus status, const std::string& name) {
   return errorCodeFor(status);
 }
 
+LockHolder g_lockRefusedBy = LockHolder::Nobody;
+
+// Takes the writer's lock on `file`, waiting for the holders of another
+// lock to let go as long as a reader waits for a writer: sleeping between
+// tries, the holder's lock never queued behind.
+FileStatus lockForWriting(platform::FileHandle file) {
+  constexpr int kStepMilliseconds = 20;
+  FileStatus locked = platform::lockExclusive(file);
+  for (int waited = 0; locked.kind == FileError::Locked && waited < kArchiveLockWaitMilliseconds;
+       waited += kStepMilliseconds) {
+    platform::pauseMilliseconds(kStepMilliseconds);
+    locked = platform::lockExclusive(file);
+  }
+  return locked;
+}
+
+// Who holds the lock that `file`'s writer's lock was refused for: readers
+// alone, whose shared lock admits one more, or a writer.
+LockHolder holderOf(platform::FileHandle file) {
+  return platform::lockShared(file).ok() ? LockHolder::Reader : LockHolder::Writer;
+}
+
+// The line before the report of a refused lock, which says who holds it.
+void sayHolder(std::string_view name, LockHolder holder) {
+  writeOutputLineEnd();
+  writeOutput(std::string(holder == LockHolder::Reader ? "Another program is reading "
+                                                       : "Another program is writing ") +
+              std::string(name));
+}
+
 void open(int number, std::string_view name, FileAccess access, const Where& where) {
   if (name.empty()) fatalError(errors::kBadFileNameOrNumber, where);
   if (name.find('\0') != std::string_view::npos) fatalError(errors::kBadFileName, where);
@@ -119,8 +153,11 @@ void open(int number, std::string_view name, FileAccess access, const Where& whe
   const platform::OpenResult opened = platform::openExisting(resolved, forWriting);
   if (!opened.status.ok()) fatalError(openErrorCode(opened.status, resolved), where);
   if (forWriting) {
-    if (const FileStatus locked = platform::lockExclusive(opened.handle); !locked.ok()) {
+    g_lockRefusedBy = LockHolder::Nobody;
+    if (const FileStatus locked = lockForWriting(opened.handle); !locked.ok()) {
+      if (locked.kind == FileError::Locked) g_lockRefusedBy = holderOf(opened.handle);
       platform::closeHandle(opened.handle);
+      if (g_lockRefusedBy != LockHolder::Nobody) sayHolder(name, g_lockRefusedBy);
       fail(locked, where);
     }
   }
@@ -342,6 +379,10 @@ void runGuarded(void (*body)(void*), void* context, const Where& where) {
   if (const FileStatus guarded = platform::guardMappedAccess(body, context); !guarded.ok()) {
     fail(guarded, where);
   }
+}
+
+LockHolder lockRefusedBy() {
+  return g_lockRefusedBy;
 }
 
 bool canOpenForReading(std::string_view name) {

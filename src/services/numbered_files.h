@@ -21,9 +21,18 @@ namespace huevox {
 using Where = std::source_location;
 
 void openForReading(int number, std::string_view name, const Where& where = Where::current());
-// Also takes an exclusive advisory lock: a second writer is refused with
-// "Permission denied", as a sharing violation.
+// Also takes an exclusive advisory lock, waiting for the holders of another
+// lock to let go as a reader waits for a writer (kArchiveLockWaitMilliseconds);
+// a lock still held then is refused with "Permission denied", as a sharing
+// violation, after a line that says whether another program is reading the
+// file or writing it.
 void openForWriting(int number, std::string_view name, const Where& where = Where::current());
+
+// Who held the lock that the last openForWriting was refused for: nobody
+// (it got its lock, or failed otherwise), readers (their shared locks), or
+// a writer.
+enum class LockHolder { Nobody, Reader, Writer };
+LockHolder lockRefusedBy();
 void readAt(int number, std::int32_t position, void* target, int count,
             const Where& where = Where::current());
 void readNext(int number, void* target, int count, const Where& where = Where::current());

@@ -73,6 +73,11 @@ bool textEquals(std::string_view a, std::string_view b) {
   return a == b;
 }
 
+bool endsInIgnoringCase(std::string_view name, std::string_view ending) {
+  return name.size() >= ending.size() &&
+         platform::equalsIgnoringCase(name.substr(name.size() - ending.size()), ending);
+}
+
 std::string quotedWord(std::string_view word) {
   if (word.size() <= kLongestQuotedWord) return "'" + std::string(word) + "'";
   std::size_t cut = kLongestQuotedWord;

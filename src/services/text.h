@@ -29,6 +29,9 @@ std::int16_t findText(std::string_view text, std::string_view pattern);
 std::int16_t textLength(std::string_view text);
 bool textEquals(std::string_view a, std::string_view b);
 
+// Whether `name` ends in `ending` (".wad", ".png") in any letter case.
+bool endsInIgnoringCase(std::string_view name, std::string_view ending);
+
 // `word` in single quotes, as a refusal names what it refuses. A word of
 // more than kLongestQuotedWord bytes is cut there (not inside a UTF-8
 // character), with its length said: 'ffffffff...' (100000 bytes), so that

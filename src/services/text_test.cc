@@ -100,6 +100,20 @@ TEST(TextEquals, NeedsSameLengthAndBytes) {
   EXPECT_FALSE(textEquals(std::string_view("A\0", 2), "A"));
 }
 
+TEST(EndsInIgnoringCase, TheLastBytesInAnyLetterCase) {
+  struct Case {
+    const char* name;
+    const char* ending;
+    bool ends;
+  };
+  const Case cases[] = {
+      {"doom2.wad", ".wad", true},  {"DOOM2.WAD", ".wad", true},  {"a/b.Png", ".png", true},
+      {".wad", ".wad", true},       {"wad", ".wad", false},       {"doom2.wad.bak", ".wad", false},
+      {"doom2_wad", ".wad", false}, {"sheet.png", ".wad", false}, {"", ".png", false},
+  };
+  for (const Case& c : cases) EXPECT_EQ(endsInIgnoringCase(c.name, c.ending), c.ends) << c.name;
+}
+
 TEST(QuotedWord, ALongWordIsCutWithItsLengthSaid) {
   EXPECT_EQ(quotedWord("red"), "'red'");
   EXPECT_EQ(quotedWord(""), "''");

@@ -113,14 +113,6 @@ bool currentDirectoryName(std::string& path, std::string& error) {
   return found.ok();
 }
 
-std::string nameInFolder(const std::string& folder, const std::string& name) {
-  const std::string_view separators = platform::folderSeparators();
-  if (folder.empty() || separators.find(folder.back()) != std::string_view::npos) {
-    return folder + name;
-  }
-  return folder + separators.front() + name;
-}
-
 bool finishStandardOutput(std::string& error) {
   const FileStatus flushed = platform::flushStandardOutput();
   if (!flushed.ok()) error = platform::fileErrorText(flushed);

@@ -41,9 +41,6 @@ WholeWrite writeFileAtomically(const std::string& name, const std::vector<unsign
 // of the failure in `error`, when it cannot be found (it was removed).
 bool currentDirectoryName(std::string& path, std::string& error);
 
-// `name` in `folder`, joined by the system's own separator ("/", "\\").
-std::string nameInFolder(const std::string& folder, const std::string& name);
-
 // Hands what is still held for the standard output to the system; false,
 // with the system's description of the failure in `error`, when that write
 // fails.

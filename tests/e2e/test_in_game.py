@@ -147,6 +147,20 @@ class InGame(compare.Case):
         self.assertEqual(len(frames), TICS * FRAME)
         return frames, result
 
+    def keeping_engine(self, scratch):
+        """Puts the engine, first on PATH, behind a script that keeps the
+        archive it is given with -file as given.wad; returns the environment
+        that finds it."""
+        engine = shutil.which("dsda-doom") or "/usr/games/dsda-doom"
+        os.mkdir(scratch.file("bin"))
+        script = ("#!/bin/sh\nkeep=''\nfor a in \"$@\"; do\n"
+                  f"  [ \"$keep\" = -file ] && cp -- \"$a\" '{scratch.file('given.wad')}'\n"
+                  "  keep=$a\ndone\n"
+                  f"exec '{engine}' \"$@\"\n")
+        scratch.write("bin/dsda-doom", script.encode())
+        os.chmod(scratch.file("bin/dsda-doom"), 0o755)
+        return {"PATH": scratch.file("bin") + ":" + os.environ.get("PATH", "")}
+
     def recolour(self, scratch, *words):
         result = run(scratch, words, program=HUEVOX2)
         self.assertEqual(result.returncode, 0, result.stdout + result.stderr)
@@ -279,17 +293,8 @@ class InGame(compare.Case):
         source = freedoom("freedoom2.wad")
         scratch = self.scratch()
         shutil.copyfile(source, scratch.file("doom2.wad"))
-        # The engine, first on PATH behind a script that keeps the archive
-        # given with -file: the one that pwad --as writes.
-        engine = shutil.which("dsda-doom") or "/usr/games/dsda-doom"
-        os.mkdir(scratch.file("bin"))
-        script = ("#!/bin/sh\nkeep=''\nfor a in \"$@\"; do\n"
-                  f"  [ \"$keep\" = -file ] && cp -- \"$a\" '{scratch.file('given.wad')}'\n"
-                  "  keep=$a\ndone\n"
-                  f"exec '{engine}' \"$@\"\n")
-        scratch.write("bin/dsda-doom", script.encode())
-        os.chmod(scratch.file("bin/dsda-doom"), 0o755)
-        env = {"PATH": scratch.file("bin") + ":" + os.environ.get("PATH", "")}
+        # The engine that keeps what it is given: the archive pwad --as writes.
+        env = self.keeping_engine(scratch)
         over, result = self.play(scratch, "--as", "C S 176 200", env=env)
         # No map here: make's comes first.
         self.assertIn(b" frames of doom2.wad, as 'huevox2-map make' and then 'huevox2 C S 176 200' "
@@ -319,16 +324,7 @@ class InGame(compare.Case):
         solid.write("doom2.wad", with_solid_sprites(original_bytes, 4))
         marine_free, _ = self.play(solid)
 
-        # The engine behind a script that keeps the archive given with -file.
-        engine = shutil.which("dsda-doom") or "/usr/games/dsda-doom"
-        os.mkdir(scratch.file("bin"))
-        script = ("#!/bin/sh\nkeep=''\nfor a in \"$@\"; do\n"
-                  f"  [ \"$keep\" = -file ] && cp -- \"$a\" '{scratch.file('given.wad')}'\n"
-                  "  keep=$a\ndone\n"
-                  f"exec '{engine}' \"$@\"\n")
-        scratch.write("bin/dsda-doom", script.encode())
-        os.chmod(scratch.file("bin/dsda-doom"), 0o755)
-        env = {"PATH": scratch.file("bin") + ":" + os.environ.get("PATH", "")}
+        env = self.keeping_engine(scratch)
         painted, result = self.play(scratch, "--paint", "red", env=env)
         self.assertIn(b"as 'huevox2-map paint red' would leave them", result.stdout)
         self.assertSameBytes(painted[:FRAME], original[:FRAME], "the first frame changed")
@@ -371,26 +367,9 @@ class InGame(compare.Case):
 
     @support.skip_if_emulated('the game engine here is a Linux program, which a Windows program cannot start')
     def test_an_interrupt_ends_the_engine_and_leaves_nothing_behind(self):
-        # A stand-in engine, first on PATH, that waits to be interrupted.
+        # A stand-in engine that waits to be interrupted.
         scratch = self.scratch()
-        os.mkdir(scratch.file("bin"))
-        os.mkdir(scratch.file("tmp"))
-        scratch.write("bin/dsda-doom", b"#!/bin/sh\ntouch started\nexec sleep 30\n")
-        os.chmod(scratch.file("bin/dsda-doom"), 0o755)
-        level, _ = wad([("MAP01", b"")])
-        scratch.write("doom2.wad", level)
-        env = dict(os.environ, PATH=scratch.file("bin") + ":/usr/bin:/bin",
-                   TMPDIR=scratch.file("tmp"))
-        process = subprocess.Popen([HUEVOX2_MAP, "show", "--in-game"], cwd=scratch.path, env=env,
-                                   stdout=subprocess.PIPE, stderr=subprocess.PIPE,
-                                   start_new_session=True)
-        def started():
-            return any(os.path.exists(os.path.join(scratch.file("tmp"), folder, "started"))
-                       for folder in os.listdir(scratch.file("tmp")))
-        deadline = time.monotonic() + 10
-        while not started() and time.monotonic() < deadline:
-            time.sleep(0.02)
-        self.assertTrue(started(), "the engine was not started in a scratch folder")
+        process = self.start_waiting_engine(scratch)
         os.killpg(process.pid, signal.SIGINT)  # as a Ctrl-C at the terminal
         out, err = process.communicate(timeout=10)
         self.assertEqual(process.returncode, 2)

@@ -156,7 +156,7 @@ class ReadersDuringAPass(compare.Case):
         # huevox2 recolours and restores the archive over and over while
         # check reads it: each reading is of the archive before a pass or
         # after one, never of one half-written. A pass that meets a reader's
-        # lock is refused as for any holder, and writes nothing.
+        # lock waits for it; one refused after all writes nothing.
         readings = {}
         for label, data in (("before", self.before), ("after", self.after)):
             self.reference.write("doom2.wad", data)
@@ -179,6 +179,76 @@ class ReadersDuringAPass(compare.Case):
                 continue
             self.assertIn(checked.stdout, readings, "check read a half-written archive")
         self.assertIn(self.scratch.read("doom2.wad"), (self.before, self.after))
+
+
+# A holder of the archive's lock beside a writer (`huevox2 R`, paint red on
+# a recoloured archive): (label, flock's switch, seconds it holds, the
+# writer, whether the writer gets its turn, the words of a refusal).
+HOLDS = [
+    ("reader for 1 s, pass", "-s", 1, "huevox2", True, None),
+    ("reader for 1 s, paint", "-s", 1, "paint", True, None),
+    ("reader for 10 s, pass", "-s", 10, "huevox2", False, b"Another program is reading doom2.wad"),
+    ("reader for 10 s, paint", "-s", 10, "paint", False,
+     b"another program is reading doom2.wad (it holds a reader's lock)"),
+    ("writer for 10 s, pass", "-x", 10, "huevox2", False, b"Another program is writing doom2.wad"),
+    ("writer for 10 s, paint", "-x", 10, "paint", False, b"is open for writing elsewhere"),
+]
+
+
+@support.skip_if_emulated("flock(1)'s lock, which Wine's LockFileEx does not meet")
+@unittest.skipUnless(shutil.which("flock"), "flock(1) is not installed (util-linux)")
+class WritersWaitForReaders(compare.Case):
+    """`flock -s doom2.wad sleep 1 & huevox2 R`: a writer (the pass, paint)
+    waits for the holder of the archive's lock as long as a reader waits
+    for a writer (3 s), then is refused with words that say who holds it."""
+
+    def test_a_writer_waits_for_the_holder_then_says_who_holds_it(self):
+        for label, switch, seconds, writer, written, words in HOLDS:
+            with self.subTest(label), Scratch() as scratch:
+                shutil.copyfile(freedoom("freedoom2.wad"), scratch.file("doom2.wad"))
+                self.assertEqual(mapper(scratch, "make").returncode, 0)
+                self.assertEqual(run(scratch, CHOICE).returncode, 0)
+                before = scratch.read("doom2.wad")
+                holder = subprocess.Popen(["flock", switch, "doom2.wad", "sleep", str(seconds)],
+                                          cwd=scratch.path)
+                self.addCleanup(holder.kill)
+                self.wait_until_held(scratch.file("doom2.wad"))
+                started = time.monotonic()
+                if writer == "huevox2":
+                    result = run(scratch, ["R"])
+                    out = result.stdout
+                else:
+                    result = mapper(scratch, "paint", "red")
+                    out = result.stderr
+                took = time.monotonic() - started
+                holder.kill()
+                holder.wait()
+                if written:
+                    self.assertEqual(result.returncode, 0, out)
+                    self.assertLess(took, 3, "it waited past the holder's end")
+                    if writer == "huevox2":
+                        self.assertIn(b"Done!", out)
+                    self.assertNotEqual(scratch.read("doom2.wad"), before, "nothing written")
+                    continue
+                self.assertEqual(result.returncode, 2 if writer == "huevox2" else 1, out)
+                self.assertIn(words, out)
+                if writer == "huevox2":
+                    self.assertIn(b"Permission denied in module HUEVOX2X", out)
+                self.assertGreaterEqual(took, 3 - 0.1, "it did not wait for the holder")
+                self.assertLess(took, 3 + 2 * support.WAIT_SCALE, "it waited past its bound")
+                self.assertSameBytes(scratch.read("doom2.wad"), before)
+
+    def wait_until_held(self, archive):
+        deadline = time.monotonic() + 10 * support.WAIT_SCALE
+        with open(archive, "rb") as probe:
+            while True:
+                try:
+                    fcntl.flock(probe, fcntl.LOCK_EX | fcntl.LOCK_NB)
+                except BlockingIOError:
+                    return
+                fcntl.flock(probe, fcntl.LOCK_UN)
+                self.assertLess(time.monotonic(), deadline, "flock never took the lock")
+                time.sleep(0.005)
 
 
 if __name__ == "__main__":

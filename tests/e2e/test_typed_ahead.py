@@ -166,14 +166,30 @@ class TypedBeforeTheStart(support.TerminalRunCase):
 # uses, bytes it leaves, exit status, the archive's state). The archive
 # "does not fit" holds a map whose one record lies outside the sprites.
 ENDS = [
-    ("Done! after the reset", [], b"y", b"\nREST\n", 0, "ok"),
-    ("Done! after the questions, CR LF", [], b"n\r\nn\r\n12\r\ns", b"\r\nREST\r\n", 0, "ok"),
+    ("Done! after the reset", [], b"y\n", b"REST\n", 0, "ok"),
+    ("Done! after the questions, CR LF", [], b"n\r\nn\r\n12\r\ns\r\n", b"REST\r\n", 0, "ok"),
+    ("Done! after the questions, CR", [], b"n\rn\r12\rs\r", b"REST\r", 0, "ok"),
+    ("Done! after answers without line ends", [], b"nn12\rs", b"REST\n", 0, "ok"),
     ("Done! from the command line", ["12", "a"], b"", b"y\nREST\n", 0, "ok"),
     ("refusal: no archive", [], b"", b"y\nREST\n", 1, "none"),
-    ("refusal: the map does not fit", [], b"y", b"\nREST\n", 1, "does not fit"),
+    ("refusal: the map does not fit", [], b"y\n", b"REST\n", 1, "does not fit"),
     ("fatal report: overflow", [], b"n\nn\n40000\n", b"a\nREST\n", 2, "ok"),
     ("*Break* by Ctrl-C in an entry", [], b"n\nn\n12\x03", b"\nREST\n", 130, "ok"),
 ]
+
+
+# The ends whose last line end follows a one-key answer: the run takes it
+# only where it can look at the byte without taking it, which Wine cannot
+# do in a Unix pipe (PeekNamedPipe answers ERROR_NOT_SUPPORTED there), so a
+# Windows program under it leaves that line end in a pipe.
+LOOKED_AT = {"Done! after the reset", "Done! after the questions, CR LF",
+             "Done! after the questions, CR", "refusal: the map does not fit"}
+
+
+def sources(looked_at=True):
+    """The inputs to try: a file, and a pipe where the run can look into
+    one."""
+    return (True,) if looked_at and support.EMULATED else (True, False)
 
 
 class RedirectedInputLeftForTheNextReader(compare.Case):
@@ -205,7 +221,7 @@ class RedirectedInputLeftForTheNextReader(compare.Case):
 
     def test_every_byte_after_the_last_one_used_is_left(self):
         for label, args, used, left, status, archive in ENDS:
-            for from_file in (True, False):
+            for from_file in sources(label in LOOKED_AT):
                 with self.subTest(label, source="file" if from_file else "pipe"), \
                         Scratch() as scratch:
                     original = self.place(scratch, archive)
@@ -230,8 +246,9 @@ class RedirectedInputLeftForTheNextReader(compare.Case):
                     process = subprocess.Popen([HUEVOX2], cwd=scratch.path, stdin=read_end,
                                                stdout=out, start_new_session=True)
                 self.addCleanup(process.kill)
-                # The line end after the second answer is not there yet: the
-                # entry waits for the next byte with nothing to skip first.
+                # The line end after the second answer is not there yet, so
+                # it is not taken with it: the entry waits for the next byte,
+                # to skip it when it comes.
                 os.write(write_end, b"n\nn")
                 self.wait_output(scratch, test_dialogue.COLOR_Q.encode())
                 process.send_signal(number)
@@ -243,13 +260,26 @@ class RedirectedInputLeftForTheNextReader(compare.Case):
                 os.close(read_end)
                 self.assertEqual(rest, b"\n12\nREST\n")
 
-    @support.skip_if_emulated("a terminate ends Wine itself, with no handler of the program's")
-    def test_a_file_read_ahead_is_given_back_at_a_terminate(self):
+    @support.skip_if_emulated("a signal from outside ends Wine itself, not the program")
+    def test_a_file_is_left_after_the_last_byte_used_however_the_process_is_ended(self):
         # Every line asks again ("Redo from start"); the output goes to a
         # pipe that no one reads, so the run stops half-way through the file
-        # once the pipe is full, and is ended there.
-        lines = 20000
-        data = b"n\nn\n" + b"1,2\n" * lines + b"5\na\n"
+        # once the pipe is full, and is ended there: by a signal it handles,
+        # and by one that no program can.
+        for number in (signal.SIGTERM, signal.SIGKILL):
+            with self.subTest(signal.Signals(number).name):
+                asked, used = self.end_half_way(number)
+                # Each "Redo from start" follows a line taken whole; the run
+                # may have taken a line or a part of one beyond the last
+                # shown, and nothing further.
+                self.assertLess(asked, 10000, "the pipe held more than the test thought")
+                self.assertIn(used, range(4 + 4 * asked, 4 + 4 * asked + 8), (asked, used))
+
+    def end_half_way(self, number):
+        """Runs the questionnaire on a file of 20,000 wrong answers, ends it
+        by the signal `number` half-way; returns how many times it asked
+        again and how many bytes of the file the next reader finds used."""
+        data = b"n\nn\n" + b"1,2\n" * 20000 + b"5\na\n"
         with Scratch() as scratch:
             test_dialogue.build_job(scratch)
             scratch.write("in.txt", data)
@@ -263,21 +293,17 @@ class RedirectedInputLeftForTheNextReader(compare.Case):
                 # Half full: the run is under way, and can go no further
                 # than the pipe lets it.
                 self.wait_holding(read_end, 2048)
-                process.send_signal(signal.SIGTERM)
+                process.send_signal(number)
                 out = b""
                 while chunk := os.read(read_end, 65536):
                     out += chunk
                 os.close(read_end)
-                self.assertEqual(process.wait(timeout=30), -signal.SIGTERM)
+                self.assertEqual(process.wait(timeout=30), -number)
                 rest = subprocess.run(["cat"], stdin=source, stdout=subprocess.PIPE,
                                       check=True, timeout=30).stdout
         used = len(data) - len(rest)
         self.assertEqual(rest, data[used:])
-        # Each "Redo from start" follows a line taken whole; the run may
-        # have taken a line or a part of one beyond the last shown.
-        asked = out.count(b"Redo from start")
-        self.assertLess(asked, lines // 2, "the pipe held more than the test thought")
-        self.assertIn(used, range(4 + 4 * asked, 4 + 4 * asked + 8), (asked, used))
+        return out.count(b"Redo from start"), used
 
     def wait_output(self, scratch, text, timeout=10.0):
         deadline = time.monotonic() + timeout * support.WAIT_SCALE
@@ -293,6 +319,74 @@ class RedirectedInputLeftForTheNextReader(compare.Case):
             if time.monotonic() > deadline:
                 raise AssertionError("the run's output never came")
             time.sleep(0.01)
+
+
+# Runs chained on one input: (label, each run's answers and the command
+# line that asks for the same). The last question of a run is the reset's
+# or the coverage menu; the camouflage's yes/no questions and the colour
+# entries stand before it.
+CHAINS = [
+    ("two runs, colour then colour", [(["n", "n", "12", "a"], ["12", "A"]),
+                                      (["n", "n", "34", "s"], ["34", "S"])]),
+    ("two runs, colour then reset", [(["n", "n", "12", "a"], ["12", "A"]),
+                                     (["y"], ["R"])]),
+    ("two runs, reset then camouflage", [(["y"], ["R"]),
+                                         (["n", "y", "y", "7", "9", "p"], ["C", "P", "7", "9"])]),
+    ("three runs, the camouflage's own colours", [
+        (["n", "y", "n", "s"], ["C", "S", "3", "0"]),
+        (["n", "n", "200", "p"], ["200", "P"]),
+        (["y"], ["R"])]),
+    ("three runs, no then a colour asked again", [
+        (["n", "n", "300", "40", "A"], ["40", "A"]),
+        (["n", "Y", "Y", "1", "2", "S"], ["C", "S", "1", "2"]),
+        (["n", "n", "5", "p"], ["5", "P"])]),
+]
+
+
+class ChainedRuns(compare.Case):
+    """`( huevox2; huevox2; cat ) < answers`: each run takes its own lines,
+    the line end after a one-key answer with it, so each archive is the one
+    that the same runs give on the command line, and cat gets the rest."""
+
+    def chain(self, scratch, runs, data, from_file):
+        """Runs huevox2 once per run, then cat, on `data` from a file or a
+        pipe that holds it all; returns each run's exit status and what cat
+        read."""
+        script = ('for n in $(seq "$1"); do "$0" > "out$n"; echo $? >> status; done; '
+                  'exec cat > rest')
+        command = ["sh", "-c", script, HUEVOX2, str(len(runs))]
+        if from_file:
+            scratch.write("in.txt", data)
+            with open(scratch.file("in.txt"), "rb") as source:
+                subprocess.run(command, cwd=scratch.path, stdin=source, check=True, timeout=60)
+        else:
+            read_end, write_end = os.pipe()
+            os.write(write_end, data)
+            os.close(write_end)
+            try:
+                subprocess.run(command, cwd=scratch.path, stdin=read_end, check=True, timeout=60)
+            finally:
+                os.close(read_end)
+        return scratch.read("status").split(), scratch.read("rest")
+
+    def test_each_run_takes_its_own_lines(self):
+        for label, runs in CHAINS:
+            with Scratch() as scratch:
+                test_dialogue.build_job(scratch)
+                for _, args in runs:
+                    self.assertEqual(support.run(scratch, args).returncode, 0, args)
+                expected = scratch.read("doom.wad")
+            for end in (b"\n", b"\r\n"):
+                data = b"".join(answer.encode() + end for answers, _ in runs
+                                for answer in answers) + b"REST" + end + b"more"
+                for from_file in sources():
+                    with self.subTest(label, line_end=end, source="file" if from_file else "pipe"), \
+                            Scratch() as scratch:
+                        test_dialogue.build_job(scratch)
+                        statuses, rest = self.chain(scratch, runs, data, from_file)
+                        self.assertEqual(statuses, [b"0"] * len(runs))
+                        self.assertSameBytes(scratch.read("doom.wad"), expected)
+                        self.assertEqual(rest, b"REST" + end + b"more")
 
 
 if __name__ == "__main__":

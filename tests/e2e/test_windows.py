@@ -132,16 +132,21 @@ class CScratch(support.Scratch):
             shutil.copyfile(support.freedoom("freedoom2.wad"), self.file(archive))
 
 
+def launcher(path, *words):
+    """A script at `path` that runs `words` under the emulator with its own
+    arguments after them; returns `path`."""
+    with open(path, "w") as f:
+        f.write(f"#!/bin/sh\nexec {shlex.join([support.PROGRAM_PREFIX, *words])} \"$@\"\n")
+    os.chmod(path, 0o755)
+    return path
+
+
 def launcher_without_shell(folder, program):
     """A launcher that starts `program` straight from the terminal, with no
     shell before it on its console: the console is the program's own, but
     no Explorer made it."""
-    path = os.path.join(folder, "alone-" + os.path.basename(program))
-    with open(path, "w") as f:
-        f.write(f"#!/bin/sh\nexec {shlex.quote(support.PROGRAM_PREFIX)} "
-                f"{shlex.quote(executable(program))} \"$@\"\n")
-    os.chmod(path, 0o755)
-    return path
+    return launcher(os.path.join(folder, "alone-" + os.path.basename(program)),
+                    executable(program))
 
 
 def double_click_launcher(folder, program):
@@ -150,12 +155,8 @@ def double_click_launcher(folder, program):
     its console."""
     explorer = os.path.join(folder, "explorer.exe")
     shutil.copyfile(support.TEST_SHELL, explorer)
-    path = os.path.join(folder, "double-click-" + os.path.basename(program))
-    with open(path, "w") as f:
-        f.write(f"#!/bin/sh\nexec {shlex.quote(support.PROGRAM_PREFIX)} {shlex.quote(explorer)} "
-                f"alone {shlex.quote(executable(program))} \"$@\"\n")
-    os.chmod(path, 0o755)
-    return path
+    return launcher(os.path.join(folder, "double-click-" + os.path.basename(program)),
+                    explorer, "alone", executable(program))
 
 
 PNG = b"\x89PNG\r\n\x1a\n"

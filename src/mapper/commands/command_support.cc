@@ -82,17 +82,12 @@ std::optional<Palette> requirePalette(const Archive& archive) {
 
 std::optional<std::string> pictureName(const Options& options, const char* fallback) {
   if (!options.output) return std::string(fallback);
-  if (!namesPng(*options.output)) {
+  if (!endsInIgnoringCase(*options.output, ".png")) {
     complain("'" + *options.output + "' does not end in .png, and a PNG is what " +
              options.command + " writes; nothing written");
     return std::nullopt;
   }
   return platform::resolveFileName(*options.output);
-}
-
-bool namesPng(const std::string& name) {
-  return name.size() >= 4 &&
-         platform::equalsIgnoringCase(std::string_view(name).substr(name.size() - 4), ".png");
 }
 
 Progress::Progress(std::string what, std::size_t total)

@@ -60,9 +60,6 @@ PixelCounts paintPixelCounts(const std::string& mapName, std::span<const unsigne
 // Nothing (said why) when -o names no PNG.
 std::optional<std::string> pictureName(const Options& options, const char* fallback);
 
-// True when `name` ends in ".png", in any letter case.
-bool namesPng(const std::string& name);
-
 // A line on standard error that counts through long work; only for a
 // person watching a terminal, never in a log.
 class Progress {

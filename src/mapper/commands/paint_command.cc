@@ -171,8 +171,18 @@ int paintInPlace(const RecolourPlan& plan, PaintTarget& target) {
   const std::string& name = target.archive;
   if (const auto end = endOfRun([&] { applyPlan(plan, target.anchor); })) {
     if (end->code == errors::kPermissionDenied) {
-      complain(name + " is open for writing elsewhere (a huevox2 run?), or may not be written: " +
-               messageText(end->code) + "; nothing written");
+      switch (lockRefusedBy()) {
+        case LockHolder::Reader:
+          complain("another program is reading " + name +
+                   " (it holds a reader's lock); nothing written, try again once it is done");
+          break;
+        case LockHolder::Writer:
+          complain(name + " is open for writing elsewhere (a huevox2 run?); nothing written");
+          break;
+        case LockHolder::Nobody:
+          complain(name + " may not be written: " + messageText(end->code) + "; nothing written");
+          break;
+      }
       return kRefused;
     }
     if (end->code == 0) {

@@ -42,11 +42,6 @@ std::string withBackslashes(std::string name) {
   return name;
 }
 
-bool endsInWad(const std::string& name) {
-  return name.size() >= 4 &&
-         platform::equalsIgnoringCase(std::string_view(name).substr(name.size() - 4), ".wad");
-}
-
 // What a search has met already, each thing once: by its name, and by the
 // file or folder it leads to, so that another spelling of it (a link, a
 // trailing "/") counts as met too. Sets, so that the search stays linear in
@@ -205,7 +200,7 @@ std::vector<FoundArchive> findArchives(const std::vector<SearchPlace>& places, b
     if (!platform::isFolder(place.folder) || !seen.first(place.folder)) continue;
     std::vector<FoundArchive> here;
     for (const std::string& name : platform::folderEntries(place.folder)) {
-      if (!endsInWad(name)) continue;
+      if (!endsInIgnoringCase(name, ".wad")) continue;
       const std::string path = joined(place.folder, name, windowsPlaces ? '\\' : '/');
       if (platform::isFolder(path)) continue;
       const auto lumps = iwadLumpNames(path);

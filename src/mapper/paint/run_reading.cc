@@ -90,10 +90,6 @@ std::string otherPixelsPhrase(const CoverageRule& rule) {
   return "the pixels of base colours " + range + " get their original colour back";
 }
 
-std::string quoted(const std::string& text) {
-  return platform::typedWord(text);
-}
-
 // The byte code a colour gets where the pass uses it, or none where the
 // conversion ends the run.
 std::optional<int> colourCode(double value) {
@@ -132,12 +128,13 @@ void readReset(const std::string& text, RunReading& reading) {
   bool colourName = false;
   for (const NamedColour& named : namedColours()) colourName = colourName || named.name == lower;
   if (colourName) {
-    warning += "huevox2 takes colours by number (" + quoted("176 S") +
+    warning += "huevox2 takes colours by number (" + platform::typedWord("176 S") +
                " for the suit in colour 176); for a colour by name, shades kept, type " +
                platform::typedCommand("huevox2-map paint " + lower) + ".";
   } else {
-    warning += "for a reset " + quoted("R") +
-               " alone says it; for a colour, put its number first (" + quoted("176 S") + ").";
+    warning += "for a reset " + platform::typedWord("R") +
+               " alone says it; for a colour, put its number first (" +
+               platform::typedWord("176 S") + ").";
   }
   reading.warnings.push_back(warning);
 }
@@ -166,7 +163,7 @@ void readColourForm(const std::string& text, const RunSettings& settings, RunRea
   } else if (!beginsWithNumber(text)) {
     reading.warnings.push_back("the words do not begin with a number, so huevox2 reads colour " +
                                std::to_string(settings.color) + "; the number comes first: type " +
-                               quoted(meant) + ".");
+                               platform::typedWord(meant) + ".");
   }
   // The coverage word: all that follows the first blank.
   const std::size_t blank = text.find(' ');
@@ -177,11 +174,12 @@ void readColourForm(const std::string& text, const RunSettings& settings, RunRea
     if (!oneLetter && beginsWithNumber(text)) {
       std::string restText = text.substr(text.find_first_not_of(' ', blank));
       reading.warnings.push_back(
-          "the coverage is all that follows the first blank, " + quoted(restText) +
+          "the coverage is all that follows the first blank, " + platform::typedWord(restText) +
           ", and only the single letter A or P chooses; any other word means the " +
           lowerName(rule) + ": type " +
-          quoted(std::to_string(settings.color) + " " +
-                 (letter != 0 ? std::string(1, letter) : std::string(rule.name.substr(0, 1)))) +
+          platform::typedWord(
+              std::to_string(settings.color) + " " +
+              (letter != 0 ? std::string(1, letter) : std::string(rule.name.substr(0, 1)))) +
           ".");
     }
   }
@@ -207,7 +205,7 @@ void warnCoverageLetters(const std::string& text, const CoverageRule& rule,
                                ", and huevox2 takes the last of A, P, S that it finds anywhere in "
                                "them, inside words too: the " +
                                lowerName(rule) + "; give one coverage letter: type " +
-                               quoted(meant) + ".");
+                               platform::typedWord(meant) + ".");
   }
 }
 
@@ -240,18 +238,18 @@ void readCamouflageForm(const std::string& text, const RunSettings& settings, Ru
       reading.warnings.push_back(
           "camouflage reads its colours after the second and the third blank, and these words "
           "have " +
-          std::to_string(blanks) + ", so huevox2 keeps colours 3 and 0; type " + quoted(meant) +
-          ".");
+          std::to_string(blanks) + ", so huevox2 keeps colours 3 and 0; type " +
+          platform::typedWord(meant) + ".");
     }
   } else {
     const std::string primaryText = text.substr(second + 1, third - second - 1);
     const std::string secondaryText = text.substr(third + 1);
     if (!isPlainNumber(primaryText) || !isPlainNumber(secondaryText)) {
       reading.warnings.push_back(
-          "the colours are the word after the second blank, " + quoted(primaryText) +
-          ", and all after the third, " + quoted(secondaryText) + ", so huevox2 reads " +
-          colourText(settings.primaryColor) + " and " + colourText(settings.secondaryColor) +
-          "; type " + quoted(meant) + ".");
+          "the colours are the word after the second blank, " + platform::typedWord(primaryText) +
+          ", and all after the third, " + platform::typedWord(secondaryText) +
+          ", so huevox2 reads " + colourText(settings.primaryColor) + " and " +
+          colourText(settings.secondaryColor) + "; type " + platform::typedWord(meant) + ".");
     }
   }
   warnRange(settings.primaryColor, "the first", reading);
