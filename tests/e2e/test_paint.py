@@ -528,6 +528,7 @@ class Summaries(Folder):
                 out = "a.png" if command == "show" else "a.wad"
                 self.check(command, options, mapped, out, [command])
 
+    @unittest.skipIf(support.WINDOWS, "show --in-game is not offered on Windows")
     def test_the_in_game_summary_typed_gives_the_same_frames(self):
         from test_in_game import need_engine
         need_engine()
