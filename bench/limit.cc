@@ -223,10 +223,12 @@ int main(int argc, char** argv) {
     return writePlan(recolouring(argv[2][0], std::atof(argv[3]), std::atof(argv[4])), argv[5]);
   }
   if (argc >= 3 && std::strcmp(argv[1], "time") == 0) return timeCommand(argv + 2);
+  const std::string letters = huevox::coverageLetters("|", "|");
   std::fprintf(stderr,
                "usage: huevox2-bench maps ARCHIVE SMALL LARGE COUNT\n"
-               "       huevox2-bench limit ARCHIVE MAP A|P|S PRIMARY SECONDARY\n"
-               "       huevox2-bench plan A|P|S PRIMARY SECONDARY FILE\n"
-               "       huevox2-bench time COMMAND [ARGUMENT...]\n");
+               "       huevox2-bench limit ARCHIVE MAP %s PRIMARY SECONDARY\n"
+               "       huevox2-bench plan %s PRIMARY SECONDARY FILE\n"
+               "       huevox2-bench time COMMAND [ARGUMENT...]\n",
+               letters.c_str(), letters.c_str());
   return 2;
 }

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "archive/little_endian.h"
@@ -28,6 +29,13 @@ bool entryNamesAnchor(const unsigned char* entry) {
 
 double deltaOf(const unsigned char* entry) {
   return static_cast<double>(anchorDelta(signed32(entry)));
+}
+
+// A tested name as the system takes it: without the NUL that ends it.
+std::string plainName(std::string_view name) {
+  std::string plain(name);
+  if (!plain.empty() && plain.back() == '\0') plain.pop_back();
+  return plain;
 }
 
 const ArchiveNames& namesOf(ArchiveKind kind) {
@@ -85,13 +93,17 @@ ArchiveKind findArchive() {
   for (const ArchiveNames& names : kArchives) {
     if (fileExists(names.tested)) return names.kind;
   }
+  // None can be opened. One that another program holds is there all the
+  // same: the open that follows reports the hold ("Permission denied"),
+  // where "Cannot find" would say it is missing.
+  for (const ArchiveNames& names : kArchives) {
+    if (heldByAnotherProgram(plainName(names.tested))) return names.kind;
+  }
   return ArchiveKind::NoArchive;
 }
 
 bool fileExists(std::string_view name) {
-  std::string plain(name);
-  if (!plain.empty() && plain.back() == '\0') plain.pop_back();
-  return canOpenForReading(plain) || heldByAnotherProgram(plain);
+  return canOpenForReading(plainName(name));
 }
 
 std::optional<double> findAnchorDelta(std::int64_t fileSize, const ReadBytes& readBytes) {

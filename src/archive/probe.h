@@ -38,13 +38,15 @@ inline constexpr ArchiveNames kArchives[] = {
 const char* archiveFileName(ArchiveKind kind);     // "doom.wad", "doom2.wad"
 const char* archiveDisplayName(ArchiveKind kind);  // "Doom.Wad", "Doom2.Wad"
 
-// The first of kArchives that is here; NoArchive when none is.
+// The first of kArchives that can be opened for reading; where none can,
+// the first that another program holds so that no one else may open it (it
+// is there all the same, and the open that follows reports the hold);
+// NoArchive when none is here.
 ArchiveKind findArchive();
 
 // True when the file can be opened for reading (the letter case of the name
-// does not matter), or when another program holds it so that no one else may
-// open it: it is there all the same, and the open that follows reports the
-// hold. Nothing else happens.
+// does not matter); one that another program holds counts as absent.
+// Nothing else happens.
 bool fileExists(std::string_view name);
 
 // The shift that the probe would find in a file read piece by piece (as

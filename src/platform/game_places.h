@@ -67,8 +67,16 @@ const SystemWords& systemWords();
 // backslashes before it doubled).
 std::string typedWord(std::string_view words);
 
-// A whole command for the user to type, set off from the text around it in
-// the same quotes: 'huevox2 R', or on Windows "huevox2 R".
-std::string typedCommand(std::string_view command);
+// One argument of a command for the user to type, as this system's shell
+// reads it back whole: as it stands where it holds only letters, digits
+// and "-_./:=+@,", and "%" on POSIX or a backslash on Windows (each plain
+// to that shell); otherwise quoted as typedWord does, so that blanks, "&",
+// "|", "^", "!", quotes and what is not ASCII reach the program as they are.
+// On Windows, where cmd expands %NAME% even in quotes, each "%" is in
+// quotes of its own ("50"%" off"), and a word with a double quote in it has
+// each of cmd's special characters, the quotes included, after a caret
+// (cmd ends a quoted part at any quote): cmd takes the carets away and the
+// program reads the C runtime's quoting.
+std::string shellWord(std::string_view word);
 
 }  // namespace huevox::platform

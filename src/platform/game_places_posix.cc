@@ -59,8 +59,12 @@ std::string typedWord(std::string_view words) {
   return typed + "'";
 }
 
-std::string typedCommand(std::string_view command) {
-  return "'" + std::string(command) + "'";
+std::string shellWord(std::string_view word) {
+  const bool plain = !word.empty() && std::all_of(word.begin(), word.end(), [](char c) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
+           std::string_view("-_./:=+@,%").find(c) != std::string_view::npos;
+  });
+  return plain ? std::string(word) : typedWord(word);
 }
 
 }  // namespace huevox::platform

@@ -1,6 +1,7 @@
 // The contract of the game places on every system, on a scratch folder:
 // the entries of a folder, what is a folder, the separator of a search path
-// that no folder's name is cut at, and the system's words and quotes.
+// that no folder's name is cut at, the registry's game folders, and the
+// system's words and quotes.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -44,6 +45,19 @@ TEST(GamePlaces, TheSearchPathSeparatorIsNoFolderSeparator) {
   EXPECT_EQ(folderSeparators().find(searchPathSeparator()), std::string_view::npos);
 }
 
+// The test machines record no installed game; a system without a registry
+// has none to read.
+TEST(GamePlaces, TheRegistrysGameFoldersAreNamedAndNoneWithoutARegistry) {
+  const RegisteredGameFolders folders = registeredGameFolders();
+  for (const std::vector<std::string>* kind : {&folders.steam, &folders.gog}) {
+    for (const std::string& folder : *kind) EXPECT_NE(folder, "");
+  }
+  if (!systemWords().windowsPlaces) {
+    EXPECT_TRUE(folders.steam.empty());
+    EXPECT_TRUE(folders.gog.empty());
+  }
+}
+
 TEST(GamePlaces, TheSystemsWordsAreThereToSay) {
   const SystemWords& words = systemWords();
   EXPECT_TRUE(words.quote == '\'' || words.quote == '"');
@@ -72,7 +86,48 @@ TEST(GamePlaces, WordsToTypeAreQuotedByTheSystemsShellRule) {
   for (const Case& c : cases) {
     EXPECT_EQ(typedWord(c.words), windows ? c.windows : c.posix) << c.words;
   }
-  EXPECT_EQ(typedCommand("huevox2 R"), windows ? "\"huevox2 R\"" : "'huevox2 R'");
+}
+
+// An argument of a command to type is left as it is where the shell takes
+// it so, and quoted where it would not arrive whole: a blank, the shells'
+// operators, a quote, a glob or a comment, and what is not ASCII. On
+// Windows, where cmd expands %NAME% even in quotes, a % is in quotes of its
+// own; and where a quote inside ends cmd's quoted part, a word with one has
+// every special character of cmd's after a caret.
+TEST(GamePlaces, AnArgumentToTypeIsQuotedOnlyWhereTheShellNeedsIt) {
+  struct Case {
+    const char* word;
+    const char* posix;
+    const char* windows;
+  };
+  const Case cases[] = {
+      {"doom2.wad", "doom2.wad", "doom2.wad"},
+      {"-file", "-file", "-file"},
+      {"/usr/games/deutex", "/usr/games/deutex", "/usr/games/deutex"},
+      {"C:\\Games\\doom2.wad", "'C:\\Games\\doom2.wad'", "C:\\Games\\doom2.wad"},
+      {"--coverage=S", "--coverage=S", "--coverage=S"},
+      {"50%.wad", "50%.wad", "\"50\"%\".wad\""},
+      {"", "''", "\"\""},
+      {"my & marine.wad", "'my & marine.wad'", "\"my & marine.wad\""},
+      {"a|b.wad", "'a|b.wad'", "\"a|b.wad\""},
+      {"up^.wad", "'up^.wad'", "\"up^.wad\""},
+      {"wow!.wad", "'wow!.wad'", "\"wow!.wad\""},
+      {"#FF8000", "'#FF8000'", "\"#FF8000\""},
+      {"?", "'?'", "\"?\""},
+      {"*.wad", "'*.wad'", "\"*.wad\""},
+      {"~x", "'~x'", "\"~x\""},
+      {"$HOME", "'$HOME'", "\"$HOME\""},
+      {"it's.wad", "'it'\\''s.wad'", "\"it's.wad\""},
+      {"\u0414\u0438\u043c\u0430.wad", "'\u0414\u0438\u043c\u0430.wad'",
+       "\"\u0414\u0438\u043c\u0430.wad\""},
+      {"%PATH% & co", "'%PATH% & co'", "\"\"%\"PATH\"%\" & co\""},
+      {"C:\\a\\%", "'C:\\a\\%'", "\"C:\\a\\\\\"%\"\""},
+      {"say \"hi\" (now)", "'say \"hi\" (now)'", "^\"say \\^\"hi\\^\" ^(now^)^\""},
+  };
+  const bool windows = systemWords().quote == '"';
+  for (const Case& c : cases) {
+    EXPECT_EQ(shellWord(c.word), windows ? c.windows : c.posix) << c.word;
+  }
 }
 
 }  // namespace

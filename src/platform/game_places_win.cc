@@ -127,8 +127,37 @@ std::string typedWord(std::string_view words) {
   return typed + "\"";
 }
 
-std::string typedCommand(std::string_view command) {
-  return "\"" + std::string(command) + "\"";
+std::string shellWord(std::string_view word) {
+  const bool plain = !word.empty() && std::all_of(word.begin(), word.end(), [](char c) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
+           std::string_view("-_./:=+@,\\").find(c) != std::string_view::npos;
+  });
+  if (plain) return std::string(word);
+  if (word.find('"') != std::string_view::npos) {
+    // cmd ends a quoted part at any quote, \" too: no quote is cmd's, each
+    // of its special characters after a caret, which it takes away.
+    std::string escaped;
+    for (char c : typedWord(word)) {
+      if (std::string_view("^&|<>()%!\"").find(c) != std::string_view::npos) escaped += '^';
+      escaped += c;
+    }
+    return escaped;
+  }
+  // A % between quotes of its own, "%": cmd expands %NAME% inside quotes,
+  // but no variable's name holds a quote.
+  std::string typed = "\"";
+  std::size_t backslashes = 0;
+  for (char c : word) {
+    if (c == '%') {
+      typed.append(backslashes, '\\');  // before the closing quote
+      typed += "\"%\"";
+    } else {
+      typed += c;
+    }
+    backslashes = c == '\\' ? backslashes + 1 : 0;
+  }
+  typed.append(backslashes, '\\');
+  return typed + "\"";
 }
 
 }  // namespace huevox::platform

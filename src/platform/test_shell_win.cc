@@ -12,6 +12,9 @@
 //   test_shell hold FILE MILLISECONDS
 //     opens FILE with no sharing at all (as some viewers and scanners do),
 //     says "held" on its standard output, keeps it open that long, closes it.
+//   test_shell words [ARGUMENT...]
+//     writes each argument as the program reads it (CommandLineToArgvW), in
+//     UTF-8 between [ and ], one a line: what a typed line handed on.
 //   ENGINE.exe -iwad IWAD (-file | -merge) PWAD   (a copy named as an engine)
 //     the stand-in for a game engine that a guide's line starts: says
 //     "played" and ends with 0 when IWAD begins as an IWAD and PWAD as a
@@ -110,6 +113,20 @@ int play(wchar_t** words) {
   return 0;
 }
 
+int words(wchar_t** words, int count) {
+  for (int i = 2; i < count; ++i) {
+    const std::wstring word(words[i]);
+    std::string utf8(
+        static_cast<std::size_t>(::WideCharToMultiByte(
+            CP_UTF8, 0, word.data(), static_cast<int>(word.size()), nullptr, 0, nullptr, nullptr)),
+        '\0');
+    ::WideCharToMultiByte(CP_UTF8, 0, word.data(), static_cast<int>(word.size()), utf8.data(),
+                          static_cast<int>(utf8.size()), nullptr, nullptr);
+    std::printf("[%s]\n", utf8.c_str());
+  }
+  return 0;
+}
+
 }  // namespace
 
 int main() {
@@ -119,8 +136,11 @@ int main() {
   if (words != nullptr && count >= 3 && std::wstring(words[1]) == L"alone") return run(words, true);
   if (words != nullptr && count == 5 && std::wstring(words[1]) == L"-iwad") return play(words);
   if (words != nullptr && count == 4 && std::wstring(words[1]) == L"hold") return hold(words);
+  if (words != nullptr && count >= 2 && std::wstring(words[1]) == L"words") {
+    return ::words(words, count);
+  }
   std::fprintf(stderr,
                "usage: test_shell run|alone PROGRAM [ARGUMENT...] | hold FILE MILLISECONDS | "
-               "-iwad IWAD -file|-merge PWAD\n");
+               "words [ARGUMENT...] | -iwad IWAD -file|-merge PWAD\n");
   return 2;
 }

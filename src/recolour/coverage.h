@@ -9,6 +9,7 @@
 #include <cstddef>
 #include <limits>
 #include <span>
+#include <string>
 #include <string_view>
 
 #include "recolour/run_settings.h"
@@ -107,6 +108,26 @@ constexpr const CoverageRule* coverageOfLetter(char letter) {
     if (rule.letter == letter) return &rule;
   }
   return nullptr;
+}
+
+// The rows' letters in the table's order, `separator` between them and
+// `last` before the last one: "A|P|S" ("|", "|"), "A, P or S" (", ",
+// " or "). With `choosingOnly`, only the letters that choose in the colour
+// form, which takes the `colourFormDefault` row without one ("A or P").
+inline std::string coverageLetters(std::string_view separator, std::string_view last,
+                                   bool choosingOnly = false) {
+  std::string letters;
+  std::size_t count = 0;
+  for (const CoverageRule& rule : kCoverages)
+    count += choosingOnly && rule.colourFormDefault ? 0 : 1;
+  std::size_t at = 0;
+  for (const CoverageRule& rule : kCoverages) {
+    if (choosingOnly && rule.colourFormDefault) continue;
+    if (at > 0) letters += at + 1 == count ? last : separator;
+    letters += rule.letter;
+    ++at;
+  }
+  return letters;
 }
 
 // Whether `base` lies in the row's range.

@@ -6,6 +6,7 @@
 #include <algorithm>
 
 #include "platform/files.h"
+#include "platform/game_places.h"
 #include "services/run_end.h"
 
 namespace huevox {
@@ -88,6 +89,27 @@ std::string quotedWord(std::string_view word) {
   for (std::size_t back = 0; back < 3 && cut > 0 && continues(cut); ++back) --cut;
   return "'" + std::string(word.substr(0, cut)) + "...' (" + std::to_string(word.size()) +
          " bytes)";
+}
+
+std::string typedCommandLine(const std::vector<std::string>& words) {
+  std::string line;
+  for (const std::string& word : words) {
+    if (!line.empty()) line += ' ';
+    line += platform::shellWord(word);
+  }
+  return line;
+}
+
+std::string typedHuevox2Command(const std::string& words) {
+  std::vector<std::string> parts = {"huevox2"};
+  std::size_t start = 0;
+  for (;;) {
+    const std::size_t blank = words.find(' ', start);
+    parts.push_back(words.substr(start, blank == std::string::npos ? blank : blank - start));
+    if (parts.back().empty()) return "huevox2 " + platform::shellWord(words);
+    if (blank == std::string::npos) return typedCommandLine(parts);
+    start = blank + 1;
+  }
 }
 
 }  // namespace huevox

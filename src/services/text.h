@@ -7,6 +7,7 @@
 #include <source_location>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace huevox {
 
@@ -38,5 +39,16 @@ bool endsInIgnoringCase(std::string_view name, std::string_view ending);
 // a refusal stays a line that can be read.
 inline constexpr std::size_t kLongestQuotedWord = 40;
 std::string quotedWord(std::string_view word);
+
+// A command for the user to type as it stands: `words` parted by blanks,
+// each quoted where the system's shell needs it to arrive whole
+// (platform::shellWord), never the whole command in quotes.
+std::string typedCommandLine(const std::vector<std::string>& words);
+
+// huevox2 run with `words` after its name, typed: each blank-parted word
+// as an argument, or where the blanks themselves matter to huevox2 (two
+// together, one at either end) the words as one argument, which huevox2
+// reads back as the same text.
+std::string typedHuevox2Command(const std::string& words);
 
 }  // namespace huevox

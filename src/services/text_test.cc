@@ -6,6 +6,7 @@
 #include <string>
 
 #include "platform/files.h"
+#include "platform/game_places.h"
 #include "services/run_end.h"
 #include "test_support.h"
 
@@ -98,6 +99,30 @@ TEST(TextEquals, NeedsSameLengthAndBytes) {
   EXPECT_FALSE(textEquals("A", "a"));
   EXPECT_FALSE(textEquals("A", "A "));
   EXPECT_FALSE(textEquals(std::string_view("A\0", 2), "A"));
+}
+
+// A command to type has its words one by one, each quoted only where the
+// shell needs it; huevox2's words stay one argument where huevox2 would read
+// the blanks a shell drops.
+TEST(TypedCommand, EachWordAsTheShellTakesItAndNoQuotesAroundTheWhole) {
+  using platform::shellWord;
+  EXPECT_EQ(typedCommandLine({"huevox2-map", "init", "--list"}), "huevox2-map init --list");
+  EXPECT_EQ(typedCommandLine({"dsda-doom", "-file", "my & marine.wad"}),
+            "dsda-doom -file " + shellWord("my & marine.wad"));
+  struct Case {
+    const char* words;
+    std::string typed;
+  };
+  const Case cases[] = {
+      {"C S 176 200", "huevox2 C S 176 200"},
+      {"R", "huevox2 R"},
+      {"#FF0000 S", "huevox2 " + shellWord("#FF0000") + " S"},
+      {"C  A 10 20", "huevox2 " + shellWord("C  A 10 20")},
+      {" 176", "huevox2 " + shellWord(" 176")},
+      {"176 ", "huevox2 " + shellWord("176 ")},
+      {"", "huevox2 " + shellWord("")},
+  };
+  for (const Case& c : cases) EXPECT_EQ(typedHuevox2Command(c.words), c.typed) << c.words;
 }
 
 TEST(EndsInIgnoringCase, TheLastBytesInAnyLetterCase) {

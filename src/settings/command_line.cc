@@ -68,16 +68,6 @@ void readColour(const std::string& text, RunSettings& settings) {
   }
 }
 
-// "A|P|S"
-std::string coverageLetters() {
-  std::string letters;
-  for (const CoverageRule& rule : kCoverages) {
-    if (!letters.empty()) letters += '|';
-    letters += rule.letter;
-  }
-  return letters;
-}
-
 // "[A]ll, [P]artial, or [S]uit"
 std::string coverageNames() {
   std::string names;
@@ -100,7 +90,7 @@ std::string helpLine(const std::string& form, const std::string& meaning) {
 
 const std::vector<std::string>& parameterHelp() {
   static const std::vector<std::string> lines = [] {
-    const std::string letters = coverageLetters();
+    const std::string letters = coverageLetters("|", "|");
     const std::string more(23, ' ');
     return std::vector<std::string>{
         "",

@@ -30,21 +30,31 @@ def shell(scratch, line, env=None):
     full_env.update(env or {})
     build = os.path.abspath(support.BUILD)
     if WINDOWS:
-        # A batch of that one line: cmd reads it by the rules of a typed one
-        # (quotes, blanks, carets), and it ends with its status.
-        batch = scratch.file("advice.bat")
-        with open(batch, "w", newline="") as f:
-            f.write(f"@echo off\r\nset PATH={windows_name(build)};%PATH%\r\n{line}\r\n"
-                    "exit /b %errorlevel%\r\n")
-        command = [support.PROGRAM_PREFIX, "cmd", "/c", windows_name(batch)]
-    else:
-        full_env["PATH"] = build + os.pathsep + full_env.get("PATH", "/usr/bin:/bin")
-        command = ["sh", "-c", line]
-    result = subprocess.run(command, cwd=scratch.path, env=full_env, stdin=subprocess.DEVNULL,
-                            stdout=subprocess.PIPE, stderr=subprocess.STDOUT, timeout=120)
-    result.stdout = result.stdout.decode("utf-8", "replace").replace("\r\n", "\n")
-    if WINDOWS:
-        os.remove(batch)
+        # cmd reading its input (not a batch file, where % has rules of its
+        # own) takes each line as a typed one: quotes, carets, %NAME%. What
+        # it runs reads no further lines; the status comes back in words.
+        typed = scratch.file("typed.txt")
+        with open(typed, "w", newline="") as f:
+            f.write(f"@echo off\r\nset PATH={windows_name(build)};%PATH%\r\n"
+                    + "".join(f"{part} <nul\r\n" for part in line.split("\n"))
+                    + "echo advice-status=%errorlevel%\r\n")
+        with open(typed, "rb") as stdin:
+            result = subprocess.run([support.PROGRAM_PREFIX, "cmd", "/q"], cwd=scratch.path,
+                                    env=full_env, stdin=stdin, stdout=subprocess.PIPE,
+                                    stderr=subprocess.STDOUT, timeout=120)
+        os.remove(typed)
+        output = result.stdout.decode("utf-8", "replace").replace("\r\n", "\n")
+        status = re.search(r"^advice-status=(\d+)$", output, re.M)
+        result.returncode = int(status[1]) if status else -1
+        # Less cmd's own first line, its name and version.
+        output = re.sub(r"\AMicrosoft Windows [\d.]+\n\n?", "", output)
+        result.stdout = output.replace(status[0] + "\n", "") if status else output
+        return result
+    full_env["PATH"] = build + os.pathsep + full_env.get("PATH", "/usr/bin:/bin")
+    result = subprocess.run(["sh", "-c", line], cwd=scratch.path, env=full_env,
+                            stdin=subprocess.DEVNULL, stdout=subprocess.PIPE,
+                            stderr=subprocess.STDOUT, timeout=120)
+    result.stdout = result.stdout.decode("utf-8", "replace")
     return result
 
 
@@ -54,6 +64,49 @@ def advice(text, before):
     if found is None:
         raise AssertionError(f"no advice after {before!r} in:\n{text}")
     return found[1]
+
+
+def command_after(text, before):
+    """The command in `text` after `before`, to the end of its line: the
+    programs write a command to type last in its line, in no quotes of its
+    own."""
+    found = re.search(re.escape(before) + "(.+)$", text, re.M)
+    if found is None:
+        raise AssertionError(f"no command after {before!r} in:\n{text}")
+    return found[1]
+
+
+# Names that a shell would cut or change unquoted: blanks, its operators, its
+# expansions (cmd's %NAME% even between quotes), quotes and what is not ASCII.
+# Windows forbids a double quote, <, > and | in a name; the characters beyond ASCII come
+# to Wine's cmd through a redirected input, which it reads in the console's
+# code page, not as typed, so they are tried in sh only.
+NAMES = ["my & marine.wad", "a|b c.wad", "up^.wad", "50% off.wad", "%PATH%.wad", "wow!.wad",
+         "it's (1).wad", "semi;colon,=.wad", "a<b>.wad"] + ([] if WINDOWS else [
+         'say "hi".wad', "\u0414\u0438\u043c\u0430 \u00c4rger \u7cbe\u7075.wad",
+         "$HOME`x`.wad", "*.wad", "~x.wad", "#x.wad", "back\\slash.wad"])
+if WINDOWS:
+    # No name of Windows' holds <, > or |.
+    NAMES = [name for name in NAMES if not set(name) & set("<>|")]
+
+
+def play_advice(text):
+    """The pieces of pwad's hint that name a file, each (words to type,
+    whether it is a whole command): the -iwad of the archive, each engine's
+    switches with the PWAD, and deutex's command."""
+    lines = text.split("\n")
+    pieces = [(re.search(r"To play with these sprites, (.*) and:$", text, re.M)[1], False)]
+    for line in lines:
+        found = re.match(r"  [^:]+: ((?:-file|-merge) .*)$", line)
+        if found is None:
+            continue
+        switches = found[1]
+        for note in (" (it refuses -merge)", " (with -file it dies:"):
+            switches = switches.removesuffix(note)
+        pieces += [(part, False) for part in switches.split(" or ")]
+    deutex = lines.index(next(l for l in lines if l.endswith(", then type:")))
+    pieces.append((lines[deutex + 1].strip(), True))
+    return pieces
 
 
 class Advice(unittest.TestCase):
@@ -108,20 +161,20 @@ class Advice(unittest.TestCase):
     def test_commands_for_help_run_as_the_advice_says(self):
         here = self.folder("help")
         said = self.say(here, "explain", "--", "--hlep")
-        for before in ("; type ", " or "):
-            with self.subTest(before):
-                self.assertIn("Command line parameters",
-                              self.assertRuns(here, advice(said, before)))
+        self.assertIn("Command line parameters",
+                      self.assertRuns(here, command_after(said, "For its help, type: ")))
         refused = self.say(here, "show", "--no-such-option")
-        self.assertIn("Usage: huevox2-map", self.assertRuns(here, advice(refused, "Try ")))
+        self.assertIn("Usage: huevox2-map",
+                      self.assertRuns(here, command_after(refused, "For more information: ")))
 
     def test_the_help_quotes_its_words_to_type_by_the_systems_rule(self):
         here = self.folder("usage", archive=False, mapped=False)
         text = self.say(here, "--help")
-        for form in ("--as QWORDSQ", "--paint QCOLOURSQ", "explain QWORDSQ", "Qhuevox2 RQ",
-                     "as Qhuevox2 WORDSQ", "QC S 176 200Q"):
+        for form in ("--as QWORDSQ", "--paint QCOLOURSQ", "explain QWORDSQ", "QC S 176 200Q"):
             with self.subTest(form):
                 self.assertIn(form.replace("Q", QUOTE), text)
+        # A command is never set off in quotes: typed so, it is one word.
+        self.assertNotRegex(text, re.escape(QUOTE) + r"(huevox2|paint) ")
         other = "'" if WINDOWS else '"'
         for line in text.split("\n"):
             self.assertNotRegex(line, r"(^|[^A-Za-z])" + re.escape(other) + r"[A-Za-z-]",
@@ -131,35 +184,35 @@ class Advice(unittest.TestCase):
         here = self.folder("shown")
         said = self.say(here, "show", "--as", "C S 176 200")
         self.assertTrue(here.exists("sprites.png"), said)
-        run = advice(said, ", as ")
+        run = command_after(said, ", as this run would leave them: ")
         self.assertIn("Done!", self.assertRuns(here, run))
         after = support.mapper(here, "show", "-o", "after.png")
         self.assertEqual(after.returncode, 0, after.stderr)
         self.assertEqual(here.read("after.png"), here.read("sprites.png"))
         # pwad's note names the same run, and the DOS engine's way.
         pwad = self.say(here, "pwad", "-o", "m.wad", "--as", "C S 176 200", "--force")
-        self.assertEqual(advice(pwad, ", as "), run)
+        self.assertEqual(command_after(pwad, ", as this run would leave them: "), run)
         self.assertRegex(" ".join(line.strip() for line in pwad.splitlines()),
-                         f"deutex rewrites the doom2.wad of the current folder: copy it first "
-                         f"\\(to doom2.wad.orig, say\\), then {QUOTE}\\S*deutex -merge m.wad{QUOTE}$")
+                         "deutex rewrites the doom2.wad of the current folder: copy it first "
+                         "\\(to doom2.wad.orig, say\\), then type: \\S*deutex -merge m.wad$")
 
     def test_paint_names_its_undoing_and_what_it_needs(self):
         # The undoing.
         here = self.folder("painted")
         said = self.say(here, "paint", "red")
         self.assertNotEqual(here.read("doom2.wad"), self.original_bytes, said)
-        self.assertRuns(here, advice(said, "; "))
+        self.assertRuns(here, command_after(said, "Undo it: "))
         self.assertEqual(here.read("doom2.wad"), self.original_bytes)
         # No map: make it.
         unmapped = self.folder("unmapped", mapped=False)
-        self.assertRuns(unmapped, advice(self.say(unmapped, "paint", "red"), "make it with "))
+        self.assertRuns(unmapped, command_after(self.say(unmapped, "paint", "red"), "Make it: "))
         self.assertTrue(unmapped.exists("play.dat"))
         # No archive: init takes one.
         games = self.folder("games", mapped=False)
         empty = self.folder("empty", archive=False, mapped=False)
         env = support.game_places(self.scratch.file("places"), HUEVOX2_FREEDOOM_DIR=(
             windows_name(games.path) if WINDOWS else games.path))
-        self.assertRuns(empty, advice(self.say(empty, "paint", "red"), "(try "), env=env)
+        self.assertRuns(empty, command_after(self.say(empty, "paint", "red"), "make one here: "), env=env)
         self.assertEqual(empty.read("doom2.wad"), self.original_bytes)
 
     def test_init_names_how_to_take_another_archive(self):
@@ -170,7 +223,7 @@ class Advice(unittest.TestCase):
         empty = self.folder("empty", archive=False, mapped=False)
         listed = self.say(empty, "init", "--list", env=env)
         second = re.search(r"^  2\. (.*)$", listed, re.M)[1]
-        take = advice(listed, "init takes the first; ")
+        take = command_after(listed, "init takes the first; to take another: ")
         self.assertIn("ARCHIVE", take)
         self.assertRuns(empty, take.replace("ARCHIVE", second), env=env)
         self.assertTrue(empty.exists("doom.wad"))
@@ -178,7 +231,42 @@ class Advice(unittest.TestCase):
         other = self.folder("other", archive=False, mapped=False)
         taken = self.say(other, "init", env=env)
         self.assertIn("Found 2 game archives", taken)
-        self.assertIn(second, self.assertRuns(other, advice(taken, ".\n"), env=env))
+        self.assertIn(second, self.assertRuns(other, command_after(taken, "To list them: "),
+                                              env=env))
+        self.assertIn("ARCHIVE", command_after(taken, "To take another: "))
+
+    def test_every_name_in_the_play_hints_arrives_as_one_argument(self):
+        """pwad's hints with the PWAD and the archive named by each name:
+        each piece, typed, hands its program the name as one argument."""
+        here = self.folder("names", mapped=False)
+        if WINDOWS:
+            echo = f'"{windows_name(support.TEST_SHELL)}" words'
+        else:
+            echo = "printf '[%s]\\n'"
+        for name in NAMES:
+            with self.subTest(name):
+                written = self.say(here, "pwad", "-o", name, "--paint", "red")
+                self.assertTrue(here.exists(name), written)
+                shutil.copyfile(here.file("doom2.wad"), here.file(name + ".iwad"))
+                archive = self.say(here, "pwad", name + ".iwad", "-o", "other.wad", "--force")
+                pieces = play_advice(written) + play_advice(archive)
+                lines = []
+                for words, whole in pieces:
+                    lines.append(echo + " " + (words.split(" ", 1)[1] if whole else words))
+                said = self.assertRuns(here, "\n".join(lines))
+                got = re.findall(r"^\[(.*)\]$", said, re.M)
+                engines = len(pieces) // 2 - 2
+                expected = (["-iwad", "doom2.wad"] + [w for _ in range(engines) for w in
+                                                      ("SWITCH", name)] + ["-merge", name])
+                expected += ["-iwad", name + ".iwad"] + [w for _ in range(engines) for w in
+                                                         ("SWITCH", "other.wad")]
+                expected += ["-merge", "other.wad"]
+                self.assertEqual(len(got), len(expected), said)
+                for arrived, meant in zip(got, expected):
+                    if meant == "SWITCH":
+                        self.assertIn(arrived, ("-file", "-merge"))
+                    else:
+                        self.assertEqual(arrived, meant, said)
 
 
 if __name__ == "__main__":

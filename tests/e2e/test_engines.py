@@ -17,11 +17,24 @@ import support
 from support import Scratch, freedoom, mapper
 
 TICS = 70
-# The engine's program, the start of its line in pwad's hint, and whether
-# it draws without a display (dsda-doom and woof do; chocolate-doom and
-# crispy-doom need a renderer that SDL's dummy driver lacks).
-ENGINES = (("dsda-doom", "dsda-doom, PrBoom+", False), ("woof", "woof", False),
-           ("crispy-doom", "crispy-doom", True), ("chocolate-doom", "chocolate-doom", True))
+# The engines that draw only on a display (chocolate-doom and crispy-doom
+# need a renderer that SDL's dummy driver lacks; dsda-doom and woof draw
+# without one).
+NEEDS_DISPLAY = {"crispy-doom", "chocolate-doom"}
+
+
+def hint_engines(hint):
+    """The engines of pwad's hint, as (program, switches): each line of the
+    hint names engines and the switches they take ("woof: -file marine.wad
+    (it refuses -merge)"), and the first engine of a line is the program
+    played (dsda-doom for "dsda-doom, PrBoom+ and the other Boom ports")."""
+    text = hint.split(" and:\n", 1)[1].split("\n  the DOS engine", 1)[0]
+    engines = []
+    for entry in re.split(r"\n(?=  \S)", text):
+        label, _, switches = entry.strip().partition(": ")
+        program_name = re.match(r"[A-Za-z0-9-]+", label).group(0).lower()
+        engines.append((program_name, re.findall(r"(-file|-merge) marine\.wad", switches)))
+    return engines
 
 
 def program(name):
@@ -111,15 +124,14 @@ class Engines(compare.Case):
         # /usr/games), after a copy of the archive it rewrites.
         said = " ".join(l.strip() for l in lines)
         self.assertIn("deutex rewrites the doom2.wad of the current folder: copy it first", said)
-        self.assertIn(f"then '{program('deutex') or 'deutex'} -merge marine.wad'", said)
-        for name, label, needs_display in ENGINES:
-            line = next((l for l in lines if l.strip().startswith(label)), None)
-            self.assertIsNotNone(line, f"pwad's hint names no switch for {name}")
-            switches = re.findall(r"(-file|-merge) marine\.wad", line.split(":", 1)[1])
-            self.assertTrue(switches, line)
+        self.assertIn(f"then type: {program('deutex') or 'deutex'} -merge marine.wad", said)
+        engines = hint_engines(hint.stdout.decode())
+        self.assertIn("dsda-doom", [name for name, _ in engines])
+        for name, switches in engines:
+            self.assertTrue(switches, f"pwad's hint names no switch for {name}")
             for switch in switches:
                 with self.subTest(name, switch=switch):
-                    engine = self.engine_or_skip(name, needs_display)
+                    engine = self.engine_or_skip(name, name in NEEDS_DISPLAY)
                     ended, output = self.play(engine, switch, "marine.wad")
                     self.assertTrue(ended, f"{name} {switch} marine.wad:\n{output}")
 
@@ -137,9 +149,11 @@ class Engines(compare.Case):
         painted = mapper(self.scratch, "paint", "red")
         self.assertEqual(painted.returncode, 0, painted.stderr)
         self.assertIn(b"-iwad doom2.wad", painted.stdout)
-        for name, _, needs_display in ENGINES:
+        hint = mapper(self.scratch, "pwad", "-o", "marine.wad")
+        self.assertEqual(hint.returncode, 0, hint.stderr)
+        for name, _ in hint_engines(hint.stdout.decode()):
             with self.subTest(name):
-                engine = self.engine_or_skip(name, needs_display)
+                engine = self.engine_or_skip(name, name in NEEDS_DISPLAY)
                 ended, output = self.play(engine)
                 self.assertTrue(ended, f"{name}:\n{output}")
 

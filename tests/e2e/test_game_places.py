@@ -88,9 +88,15 @@ class GamePlaces(unittest.TestCase):
         result = mapper(self.here, "init", "--list", env=env)
         self.assertEqual(result.returncode, 0, result.stderr)
         lines = result.stdout.decode().splitlines()
+        # First, each folder named in a variable that is no folder.
+        while lines and " names no folder: " in lines[0]:
+            where, written = lines.pop(0).split(" names no folder: ")
+            self.assertTrue(where.startswith("$"), where)
+            self.assertFalse(os.path.isdir(written), written)
+            self.assertIn(written, env[where[1:]])
         self.assertEqual(lines[0], "Game archives found, in the order init takes them:")
         self.assertEqual(lines[-1],
-                         "init takes the first; 'huevox2-map init ARCHIVE' takes another.")
+                         "init takes the first; to take another: huevox2-map init ARCHIVE")
         entries = []
         for path_line, what_line in zip(lines[1:-1:2], lines[2:-1:2]):
             number, path = path_line.split(". ", 1)
@@ -161,7 +167,8 @@ class GamePlaces(unittest.TestCase):
         self.assertTrue(result.stdout.decode().startswith(
             f"Found {len(expected)} game archives; taking the first, {first} "
             f"(Doom II: Hell on Earth, from $HUEVOX2_FREEDOOM_DIR).\n"
-            "'huevox2-map init --list' lists them; 'huevox2-map init ARCHIVE' takes another.\n"
+            "To list them: huevox2-map init --list\n"
+            "To take another: huevox2-map init ARCHIVE\n"
             f"Copied {first} to doom2.wad, the name huevox2 looks for.\n"), result.stdout)
         with open(first, "rb") as f:
             self.assertEqual(self.here.read("doom2.wad"), f.read())

@@ -123,9 +123,8 @@ class Init(Folder):
                 again = mapper(scratch, "init", env=env)
                 self.assertEqual(again.returncode, 0, again.stderr)
                 taken = support.shown_name(source if default_dir else only.file(source_name))
-                self.assertIn(f"{target} here is the copy of {taken}, recoloured; "
-                              f"{support.typed('huevox2 R')} brings back the original. "
-                              "Nothing to do.\n".encode(),
+                self.assertIn(f"{target} here is the copy of {taken}, recoloured. Nothing to "
+                              "do; to bring back the original: huevox2 R\n".encode(),
                               again.stdout)
                 self.assertEqual(again.stderr, b"")
                 self.assertEqual(self.listing(scratch), before)
@@ -153,7 +152,7 @@ class Init(Folder):
                 for colours, said in ((None, f"{target} here is the copy of {shown}, in its "
                                              "original colours. Nothing to do"),
                                       (["C", "S", "176", "200"], f"{target} here is the copy of "
-                                       f"{shown}, recoloured; ")):
+                                       f"{shown}, recoloured.")):
                     if colours:
                         self.assertEqual(run(scratch, colours).returncode, 0)
                     before = self.listing(scratch)
@@ -514,7 +513,7 @@ class NoSilentLoss(Folder):
         self.assertEqual(refused.returncode, 1, refused.stderr)
         self.assertRegex(refused.stderr, re.escape(target).encode()
                          + rb" is recoloured: \d+ player sprite pixels differ .*"
-                             + re.escape(support.typed("huevox2 R")).encode() + rb" first")
+                             rb"; put them back first: huevox2 R")
         self.assertEqual(self.listing(), before)
         self.assertTrue(self.scratch.read("play.dat") == self.map)
 

@@ -174,8 +174,7 @@ class Paint(Folder):
         painted = mapper(self.scratch, "paint", "red")
         self.assertEqual(painted.returncode, 0, painted.stderr)
         self.assertIn(b"doom2.wad: red on the suit", painted.stdout)
-        self.assertIn(support.typed("huevox2 R").encode() + b" puts the original colours back",
-                      painted.stdout)
+        self.assertIn(b"through play.dat.\nUndo it: huevox2 R\n", painted.stdout)
         self.assertSameBytes(
             self.scratch.read("doom2.wad"),
             self.expected(original, self.scratch.read("play.dat"),
@@ -440,7 +439,7 @@ class NamedColours(Folder):
         self.assertTrue(result.stderr.startswith(warning), result.stderr)
         self.assertNotEqual(self.scratch.read("doom2.wad"), original)
         self.assertRegex(result.stdout.decode().splitlines()[-1],
-                         r"^Play it: \S*dsda-doom(\.exe)? -iwad doom2.wad ")
+                         r"shows them\. Play it: \S*dsda-doom(\.exe)? -iwad doom2.wad$")
         two = mapper(self.scratch, "paint", "red", "cyan", "--table")
         self.assertTrue(two.stderr.startswith(b"huevox2-map: warning: cyan: this palette has no "
                                               b"cyan"), two.stderr)
@@ -486,7 +485,8 @@ class Summaries(Folder):
         ("pwad", ["--paint", "green", "--map", "other.dat"], True),
         ("show", ["--paint", "blue", "--coverage", "A"], False),  # no map here: make's
     ]
-    SUMMARY = re.compile(r"as (.+?) would leave them(?: with (\S+) for play\.dat)?")
+    SUMMARY = re.compile(r"as this run would leave them(?: with (\S+) for play\.dat)?: (.+)$",
+                         re.M)
 
     def folder(self, mapped):
         scratch = Scratch()
@@ -498,10 +498,8 @@ class Summaries(Folder):
         return scratch
 
     def typed(self, scratch, command):
-        """Runs a command as the summary names it: in the system's quotes or
-        none, its words as a shell parts them."""
-        if command.startswith(support.QUOTE) and command.endswith(support.QUOTE):
-            command = command[1:-1]
+        """Runs a command as the summary names it, its words as a shell
+        parts them."""
         words = shlex.split(command)
         program = {"huevox2": run, "huevox2-map": lambda s, a: mapper(s, *a)}[words[0]]
         result = program(scratch, words[1:])
@@ -513,9 +511,9 @@ class Summaries(Folder):
         summary = self.SUMMARY.search(shown.stdout.decode())
         self.assertTrue(summary, shown.stdout)
         fresh = self.folder(mapped)
-        if summary.group(2):
-            shutil.copyfile(fresh.file(summary.group(2)), fresh.file("play.dat"))
-        for typed in summary.group(1).split(" and then "):
+        if summary.group(1):
+            shutil.copyfile(fresh.file(summary.group(1)), fresh.file("play.dat"))
+        for typed in summary.group(2).split(" && "):
             self.typed(fresh, typed)
         again = mapper(fresh, *plain, "-o", out)
         self.assertEqual(again.returncode, 0, again.stderr)
@@ -551,7 +549,7 @@ TRAPS = [
     ("300", b"outside 0-255", b"Illegal function call"),
     ("C S 176 999", b"outside 0-255", b"from 0 to 255"),
     ("40000", b"\"Overflow\"", b"from 0 to 255"),
-    ("--hlep", b"no options but --help", support.typed("huevox2 --help").encode()),
+    ("--hlep", b"no options but --help", b"For its help, type: huevox2 --help"),
 ]
 
 

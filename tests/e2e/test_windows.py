@@ -343,6 +343,25 @@ class HeldFiles(unittest.TestCase):
                 for name in files:
                     self.assertEqual(self.scratch.read(name), before[name], name)
 
+    def test_a_held_doom_wad_counts_as_absent_beside_doom2_wad(self):
+        # The probe's rule: an archive that cannot be opened is absent, so
+        # the second archive is taken; only where neither can be opened is
+        # the hold reported (above).
+        self.assertEqual(support.mapper(self.scratch, "make").returncode, 0)
+        shutil.copyfile(support.freedoom("freedoom1.wad"), self.scratch.file("DOOM.WAD"))
+        first = self.scratch.read("DOOM.WAD")
+        second = self.scratch.read("DOOM2.WAD")
+        holder = self.hold("DOOM.WAD", 8000)
+        checked = support.mapper(self.scratch, "check")
+        result = support.run(self.scratch, ["C", "S", "176", "200"])
+        holder.kill()
+        holder.wait()
+        self.assertEqual(checked.returncode, 0, checked.stderr)
+        self.assertEqual(result.returncode, 0, result.stdout)
+        self.assertIn(b"Bitmap PLAYA1 found in Doom2.Wad", result.stdout)
+        self.assertIn(b"Done!", result.stdout)
+        self.assertNotEqual(self.scratch.read("DOOM2.WAD"), second, "doom2.wad was not patched")
+        self.assertEqual(self.scratch.read("DOOM.WAD"), first)
 
 class OwnWindow(unittest.TestCase):
     """A console of the program's own, that Explorer made for it, waits for
@@ -574,7 +593,7 @@ class WindowsPlaces(unittest.TestCase):
         self.assertNotIn("  2. ", out)
         self.assertNotIn("/", out)
         self.assertNotIn("$", out)
-        self.assertIn('"huevox2-map init ARCHIVE" takes another', out)
+        self.assertIn("to take another: huevox2-map init ARCHIVE", out)
         # With none of Windows' places set, init finds nothing, and says so.
         env["HUEVOX2_FREEDOOM_DIR"] = ""
         for args in (["init", "--list"], ["init"]):
@@ -588,6 +607,42 @@ class WindowsPlaces(unittest.TestCase):
                 self.assertNotIn("freedoom1.wad", said)
         self.assertEqual(sorted(os.listdir(scratch.path)), ["free doom", "unix"])
 
+
+    def test_folders_set_in_double_quotes_as_cmd_keeps_them(self):
+        # set X="C:\Games\freedoom", as a user writes a folder with blanks,
+        # keeps the quotes in the value; each place is the folder in them,
+        # and one that is no folder is named as it was written.
+        scratch = CScratch(archive=None)
+        self.addCleanup(scratch.close)
+        games = {}
+        for folder, wad in (("My Games", "freedoom2.wad"), ("freedoom", "freedoom1.wad"),
+                            ("a;b", "freedm.wad")):
+            os.mkdir(scratch.file(folder))
+            shutil.copyfile(support.freedoom(wad), scratch.file(folder + "/" + wad))
+            games[folder] = windows_name(scratch.file(folder))
+        missing = windows_name(scratch.file("missing"))
+        lines = ["@echo off", f'set HUEVOX2_FREEDOOM_DIR="{games["My Games"]}"',
+                 f'set DOOMWADDIR="{games["freedoom"]}"',
+                 f'set DOOMWADPATH="{missing}";"{games["a;b"]}"',
+                 f"cd /d {windows_name(scratch.path)}",
+                 f'"{windows_name(support.BUILD)}\\huevox2-map.exe" init --list']
+        scratch.write("places.bat", ("\r\n".join(lines) + "\r\n").encode("ascii"))
+        env = dict(os.environ)
+        for name in ("HOME", "XDG_DATA_DIRS", "XDG_DATA_HOME"):
+            env.pop(name, None)
+        result = subprocess.run([support.PROGRAM_PREFIX, "cmd", "/c",
+                                 windows_name(scratch.file("places.bat"))],
+                                cwd=scratch.path, env=env, stdin=subprocess.DEVNULL,
+                                stdout=subprocess.PIPE, stderr=subprocess.STDOUT, timeout=120)
+        out = result.stdout.decode("utf-8", "replace").replace("\r\n", "\n")
+        self.assertEqual(result.returncode, 0, out)
+        for number, (folder, wad, place) in enumerate((
+                ("My Games", "freedoom2.wad", "%HUEVOX2_FREEDOOM_DIR%"),
+                ("freedoom", "freedoom1.wad", "%DOOMWADDIR%"),
+                ("a;b", "freedm.wad", "%DOOMWADPATH%")), 1):
+            self.assertRegex(out, f"(?m)^ +{number}\\. {re.escape(games[folder])}\\\\{wad}\\n.*"
+                             f"from {re.escape(place)}$")
+        self.assertIn(f'%DOOMWADPATH% names no folder: "{missing}"\n', out)
 
 class InGame(unittest.TestCase):
     """show --in-game is not offered on Windows: neither the help nor init's

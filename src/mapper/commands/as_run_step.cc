@@ -19,20 +19,28 @@ namespace huevox::mapper {
 
 std::string leftAsNote(const Options& options) {
   if (!options.as && !options.paint) return "";
-  // The whole choice: a paint's coverage is part of what it writes.
-  std::string command =
-      options.as ? "huevox2 " + *options.as : "huevox2-map paint " + *options.paint;
-  if (options.paint && options.coverage) command += " --coverage " + toUpper(*options.coverage);
+  std::string command;
+  if (options.as) {
+    command = typedHuevox2Command(*options.as);
+  } else {
+    // The whole choice: a paint's coverage is part of what it writes.
+    std::vector<std::string> words = {"huevox2-map", "paint"};
+    for (const std::string& colour : wordsOf(*options.paint)) words.push_back(colour);
+    if (options.coverage) {
+      words.push_back("--coverage");
+      words.push_back(toUpper(*options.coverage));
+    }
+    command = typedCommandLine(words);
+  }
   const std::string here = defaultMapName();
   if (options.map && !platform::sameFile(platform::resolveFileName(*options.map), here)) {
-    return ", as " + platform::typedCommand(command) + " would leave them with " + *options.map +
-           " for " + here;
+    return ", as this run would leave them with " + *options.map + " for " + here + ": " + command;
   }
   if (!options.map && !isHere(here)) {
-    return ", as " + platform::typedCommand("huevox2-map make") + " and then " +
-           platform::typedCommand(command) + " would leave them";
+    return ", as this run would leave them: " + typedCommandLine({"huevox2-map", "make"}) + " && " +
+           command;
   }
-  return ", as " + platform::typedCommand(command) + " would leave them";
+  return ", as this run would leave them: " + command;
 }
 
 namespace {

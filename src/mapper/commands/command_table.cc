@@ -1,5 +1,6 @@
 #include "mapper/commands/command_table.h"
 
+#include <algorithm>
 #include <cstring>
 #include <iterator>
 #include <optional>
@@ -8,8 +9,10 @@
 #include <vector>
 
 #include "mapper/commands/commands.h"
+#include "mapper/paint/paint.h"
 #include "mapper/shared/messages.h"
 #include "platform/game_places.h"
+#include "recolour/coverage.h"
 
 #include "services/text.h"
 
@@ -19,6 +22,10 @@ namespace {
 constexpr char kHelpKey = 'h';
 constexpr char kVersionKey = 'V';
 constexpr std::size_t kOptionColumn = 22;
+// The widest line of an option's help, after its column, and of the
+// paragraph of colours.
+constexpr std::size_t kOptionHelpWidth = 46;
+constexpr std::size_t kParagraphWidth = 72;
 
 const OptionRow* findOption(const Tables& tables, const std::string& name) {
   for (const OptionRow& row : tables.options) {
@@ -50,6 +57,95 @@ std::string withSystemQuotes(const std::string& text) {
     if (!apostrophe) quoted[i] = platform::systemWords().quote;
   }
   return quoted;
+}
+
+void replaceAll(std::string& text, std::string_view from, const std::string& to) {
+  for (auto at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size())) {
+    text.replace(at, from.size(), to);
+  }
+}
+
+// `text` with {coverages} and {coverage names} written out from the table of
+// coverages: "A|P|S", "[A]ll, [P]artial or [S]uit".
+std::string withCoverages(std::string text) {
+  std::string names;
+  for (std::size_t i = 0; i < kCoverages.size(); ++i) {
+    const CoverageRule& rule = kCoverages[i];
+    names += i == 0 ? "" : i + 1 == kCoverages.size() ? " or " : ", ";
+    names += "[" + std::string(1, rule.letter) + "]" + std::string(rule.name.substr(1));
+  }
+  replaceAll(text, "{coverage names}", names);
+  replaceAll(text, "{coverages}", coverageLetters("|", "|"));
+  return text;
+}
+
+// The words of `text` in lines of at most `width` characters (a longer word
+// on a line of its own).
+std::vector<std::string> filled(const std::string& text, std::size_t width) {
+  std::vector<std::string> lines;
+  std::string line;
+  for (std::size_t at = 0; at < text.size();) {
+    const std::size_t end = std::min(text.find_first_of(" \n", at), text.size());
+    const std::string word = text.substr(at, end - at);
+    at = end + 1;
+    if (word.empty()) continue;
+    if (!line.empty() && line.size() + 1 + word.size() > width) {
+      lines.push_back(line);
+      line.clear();
+    }
+    line += (line.empty() ? "" : " ") + word;
+  }
+  if (!line.empty()) lines.push_back(line);
+  return lines;
+}
+
+const OptionNote* noteOf(const CommandRow& command, char key) {
+  for (const OptionNote& note : command.notes) {
+    if (note.key == key) return &note;
+  }
+  return nullptr;
+}
+
+// An option's help followed by the commands that take it, each command with
+// a note of its own after that note: "draw ... (show, pwad); mark its
+// colours on the chart (palette)".
+std::string optionHelp(const Tables& tables, const OptionRow& row) {
+  std::string taking;
+  std::string notes;
+  for (const CommandRow& command : tables.commands) {
+    if (std::strchr(command.options, row.key) == nullptr) continue;
+    if (const OptionNote* note = noteOf(command, row.key)) {
+      notes += std::string("; ") + note->help + " (" + command.name + ")";
+    } else {
+      taking += (taking.empty() ? "" : ", ") + std::string(command.name);
+    }
+  }
+  std::string help = row.help;
+  if (!taking.empty()) help += " (" + taking + ")";
+  help += help.empty() && !notes.empty() ? notes.substr(2) : notes;
+  return withCoverages(help);
+}
+
+// The colours that have a name, as the help lists them: a name for the
+// colour of the name before it in brackets after that one, the engines'
+// translations last ("..., gray (grey), black, or player2, player3, player4").
+std::string colourNames() {
+  std::string plain;
+  std::string engines;
+  const NamedColour* before = nullptr;
+  for (const NamedColour& named : namedColours()) {
+    std::string& list = named.engineRamp ? engines : plain;
+    const bool alias =
+        before != nullptr && !named.engineRamp && !before->engineRamp && before->rgb == named.rgb;
+    if (alias) {
+      list += " (" + std::string(named.name) + ")";
+    } else {
+      list += (list.empty() ? "" : ", ") + std::string(named.name);
+    }
+    before = &named;
+  }
+  if (plain.empty() || engines.empty()) return plain + engines;
+  return plain + ", or " + engines;
 }
 
 Parsed refuse(const std::string& message) {
@@ -104,52 +200,49 @@ std::optional<std::string> takeOption(const Tables& tables, const CommandRow& co
 constexpr OptionRow kOptions[] = {
     {'o', "-o", "--output", "FILE", "where to write", &Options::output},
     {'a', nullptr, "--as", "'WORDS'",
-     "draw or write the sprites as 'huevox2 WORDS'\nwould leave them (show, pwad)", &Options::as},
+     "draw or write the sprites as huevox2 run with WORDS would leave them", &Options::as},
     {'p', nullptr, "--paint", "'COLOURS'",
-     "draw or write the sprites as 'paint COLOURS'\nwould leave them (show, pwad); mark its\n"
-     "colours on the chart (palette)",
-     &Options::paint},
-    {'c', nullptr, "--coverage", "A|P|S",
-     "what a paint recolours: [A]ll, [P]artial or\n[S]uit, the default (paint, pick, show,\n"
-     "pwad, palette)",
-     &Options::coverage},
+     "draw or write the sprites as paint with COLOURS would leave them", &Options::paint},
+    {'c', nullptr, "--coverage", "{coverages}",
+     "what a paint recolours: {coverage names}, the default", &Options::coverage},
     {'T', nullptr, "--table", nullptr,
-     "print the base colour to new colour table and\nwrite nothing (paint)", nullptr,
-     &Options::table},
-    {'m', nullptr, "--map", "MAP", "the map for --as or --paint, instead of\nplay.dat (show, pwad)",
+     "print the base colour to new colour table and write nothing", nullptr, &Options::table},
+    {'m', nullptr, "--map", "MAP", "the map for --as or --paint, instead of play.dat",
      &Options::map},
-    {'f', "-f", "--force", nullptr,
-     "replace a file that exists (make, palette,\nshow, pwad, demo-wad)", nullptr, &Options::force},
+    {'f', "-f", "--force", nullptr, "replace a file that exists", nullptr, &Options::force},
     {'r', nullptr, "--accept-recoloured", nullptr,
-     "with make --force: replace the map of a\n"
-     "recoloured archive, taking its present colours\n"
-     "as the original ones (for a map that is lost)",
+     "with --force: replace the map of a recoloured archive, taking its present colours as the "
+     "original ones, for a map that is lost",
      nullptr, &Options::acceptRecoloured},
-    {'s', "-s", "--sprite", "NAME", "draw only this sprite (show)", &Options::sprite},
-    {'z', nullptr, "--scale", "N", "draw each pixel of --sprite as N x N pixels,\n1 to 16 (show)",
+    {'s', "-s", "--sprite", "NAME", "draw only this sprite", &Options::sprite},
+    {'z', nullptr, "--scale", "N", "draw each pixel of --sprite as N x N, 1 to 16",
      &Options::scale},
-    {'t', "-t", "--terminal", nullptr, "draw in the terminal (palette, show)", nullptr,
-     &Options::terminal},
-    {'g', nullptr, "--in-game", nullptr, "play the marine in dsda-doom and draw its\nframes (show)",
+    {'t', "-t", "--terminal", nullptr, "draw in the terminal", nullptr, &Options::terminal},
+    {'g', nullptr, "--in-game", nullptr, "play the marine in dsda-doom and draw its frames",
      nullptr, &Options::inGame},
-    {'F', nullptr, "--frames", "FILE",
-     "also keep every frame, raw RGB24 640 x 480\n(show --in-game)", &Options::frames},
+    {'F', nullptr, "--frames", "FILE", "also keep every frame of --in-game, raw RGB24 640 x 480",
+     &Options::frames},
     {'P', nullptr, "--positions", "FILE",
-     "also write where each frame is in the sheet,\nas JSON (FILE.json) or tab-separated (show)",
+     "also write where each frame is in the sheet, as JSON (FILE.json) or tab-separated",
      &Options::positions},
-    {'l', "-l", "--list", nullptr,
-     "list the game archives found, where, and which\ngame each is, in the order init takes "
-     "them\n(init); the named colours, each with the suit\nit gives (paint)",
-     nullptr, &Options::list},
+    {'l', "-l", "--list", nullptr, "", nullptr, &Options::list},
     {'h', "-h", "--help", nullptr, "show this help and exit"},
     {'V', nullptr, "--version", nullptr, "show the version and exit"},
 };
+
+constexpr OptionNote kInitNotes[] = {
+    {'l',
+     "list the game archives found, where, and which game each is, in the order init takes "
+     "them"},
+};
+constexpr OptionNote kPaletteNotes[] = {{'p', "mark its colours on the chart"}};
+constexpr OptionNote kPaintNotes[] = {{'l', "the named colours, each with the suit it gives"}};
 
 constexpr CommandRow kCommands[] = {
     {"init", "l", 0, 1, "", "[ARCHIVE | --list]",
      "copy ARCHIVE (the first game archive found) here as doom2.wad or\n"
      "doom.wad and make its map, so that huevox2 can run here\n",
-     runInit},
+     runInit, kInitNotes},
     {"make", "ofr", 0, 1, "", "[ARCHIVE] [-o FILE] [--force [--accept-recoloured]]",
      "write the pixel map of ARCHIVE to FILE (play.dat)\n", runMake},
     {"check", "", 0, 2, "", "[ARCHIVE] [MAP]",
@@ -158,38 +251,39 @@ constexpr CommandRow kCommands[] = {
      runCheck},
     {"palette", "otfpc", 0, 1, "",
      "[ARCHIVE] [-o FILE.png | --terminal]\n"
-     "          [--paint 'COLOURS' [--coverage A|P|S]]",
+     "          [--paint 'COLOURS' [--coverage {coverages}]]",
      "draw the 256 colours with their numbers (palette.png), marking the\n"
      "suit and the colours that Partial keeps; with --paint, framing the\n"
      "colours that paint gives\n",
-     runPalette},
+     runPalette, kPaletteNotes},
     {"show", "ostfamgFpcPz", 0, 1, "",
      "[ARCHIVE] [-o FILE.png] [--sprite NAME [--scale N]] [--terminal]\n"
      "       [--as 'WORDS'] [--positions FILE]\n"
      "  show --in-game [ARCHIVE] [-o FILE.png] [--frames FILE] [--as 'WORDS']\n"
      "       [--positions FILE]\n"
-     "  show ... --paint 'COLOURS' [--coverage A|P|S] instead of --as",
+     "  show ... --paint 'COLOURS' [--coverage {coverages}] instead of --as",
      "draw the player sprites as a PNG sheet (sprites.png), or one frame\n"
      "(PLAYA1) in the terminal; with --as, as that run would leave them;\n"
      "with --in-game, the marine as dsda-doom draws it, turning, walking\n"
      "and firing (in-game.png); with --paint, as paint would leave them\n",
      runShow},
     {"pwad", "ofampc", 0, 1, "",
-     "-o FILE.wad [--as 'WORDS' | --paint 'COLOURS' [--coverage A|P|S]]\n"
+     "-o FILE.wad [--as 'WORDS' | --paint 'COLOURS' [--coverage {coverages}]]\n"
      "          [ARCHIVE]",
      "write the player sprites (S_START, PLAY*, S_END) to a patch archive\n"
      "that a source port loads with -file (chocolate-doom: -merge), leaving\n"
      "ARCHIVE untouched; with --paint, as paint would leave them\n",
      runPwad},
-    {"paint", "cTl", 0, 2, "a colour", "COLOUR [COLOUR2] [--coverage A|P|S] [--table] | --list",
+    {"paint", "cTl", 0, 2, "a colour",
+     "COLOUR [COLOUR2] [--coverage {coverages}] [--table] | --list",
      "recolour the player sprites of the archive here in place, as huevox2\n"
      "does, through play.dat, keeping their shades: each base colour that\n"
      "the coverage recolours (the suit when not given) gets the palette\n"
      "colour nearest COLOUR at its own lightness; with COLOUR2 the two\n"
-     "alternate pixel by pixel; 'huevox2 R' puts the original colours back;\n"
+     "alternate pixel by pixel (undone by huevox2 R, the original colours);\n"
      "with --list, the named colours and the suit each gives here\n",
-     runPaint},
-    {"pick", "c", 0, 0, "", "[--coverage A|P|S]",
+     runPaint, kPaintNotes},
+    {"pick", "c", 0, 0, "", "[--coverage {coverages}]",
      "choose the colour by looking: the marine drawn in the terminal as\n"
      "paint would leave it, again at every key (hue, lightness, saturation,\n"
      "named colours, a second colour, the coverage, its rotations); Enter\n"
@@ -205,9 +299,9 @@ constexpr CommandRow kCommands[] = {
 
 // show where --in-game is not offered (systemWords().inGameOffered).
 constexpr const char* kShowUsageWithoutInGame =
-    "[ARCHIVE] [-o FILE.png] [--sprite NAME] [--terminal] [--as 'WORDS']\n"
-    "       [--positions FILE]\n"
-    "  show ... --paint 'COLOURS' [--coverage A|P|S] instead of --as";
+    "[ARCHIVE] [-o FILE.png] [--sprite NAME [--scale N]] [--terminal]\n"
+    "       [--as 'WORDS'] [--positions FILE]\n"
+    "  show ... --paint 'COLOURS' [--coverage {coverages}] instead of --as";
 constexpr const char* kShowHelpWithoutInGame =
     "draw the player sprites as a PNG sheet (sprites.png), or one frame\n"
     "(PLAYA1) in the terminal; with --as, as that run would leave them;\n"
@@ -216,26 +310,28 @@ constexpr const char* kShowHelpWithoutInGame =
 // The lines after the options, in this system's words.
 const std::string& epilogue() {
   const char q = platform::systemWords().quote;
-  static const std::string text =
-      std::string(
-          "\n"
-          "ARCHIVE is the one huevox2 would patch when left out: doom.wad, else\n"
-          "doom2.wad, in the current directory, in any letter case; for init it is\n"
-          "the archive to copy, ") +
-      platform::systemWords().freedoomSource +
-      "\n"
-      "WORDS are what huevox2 takes after its name (" +
-      q + "C S 176 200" + q + ", " + q + "112 A" + q + ", " + q + "R" + q +
-      "),\n"
-      "read by the same rules. The map for --as and --paint is --map, else\n"
-      "play.dat, else the map that make would write for ARCHIVE.\n"
-      "\n"
-      "COLOURS are one COLOUR or two (" +
-      q + "red" + q + ", " + q + "red blue" + q +
-      "); a COLOUR is #RRGGBB,\n"
-      "a palette index (its colour), or red, orange, yellow, green, cyan, blue,\n"
-      "purple, pink, brown, white, gray, black, or player2, player3, player4\n"
-      "(the engine's own suits of those players: indigo, brown, red).\n";
+  static const std::string text = [q] {
+    std::string lines =
+        std::string(
+            "\n"
+            "ARCHIVE is the one huevox2 would patch when left out: doom.wad, else\n"
+            "doom2.wad, in the current directory, in any letter case; for init it is\n"
+            "the archive to copy, ") +
+        platform::systemWords().freedoomSource +
+        "\n"
+        "WORDS are what huevox2 takes after its name (" +
+        q + "C S 176 200" + q + ", " + q + "112 A" + q + ", " + q + "R" + q +
+        "),\n"
+        "read by the same rules. The map for --as and --paint is --map, else\n"
+        "play.dat, else the map that make would write for ARCHIVE.\n"
+        "\n";
+    std::string colours =
+        std::string("COLOURS are one COLOUR or two (") + q + "red" + q + ", " + q + "red blue" + q +
+        "); a COLOUR is #RRGGBB, a palette index (its colour), or " + colourNames() +
+        " (the engine's own suits of those players: indigo, brown, red).";
+    for (const std::string& line : filled(colours, kParagraphWidth)) lines += line + '\n';
+    return lines;
+  }();
   return text;
 }
 
@@ -276,7 +372,7 @@ std::string usageText(const Tables& tables) {
   text += "\nCommands:\n";
   for (const CommandRow& row : tables.commands) {
     text += std::string("  ") + row.name;
-    if (*row.usage != '\0') text += " " + withSystemQuotes(row.usage);
+    if (*row.usage != '\0') text += " " + withSystemQuotes(withCoverages(row.usage));
     text += '\n';
     for (const char* line = row.description; *line != '\0';) {
       const char* end = std::strchr(line, '\n');
@@ -291,16 +387,14 @@ std::string usageText(const Tables& tables) {
     std::string left =
         row.shortName != nullptr ? std::string("  ") + row.shortName + ", " : std::string("      ");
     left += row.longName;
-    if (row.value != nullptr) left += " " + withSystemQuotes(row.value);
+    if (row.value != nullptr) left += " " + withSystemQuotes(withCoverages(row.value));
     left += left.size() + 1 < kOptionColumn ? std::string(kOptionColumn - left.size(), ' ')
                                             : std::string("\n") + std::string(kOptionColumn, ' ');
     // Help of several lines: each further line under the first.
-    for (const char* line = row.help; *line != '\0';) {
-      const char* end = std::strchr(line, '\n');
-      if (end == nullptr) end = line + std::strlen(line);
-      text += (line == row.help ? left : std::string(kOptionColumn, ' ')) +
-              withSystemQuotes(std::string(line, end)) + '\n';
-      line = *end == '\n' ? end + 1 : end;
+    const std::vector<std::string> lines =
+        filled(withSystemQuotes(optionHelp(tables, row)), kOptionHelpWidth);
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+      text += (i == 0 ? left : std::string(kOptionColumn, ' ')) + lines[i] + '\n';
     }
   }
   text +=

@@ -4,6 +4,7 @@
 // new option is one row of the option table and one field of `Options`.
 #pragma once
 
+#include <cstddef>
 #include <optional>
 #include <span>
 #include <string>
@@ -33,14 +34,29 @@ struct Options {
   bool list = false;   // init --list: the archives init would take, in order
 };
 
+// In the help, {coverages} in an option's value or a command's usage stands
+// for the coverage letters ("A|P|S") and {coverage names} in an option's help
+// for their names ("[A]ll, [P]artial or [S]uit"), both from the table of
+// coverages.
 struct OptionRow {
   char key;               // how command rows name the option
   const char* shortName;  // "-o", or nullptr
   const char* longName;   // "--output"
   const char* value;      // the value's name in the help ("FILE"); nullptr for a switch
-  const char* help;       // lines parted by '\n'
+  // What the option does, filled into lines by the help, which follows it
+  // with the commands that take it ("(show, pwad)"); empty where every
+  // command that takes it says in a note of its own.
+  const char* help;
   std::optional<std::string> Options::*text = nullptr;  // where a value goes
   bool Options::*flag = nullptr;                        // where a switch goes
+};
+
+// What an option does for one command where that is not its help: the help
+// names that command after the note instead ("...; mark its colours on the
+// chart (palette)").
+struct OptionNote {
+  char key;
+  const char* help;
 };
 
 struct CommandRow {
@@ -52,6 +68,7 @@ struct CommandRow {
   const char* usage;           // the synopsis after the name
   const char* description;     // lines of help, each ended by '\n'
   int (*run)(const Options&);
+  std::span<const OptionNote> notes = {};
 };
 
 struct Tables {

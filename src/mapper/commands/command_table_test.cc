@@ -4,6 +4,7 @@
 
 #include "mapper/shared/messages.h"
 #include "platform/game_places.h"
+#include "recolour/coverage.h"
 
 namespace huevox::mapper {
 namespace {
@@ -15,14 +16,20 @@ int runNothing(const Options&) {
 constexpr OptionRow kTestOptions[] = {
     {'o', "-o", "--output", "FILE", "where to write", &Options::output},
     {'f', "-f", "--force", nullptr, "replace", nullptr, &Options::force},
-    {'a', nullptr, "--as", "'WORDS'", "a run's words,\nin two lines", &Options::as},
+    {'a', nullptr, "--as", "'WORDS'", "a run's words, in a help long enough to take two lines",
+     &Options::as},
+    {'c', nullptr, "--coverage", "{coverages}", "{coverage names}", &Options::coverage},
+    {'l', "-l", "--list", nullptr, "", nullptr, &Options::list},
     {'h', "-h", "--help", nullptr, "show this help and exit"},
     {'V', nullptr, "--version", nullptr, "show the version and exit"},
 };
 
+constexpr OptionNote kMarkNotes[] = {{'f', "mark over"}, {'l', "list them"}};
+
 constexpr CommandRow kTestCommands[] = {
-    {"write", "ofa", 0, 1, "", "[ARCHIVE] [-o FILE]", "write it\nin two lines\n", runNothing},
+    {"write", "ofac", 0, 1, "", "[ARCHIVE] [-o FILE]", "write it\nin two lines\n", runNothing},
     {"need", "", 1, 2, "a name", "NAME [OTHER]", "needs one\n", runNothing},
+    {"mark", "fl", 0, 0, "", "[--coverage {coverages}]", "marks\n", runNothing, kMarkNotes},
 };
 
 constexpr Tables kTestTables = {kTestCommands, kTestOptions, "Intro.\n", "\nAfter.\n"};
@@ -43,13 +50,33 @@ TEST(CommandTable, UsageTextReadsEveryRow) {
   const std::string text = usageText(kTestTables);
   EXPECT_EQ(text.rfind("Usage: huevox2-map COMMAND [OPTION]... [FILE]...\nIntro.\n", 0), 0u);
   EXPECT_NE(text.find("\nCommands:\n  write [ARCHIVE] [-o FILE]\n        write it\n"
-                      "        in two lines\n  need NAME [OTHER]\n        needs one\n\nAfter.\n"),
+                      "        in two lines\n  need NAME [OTHER]\n        needs one\n"),
             std::string::npos);
-  EXPECT_NE(text.find("\n  -o, --output FILE   where to write\n"), std::string::npos);
-  EXPECT_NE(text.find("\n  -f, --force         replace\n"), std::string::npos);
-  // The quotes around words to type are this system's; an apostrophe stays.
-  EXPECT_NE(text.find(inSystemQuotes(
-                "\n      --as 'WORDS'    a run's words,\n                      in two lines\n")),
+  EXPECT_NE(text.find("\n        marks\n\nAfter.\n"), std::string::npos);
+  // Each option's help names the commands that take it, a command with a
+  // note of its own after that note.
+  EXPECT_NE(text.find("\n  -o, --output FILE   where to write (write)\n"), std::string::npos);
+  EXPECT_NE(text.find("\n  -f, --force         replace (write); mark over (mark)\n"),
+            std::string::npos);
+  EXPECT_NE(text.find("\n  -l, --list          list them (mark)\n"), std::string::npos);
+  // Filled into lines under its column; the quotes around words to type are
+  // this system's, an apostrophe stays.
+  EXPECT_NE(text.find(inSystemQuotes("\n      --as 'WORDS'    a run's words, in a help long enough "
+                                     "to take\n                      two lines (write)\n")),
+            std::string::npos);
+  // The coverages are the table's, in its order.
+  std::string letters;
+  std::string names;
+  for (const CoverageRule& rule : kCoverages) {
+    letters += (letters.empty() ? "" : "|") + std::string(1, rule.letter);
+    names += std::string(names.empty() ? "" : ", ") + "[" + rule.letter + "]" +
+             std::string(rule.name.substr(1));
+  }
+  if (const auto last = names.rfind(", "); last != std::string::npos)
+    names.replace(last, 2, " or ");
+  EXPECT_NE(text.find("\n  mark [--coverage " + letters + "]\n"), std::string::npos);
+  EXPECT_NE(text.find("\n      --coverage " + letters + "\n                      " + names +
+                      " (write)\n"),
             std::string::npos);
   EXPECT_NE(text.find("\n      --version       show the version and exit\n"), std::string::npos);
 }
@@ -90,7 +117,7 @@ TEST(CommandTable, RefusedLinesSayWhy) {
     EXPECT_EQ(parsed.status, kFailed) << c.error;
     EXPECT_EQ(parsed.command, nullptr);
     EXPECT_EQ(parsed.error, std::string("huevox2-map: ") + c.error + "\n" +
-                                inSystemQuotes("Try 'huevox2-map --help' for more information.\n"));
+                                "For more information: huevox2-map --help\n");
   }
 }
 

@@ -5,6 +5,7 @@
 #include "mapper/shared/messages.h"
 #include "platform/game_places.h"
 #include "services/programs.h"
+#include "services/text.h"
 
 namespace huevox::mapper {
 namespace {
@@ -43,9 +44,10 @@ const std::vector<EngineSwitch>& engineSwitches() {
   return switches;
 }
 
-std::string pwadPlayLines(const std::string& pwad, const std::string& archive) {
-  std::string text =
-      archive + " is left as it is. To play with these sprites, -iwad " + archive + " and:\n";
+std::string pwadPlayLines(const std::string& pwadName, const std::string& archive) {
+  const std::string pwad = platform::shellWord(pwadName);
+  std::string text = archive + " is left as it is. To play with these sprites, " +
+                     typedCommandLine({"-iwad", archive}) + " and:\n";
   for (const EngineSwitch& engine : engineSwitches()) {
     std::string switches = engine.switches;
     if (const auto at = switches.find(" or "); at != std::string::npos) {
@@ -59,14 +61,16 @@ std::string pwadPlayLines(const std::string& pwad, const std::string& archive) {
           archive +
           " of the current folder: copy it first (to\n"
           "    " +
-          archive + ".orig, say), then " +
-          platform::typedCommand(deutexCommand() + " -merge " + pwad) + "\n";
+          archive +
+          ".orig, say), then type:\n"
+          "    " +
+          typedCommandLine({deutexCommand(), "-merge", pwadName}) + "\n";
   return text;
 }
 
 std::string paintedPlayLine(const std::string& archive) {
-  return "Play it: " + engineCommand() + " -iwad " + archive +
-         " (the colours are in the archive: every engine, and the DOS one, shows them)\n";
+  return "The colours are in the archive: every engine, and the DOS one, shows them. Play it: " +
+         typedCommandLine({engineCommand(), "-iwad", archive}) + "\n";
 }
 
 }  // namespace huevox::mapper

@@ -181,14 +181,16 @@ int writeSheet(const InGameRequest& request, const OutputRules& rules, const InG
     status = writePositionsFile(rules, *request.positionsOutput, places);
   }
   if (status != kSuccess) return status;
-  say("%s: %d x %d pixels, %zu frames of %s%s, played in a room of its own over %s by %s in "
-      "%d columns%s\n",
+  // The note of the run last: it may end in a command to type.
+  say("%s: %d x %d pixels, %zu frames of %s, played in a room of its own over %s by %s in %d "
+      "columns%s%s\n",
       visibleName(request.output).c_str(), sheet.width, sheet.height, sheet.cells.size(),
-      visibleName(request.archive).c_str(), visibleName(request.spritesNote).c_str(),
-      level.level.c_str(), visibleName(request.engine).c_str(), sheet.columns,
+      visibleName(request.archive).c_str(), level.level.c_str(),
+      visibleName(request.engine).c_str(), sheet.columns,
       request.positionsOutput
           ? ("; their places in " + visibleName(*request.positionsOutput)).c_str()
-          : "");
+          : "",
+      visibleName(request.spritesNote).c_str());
   if (request.framesOutput) {
     say("%s: %d frames, raw RGB24 %d x %d\n", visibleName(*request.framesOutput).c_str(),
         inGameDemoTics(), kFrameWidth, kFrameHeight);

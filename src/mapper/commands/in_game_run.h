@@ -18,7 +18,8 @@ struct InGameRequest {
   std::optional<std::string> framesOutput;     // also keep every raw frame here
   std::optional<std::string> positionsOutput;  // where each cell is (--positions)
   // A PWAD of player sprites loaded over the archive's, or empty, and what
-  // the summary says of them (", as 'huevox2 C' would leave them").
+  // the summary says of them last (", as this run would leave them:
+  // huevox2 C").
   std::vector<unsigned char> spritesWad;
   std::string spritesNote;
   // The engine's program, looked for along PATH and then in `engineAlsoIn`

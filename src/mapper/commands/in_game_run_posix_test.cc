@@ -117,13 +117,14 @@ TEST_F(FakeEngine, IsStartedWithTheDemoAndConfigurationInAScratchFolderThatGoesA
 TEST_F(FakeEngine, SpritesAreLoadedOverTheArchiveAndFramesKeptWhenAskedFor) {
   engineDoes(wholeCapture(dir_.path()) + "\ncp sprites.wad '" + dir_.path() + "/'");
   request_.spritesWad = {'P', 'W', 'A', 'D', 0, 0, 0, 0, 12, 0, 0, 0};
-  request_.spritesNote = ", as 'huevox2 C' would leave them";
+  request_.spritesNote = ", as this run would leave them: huevox2 C";
   request_.framesOutput = "frames.raw";
   std::string out, err;
   ASSERT_EQ(play(&out, &err), 0) << err;
   EXPECT_EQ(out.substr(0, out.find('\n')),
-            "in-game.png: 2332 x 532 pixels, 14 frames of doom2.wad, as 'huevox2 C' would leave "
-            "them, played in a room of its own over MAP01 by huevox2-fake-engine in 8 columns");
+            "in-game.png: 2332 x 532 pixels, 14 frames of doom2.wad, played in a room of its own "
+            "over MAP01 by huevox2-fake-engine in 8 columns, as this run would leave them: "
+            "huevox2 C");
   EXPECT_NE(readText("args").find("\n-file\nsprites.wad\nroom.wad\n-timedemo\n"),
             std::string::npos);
   EXPECT_PRED_FORMAT2(huevox::testing::SameBytes, readFile("sprites.wad"), request_.spritesWad);

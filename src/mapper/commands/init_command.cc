@@ -22,6 +22,7 @@
 #include "recolour/pixel_map.h"
 #include "services/numbered_files.h"
 #include "services/programs.h"
+#include "services/text.h"
 #include "services/whole_files.h"
 
 namespace huevox::mapper {
@@ -38,7 +39,7 @@ bool hasLump(const std::vector<WadLump>& lumps, const char* name) {
 void printNextSteps(const std::string& archive) {
   const char q = platform::systemWords().quote;
   constexpr std::size_t kColumn = 39;
-  const std::string play = engineCommand() + " -iwad " + archive;
+  const std::string play = typedCommandLine({engineCommand(), "-iwad", archive});
   const char* inGame = platform::systemWords().inGameOffered
                            ? "  huevox2-map show --in-game           the marine as the engine "
                              "draws it (in-game.png)\n"
@@ -69,7 +70,18 @@ std::string placesText(const std::vector<SearchPlace>& places) {
   return text;
 }
 
+// Each folder the user named in a variable that is no folder, by its name
+// as written there, so that a mistyped one is seen.
+void sayNamedNonFolders(const std::vector<SearchPlace>& places) {
+  for (const SearchPlace& place : places) {
+    if (place.written.empty() || platform::isFolder(place.folder)) continue;
+    say("%s names no folder: %s\n", visibleName(place.where).c_str(),
+        visibleName(place.written).c_str());
+  }
+}
+
 int listArchives(const std::vector<FoundArchive>& found, const std::vector<SearchPlace>& places) {
+  sayNamedNonFolders(places);
   if (places.empty()) {
     say("No game archive found, and no place to look in (%s).\n",
         platform::systemWords().freedoomInstall);
@@ -87,8 +99,7 @@ int listArchives(const std::vector<FoundArchive>& found, const std::vector<Searc
     say("%3zu. %s\n     %s, from %s\n", i + 1, visibleName(found[i].path).c_str(),
         found[i].edition->name, visibleName(found[i].where).c_str());
   }
-  say("init takes the first; %s takes another.\n",
-      platform::typedCommand("huevox2-map init ARCHIVE").c_str());
+  say("init takes the first; to take another: huevox2-map init ARCHIVE\n");
   return kSuccess;
 }
 
@@ -118,10 +129,10 @@ void printTaken(const std::vector<FoundArchive>& found, const FoundArchive& take
           ? std::string("the first")
           : "the one of the game of the " + visibleName(*defaultArchiveName()) + " here";
   say("Found %zu game archives; taking %s, %s (%s, from %s).\n"
-      "%s lists them; %s takes another.\n",
+      "To list them: huevox2-map init --list\n"
+      "To take another: huevox2-map init ARCHIVE\n",
       found.size(), which.c_str(), visibleName(taken.path).c_str(), taken.edition->name,
-      visibleName(taken.where).c_str(), platform::typedCommand("huevox2-map init --list").c_str(),
-      platform::typedCommand("huevox2-map init ARCHIVE").c_str());
+      visibleName(taken.where).c_str());
 }
 
 // Whether `present` is `original` recoloured by huevox2 through the map
@@ -220,10 +231,9 @@ std::optional<int> checkArchivesHere(const Archive& archive, const char* target,
     }
     const bool same = name == target && bytes == archive.bytes;
     if (!same && name == target && isRecolouredCopy(bytes, archive.bytes)) {
-      say("%s here is the copy of %s, recoloured; %s brings back the original. "
-          "Nothing to do.\n",
-          visibleName(present).c_str(), visibleName(archive.name).c_str(),
-          platform::typedCommand("huevox2 R").c_str());
+      say("%s here is the copy of %s, recoloured. Nothing to do; to bring back the "
+          "original: huevox2 R\n",
+          visibleName(present).c_str(), visibleName(archive.name).c_str());
       return kSuccess;
     }
     if (!same) {

@@ -116,8 +116,7 @@ std::optional<int> findPaintArchive(PaintTarget& target) {
   if (!name) {
     complain(
         "no doom.wad or doom2.wad in the current directory: paint works where huevox2 "
-        "runs (try " +
-        platform::typedCommand("huevox2-map init") + ")");
+        "runs; make one here: huevox2-map init");
     return kRefused;
   }
   target.archive = *name;
@@ -137,8 +136,7 @@ std::optional<int> findPaintArchive(PaintTarget& target) {
 std::optional<int> checkPaintMap(PaintTarget& target) {
   target.mapName = defaultMapName();
   if (!isHere(target.mapName)) {
-    complain("no play.dat here to paint through (make it with " +
-             platform::typedCommand("huevox2-map make") + "); nothing written");
+    complain("no play.dat here to paint through; nothing written. Make it: huevox2-map make");
     return kRefused;
   }
   if (!readInput(target.mapName, target.map)) return kFailed;
@@ -222,9 +220,8 @@ int runPaint(const Options& options) {
       status != kSuccess) {
     return status;
   }
-  say("%s: %s, through %s; %s puts the original colours back.\n",
-      visibleName(target.archive).c_str(), paintChoiceText(choice).c_str(),
-      visibleName(target.mapName).c_str(), platform::typedCommand("huevox2 R").c_str());
+  say("%s: %s, through %s.\nUndo it: huevox2 R\n", visibleName(target.archive).c_str(),
+      paintChoiceText(choice).c_str(), visibleName(target.mapName).c_str());
   say("%s", paintedPlayLine(visibleName(target.archive)).c_str());
   return kSuccess;
 }

@@ -128,7 +128,7 @@ void PickSession::redraw() {
                     &target_.palette,
                     &plan,
                     visibleName(target_.archive),
-                    paintCommandLine(picker_.choice(), platform::systemWords().quote),
+                    paintCommandLine(picker_.choice()),
                     warningLines(picker_.choice(), target_.palette, counts_)};
     wanted = drawPickScreen(scene, now);
   } else {
@@ -173,7 +173,7 @@ int writeChoice(const PaintChoice& choice, PaintTarget& target, const PixelCount
   const int status = paintInPlace(planOfChoice(choice, target.palette), target);
   if (status == kSuccess) {
     const std::string play = engineCommand() + " -iwad " + visibleName(target.archive);
-    say("Painted: %s\n", paintCommandLine(choice, platform::systemWords().quote).c_str());
+    say("Painted: %s\n", paintCommandLine(choice).c_str());
     say("Undo:    huevox2 R\n");
     say("Play:    %s\n", play.c_str());
   }

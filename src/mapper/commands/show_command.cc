@@ -99,8 +99,8 @@ int writeSheet(const Options& options, const OutputRules& rules, const Archive& 
       layout.height, countOf(layout.frames.size(), "frame").c_str(),
       visibleName(archive.name).c_str(),
       countOf(static_cast<std::size_t>(layout.columns), "column").c_str(),
-      visibleName(leftAsNote(options)).c_str(),
-      positions ? ("; their places in " + visibleName(*positions)).c_str() : "");
+      positions ? ("; their places in " + visibleName(*positions)).c_str() : "",
+      visibleName(leftAsNote(options)).c_str());
   return kSuccess;
 }
 

@@ -26,6 +26,37 @@ std::vector<std::string> splitList(const std::string& list, char separator) {
   }
 }
 
+// A folder as written in a variable, and the folder it names.
+struct WrittenFolder {
+  std::string written;
+  std::string folder;
+};
+
+// The folders of a variable, parted by `separator` ('\0': one folder),
+// those that name none left out. Where `quoted` (Windows), a '"' is the
+// user's quoting, as PATH takes it: dropped from the name, and a separator
+// between two of them is a part of the name.
+std::vector<WrittenFolder> writtenFolders(const std::string& value, char separator, bool quoted) {
+  std::vector<WrittenFolder> folders;
+  WrittenFolder current;
+  bool inQuotes = false;
+  for (std::size_t i = 0; i <= value.size(); ++i) {
+    const char c = i < value.size() ? value[i] : '\0';
+    if (i == value.size() || (c == separator && !(quoted && inQuotes))) {
+      if (!current.folder.empty()) folders.push_back(current);
+      current = {};
+      continue;
+    }
+    current.written += c;
+    if (quoted && c == '"') {
+      inQuotes = !inQuotes;
+    } else {
+      current.folder += c;
+    }
+  }
+  return folders;
+}
+
 // `folder`, then `part` (whose own names are parted by '/'), parted by
 // `separator`.
 std::string joined(const std::string& folder, const std::string& part, char separator = '/') {
@@ -148,17 +179,17 @@ std::vector<SearchPlace> searchPlaces(const Environment& environment,
   const auto variable = [&](const char* name) {
     return windowsPlaces ? "%" + std::string(name) + "%" : "$" + std::string(name);
   };
-  if (auto dir = environment("HUEVOX2_FREEDOOM_DIR")) {
-    places.push_back({variable("HUEVOX2_FREEDOOM_DIR"), *dir});
-  }
-  if (auto dir = environment("DOOMWADDIR")) places.push_back({variable("DOOMWADDIR"), *dir});
-  if (auto path = environment("DOOMWADPATH")) {
-    // Windows' lists are parted by ';' (a drive's name holds a ':').
-    const char separator = windowsPlaces ? ';' : platform::searchPathSeparator();
-    for (const std::string& dir : splitList(*path, separator)) {
-      places.push_back({variable("DOOMWADPATH"), dir});
+  const auto named = [&](const char* name, char separator) {
+    const std::optional<std::string> value = environment(name);
+    if (!value) return;
+    for (WrittenFolder& dir : writtenFolders(*value, separator, windowsPlaces)) {
+      places.push_back({variable(name), std::move(dir.folder), std::move(dir.written)});
     }
-  }
+  };
+  named("HUEVOX2_FREEDOOM_DIR", '\0');
+  named("DOOMWADDIR", '\0');
+  // Windows' lists are parted by ';' (a drive's name holds a ':').
+  named("DOOMWADPATH", windowsPlaces ? ';' : platform::searchPathSeparator());
   if (windowsPlaces) {
     std::vector<std::string> steam;
     for (const std::string& root : stores.steam) steam.push_back(withBackslashes(root));

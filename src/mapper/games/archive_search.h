@@ -15,7 +15,10 @@
 //   8. /usr/share/games/doom, unless $HUEVOX2_FREEDOOM_DIR stands in for it
 // Windows' places (`windowsPlaces`) are 1, 2, 3, 6 and 7 alone, Steam's
 // from the registry only, labelled %HUEVOX2_FREEDOOM_DIR%, %DOOMWADDIR% and
-// %DOOMWADPATH%, every name parted by '\' alone.
+// %DOOMWADPATH%, every name parted by '\' alone. A Windows user writes a
+// folder with blanks in double quotes, as cmd and PATH take it: the quotes
+// are dropped (no Windows name holds one), and a ';' between them parts no
+// folders.
 // A folder reached twice is looked in once, at its first place. In a folder,
 // the archives go by their edition's preference, then by name.
 #pragma once
@@ -36,10 +39,13 @@ inline constexpr const char* kSteamGameFolders[] = {
 };
 inline constexpr const char* kGogGameFolders[] = {"", "doom2", "TNT", "Plutonia", "rerelease"};
 
-// One folder to look in, and the place it stands for ("$DOOMWADDIR", "Steam").
+// One folder to look in, and the place it stands for ("$DOOMWADDIR", "Steam");
+// for a folder that the user named in a variable, the name as written there
+// (on Windows with its quotes), else empty.
 struct SearchPlace {
   std::string where;
   std::string folder;
+  std::string written = {};
 };
 
 // The value of an environment variable; nothing when it is unset or empty.

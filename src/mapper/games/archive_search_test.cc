@@ -110,6 +110,41 @@ TEST(SearchPlaces, WindowsPlacesAreTheVariablesAndTheRegistrysInItsOwnForm) {
                                }));
 }
 
+// Windows users write a folder with blanks in double quotes (set
+// DOOMWADDIR="C:\Games\freedoom"), and cmd keeps them in the value: the
+// folder is the name without them, a ';' between them no separator, and the
+// name as written is kept for init --list. On POSIX a '"' is a letter.
+TEST(SearchPlaces, AFolderInDoubleQuotesIsTheFolderWithoutThemOnWindows) {
+  const auto places = searchPlaces(
+      environmentOf({{"HUEVOX2_FREEDOOM_DIR", "\"C:\\GOG Games\\DOOM 2\\doom2\""},
+                     {"DOOMWADDIR", "\"C:\\Games\\freedoom\""},
+                     {"DOOMWADPATH", "\"C:\\a;b\";C:\\c;\"D:\\My Games\"\\wads;\"\""}}),
+      {}, true);
+  EXPECT_EQ(foldersOf(places), (std::vector<std::string>{
+                                   "%HUEVOX2_FREEDOOM_DIR% C:\\GOG Games\\DOOM 2\\doom2",
+                                   "%DOOMWADDIR% C:\\Games\\freedoom",
+                                   "%DOOMWADPATH% C:\\a;b",
+                                   "%DOOMWADPATH% C:\\c",
+                                   "%DOOMWADPATH% D:\\My Games\\wads",
+                               }));
+  std::vector<std::string> written;
+  for (const SearchPlace& place : places) written.push_back(place.written);
+  EXPECT_EQ(written,
+            (std::vector<std::string>{"\"C:\\GOG Games\\DOOM 2\\doom2\"", "\"C:\\Games\\freedoom\"",
+                                      "\"C:\\a;b\"", "C:\\c", "\"D:\\My Games\"\\wads"}));
+  const auto posix =
+      searchPlaces(environmentOf({{"DOOMWADDIR", "\"/w\""}, {"HOME", "/h"}}), {}, false);
+  ASSERT_FALSE(posix.empty());
+  EXPECT_EQ(posix.front().folder, "\"/w\"");
+  EXPECT_EQ(posix.front().written, "\"/w\"");
+  // Only the variables' own folders were written by the user.
+  for (const SearchPlace& place : posix) {
+    if (place.where != "$DOOMWADDIR") {
+      EXPECT_EQ(place.written, "") << place.folder;
+    }
+  }
+}
+
 TEST(SteamLibraries, BothFormsOfTheList) {
   const std::string current =
       "\"libraryfolders\"\n{\n\t\"0\"\n\t{\n\t\t\"path\"\t\t\"/home/u/.local/share/Steam\"\n"

@@ -129,8 +129,8 @@ void readReset(const std::string& text, RunReading& reading) {
   for (const NamedColour& named : namedColours()) colourName = colourName || named.name == lower;
   if (colourName) {
     warning += "huevox2 takes colours by number (" + platform::typedWord("176 S") +
-               " for the suit in colour 176); for a colour by name, shades kept, type " +
-               platform::typedCommand("huevox2-map paint " + lower) + ".";
+               " for the suit in colour 176); for a colour by name, shades kept, type: " +
+               typedCommandLine({"huevox2-map", "paint", lower});
   } else {
     warning += "for a reset " + platform::typedWord("R") +
                " alone says it; for a colour, put its number first (" +
@@ -157,9 +157,8 @@ void readColourForm(const std::string& text, const RunSettings& settings, RunRea
     reading.warnings.push_back(
         "huevox2 takes no options but --help, -h and --version, each standing alone; these "
         "words are read as colour " +
-        std::to_string(settings.color) + " for " + coveragePhrase(rule) + "; type " +
-        platform::typedCommand("huevox2 --help") + " or " + platform::typedCommand("huevox2 ?") +
-        " for its help.");
+        std::to_string(settings.color) + " for " + coveragePhrase(rule) +
+        ". For its help, type: " + typedCommandLine({"huevox2", "--help"}));
   } else if (!beginsWithNumber(text)) {
     reading.warnings.push_back("the words do not begin with a number, so huevox2 reads colour " +
                                std::to_string(settings.color) + "; the number comes first: type " +
@@ -175,8 +174,8 @@ void readColourForm(const std::string& text, const RunSettings& settings, RunRea
       std::string restText = text.substr(text.find_first_not_of(' ', blank));
       reading.warnings.push_back(
           "the coverage is all that follows the first blank, " + platform::typedWord(restText) +
-          ", and only the single letter A or P chooses; any other word means the " +
-          lowerName(rule) + ": type " +
+          ", and only the single letter " + coverageLetters(", ", " or ", true) +
+          " chooses; any other word means the " + lowerName(rule) + ": type " +
           platform::typedWord(
               std::to_string(settings.color) + " " +
               (letter != 0 ? std::string(1, letter) : std::string(rule.name.substr(0, 1)))) +
@@ -201,11 +200,10 @@ void warnCoverageLetters(const std::string& text, const CoverageRule& rule,
       letters += i == 0 ? "" : i + 1 == found.size() ? " and " : ", ";
       letters += found[i];
     }
-    reading.warnings.push_back("the words hold the letters " + letters +
-                               ", and huevox2 takes the last of A, P, S that it finds anywhere in "
-                               "them, inside words too: the " +
-                               lowerName(rule) + "; give one coverage letter: type " +
-                               platform::typedWord(meant) + ".");
+    reading.warnings.push_back(
+        "the words hold the letters " + letters + ", and huevox2 takes the last of " +
+        coverageLetters(", ", ", ") + " that it finds anywhere in them, inside words too: the " +
+        lowerName(rule) + "; give one coverage letter: type " + platform::typedWord(meant) + ".");
   }
 }
 

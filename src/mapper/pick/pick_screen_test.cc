@@ -65,7 +65,7 @@ struct Scene {
                           &palette,
                           &plan,
                           "doom2.wad",
-                          paintCommandLine(picker.choice(), '\''),
+                          paintCommandLine(picker.choice()),
                           std::move(warnings)};
     return drawPickScreen(scene, size);
   }

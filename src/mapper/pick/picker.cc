@@ -6,6 +6,7 @@
 
 #include "platform/files.h"
 #include "recolour/coverage.h"
+#include "services/text.h"
 
 namespace huevox::mapper {
 namespace {
@@ -234,17 +235,12 @@ PickAction Picker::switchColour() {
   return PickAction::Redraw;
 }
 
-std::string paintCommandLine(const PaintChoice& choice, char quote) {
-  const auto word = [quote](const std::string& text) {
-    const bool plain = !text.empty() && std::all_of(text.begin(), text.end(), [](char c) {
-      return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
-             std::string_view("-_.,/:=+@%").find(c) != std::string_view::npos;
-    });
-    return plain ? text : quote + text + quote;
-  };
-  std::string line = "huevox2-map paint " + word(choice.first.label);
-  if (choice.second) line += " " + word(choice.second->label);
-  return line + " --coverage " + findCoverage(choice.coverage)->letter;
+std::string paintCommandLine(const PaintChoice& choice) {
+  std::vector<std::string> words = {"huevox2-map", "paint", choice.first.label};
+  if (choice.second) words.push_back(choice.second->label);
+  words.push_back("--coverage");
+  words.push_back(std::string(1, findCoverage(choice.coverage)->letter));
+  return typedCommandLine(words);
 }
 
 }  // namespace huevox::mapper

@@ -79,9 +79,8 @@ class Picker {
   std::string complaint_;
 };
 
-// The paint command that writes `choice`, as the shell takes it: each word
-// that holds more than letters, digits and "-_.,/:=+@%" between `quote`s
-// ("huevox2-map paint '#D04020' --coverage S").
-std::string paintCommandLine(const PaintChoice& choice, char quote);
+// The paint command that writes `choice`, as this system's shell takes it
+// (typedCommandLine: "huevox2-map paint '#D04020' --coverage S").
+std::string paintCommandLine(const PaintChoice& choice);
 
 }  // namespace huevox::mapper

@@ -2,20 +2,28 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
 #include "mapper/engine/demo_wad.h"
+#include "platform/game_places.h"
 #include "recolour/coverage.h"
 
 namespace huevox::mapper {
 namespace {
+
+// `command` with each ' as this system's quote: its words need no more.
+std::string inSystemQuotes(std::string command) {
+  std::replace(command.begin(), command.end(), '\'', platform::systemWords().quote);
+  return command;
+}
 
 const std::string kLeft("\0\x4B", 2), kRight("\0\x4D", 2), kUp("\0\x48", 2), kDown("\0\x50", 2);
 
 struct KeysCase {
   const char* label;
   std::vector<std::string> keys;
-  const char* command;  // paintCommandLine with the quote '
+  const char* command;  // paintCommandLine, quoting as sh does (' for the system's quote)
   PickAction last;
   int active = 0;
 };
@@ -31,7 +39,7 @@ TEST_P(PickerKeys, TurnTheChoiceAsTheCommandSays) {
   Picker picker(palette, Coverage::Suit);
   PickAction last = PickAction::Redraw;
   for (const std::string& key : GetParam().keys) last = picker.apply(key);
-  EXPECT_EQ(paintCommandLine(picker.choice(), '\''), GetParam().command);
+  EXPECT_EQ(paintCommandLine(picker.choice()), inSystemQuotes(GetParam().command));
   EXPECT_EQ(last, GetParam().last);
   EXPECT_EQ(picker.active(), GetParam().active);
   EXPECT_FALSE(picker.typing());
@@ -145,12 +153,12 @@ TEST(Picker, TheCommandQuotesWhatTheShellWouldRead) {
   choice.first.label = "#D04020";
   choice.second = PaintColour{"player2", {}, 96};
   choice.coverage = Coverage::All;
-  EXPECT_EQ(paintCommandLine(choice, '\''), "huevox2-map paint '#D04020' player2 --coverage A");
-  EXPECT_EQ(paintCommandLine(choice, '"'), "huevox2-map paint \"#D04020\" player2 --coverage A");
+  EXPECT_EQ(paintCommandLine(choice),
+            inSystemQuotes("huevox2-map paint '#D04020' player2 --coverage A"));
   choice.first.label = "176";
   choice.second.reset();
   choice.coverage = Coverage::Partial;
-  EXPECT_EQ(paintCommandLine(choice, '\''), "huevox2-map paint 176 --coverage P");
+  EXPECT_EQ(paintCommandLine(choice), "huevox2-map paint 176 --coverage P");
 }
 
 }  // namespace

@@ -99,8 +99,12 @@ void complain(const std::string& message) {
                               "huevox2-map: " + visibleName(message) + "\n");
 }
 
+std::string countOf(std::size_t count, const std::string& thing) {
+  return std::to_string(count) + " " + thing + (count == 1 ? "" : "s");
+}
+
 std::string tryHelpLine() {
-  return "Try " + platform::typedCommand("huevox2-map --help") + " for more information.\n";
+  return "For more information: huevox2-map --help\n";
 }
 
 void complainOfUsage(const std::string& message) {
