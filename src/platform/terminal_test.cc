@@ -1,15 +1,15 @@
 // The terminal's contract on every system, as far as a test process that
 // never opened a terminal can see it: the size and the changes of no
 // terminal, drawing that goes nowhere, giving back what was never taken, a
-// pause, and a redirected file looked at without taking a byte and read a
-// byte at a time; and, in a copy of the test program started with its standard
-// input from the null device and its output and error in a file, standard
-// streams that are no console, the bytes written to them as they stand (and
-// coloured text without its sequences), a redirected input's end, and the
-// keys of no terminal. A real terminal's
-// behaviour is the end-to-end tests' matter (tests/e2e, through tmux); what
-// each system decides by itself (the terminal's kind, a stop) and the
-// Windows console's colours are in terminal_posix_test.cc and
+// bounded wait for input, a pause, and a redirected file looked at without
+// taking a byte and read a byte at a time; and, in a copy of the test
+// program started with its standard input from the null device and its
+// output and error in a file, standard streams that are no console, the
+// bytes written to them as they stand (and coloured text without its
+// sequences), a redirected input's end, and the keys of no terminal. A real
+// terminal's behaviour is the end-to-end tests' matter (tests/e2e, through
+// tmux); what each system decides by itself (the terminal's kind, a stop)
+// and the Windows console's colours are in terminal_posix_test.cc and
 // terminal_win_test.cc.
 #include <gtest/gtest.h>
 
@@ -80,6 +80,19 @@ TEST(Terminal, ARedirectedFileIsLookedAtWithoutTakingAndReadAByteAtATime) {
   EXPECT_TRUE(for_tests::redirectStandardInput(""));
   EXPECT_EQ(seen, "y\nR");
   EXPECT_EQ(taken, "y\nR");
+}
+
+// A bounded wait for the terminal's input ends by its time at the latest;
+// where no terminal is open, the key read has its answer at once (the end
+// of the input), so the wait does not wait.
+TEST(Terminal, AWaitForInputEndsByItsTime) {
+  const auto start = std::chrono::steady_clock::now();
+  const bool ready = terminalInputWithin(30);
+  const auto waited = std::chrono::steady_clock::now() - start;
+  EXPECT_LT(waited, std::chrono::seconds(5));
+  if (!ready) {
+    EXPECT_GE(waited, std::chrono::milliseconds(30));
+  }
 }
 
 // The copy of this test program that a test starts runs only that test,

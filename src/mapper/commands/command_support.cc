@@ -31,10 +31,6 @@ std::string engineCommand() {
   return *found;
 }
 
-std::string countOf(std::size_t count, const std::string& thing) {
-  return std::to_string(count) + " " + thing + (count == 1 ? "" : "s");
-}
-
 std::optional<int> loadArchive(const Options& options, Archive& archive) {
   if (!options.operands.empty()) {
     archive.name = platform::resolveFileName(options.operands[0]);
@@ -44,9 +40,8 @@ std::optional<int> loadArchive(const Options& options, Archive& archive) {
     complain("no doom.wad or doom2.wad in the current directory (name an archive)");
     return kRefused;
   }
-  if (!readArchiveInput(archive.name, archive.bytes)) {
-    return kFailed;
-  }
+  if (!readArchiveLumps(archive.name, true, archive.image)) return kFailed;
+  archive.bytes = archive.image.bytes();
   archive.sprites = findPlayerSprites(archive.bytes);
   return std::nullopt;
 }

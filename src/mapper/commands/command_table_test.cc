@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
+#include <string>
+#include <string_view>
+
 #include "mapper/shared/messages.h"
 #include "platform/game_places.h"
 #include "recolour/coverage.h"
@@ -79,6 +83,43 @@ TEST(CommandTable, UsageTextReadsEveryRow) {
                       " (write)\n"),
             std::string::npos);
   EXPECT_NE(text.find("\n      --version       show the version and exit\n"), std::string::npos);
+}
+
+// The keys of the options that `usage` names ("[-o FILE] [--force]"), and
+// '?' for a name that is no option of `tables`.
+std::set<char> optionsNamed(const Tables& tables, const std::string& usage) {
+  std::set<char> keys;
+  for (std::size_t at = 0; at < usage.size(); ++at) {
+    const bool wordStart =
+        at == 0 || std::string_view(" [|\n").find(usage[at - 1]) != std::string_view::npos;
+    if (usage[at] != '-' || !wordStart) continue;
+    const std::size_t end = usage.find_first_not_of("-abcdefghijklmnopqrstuvwxyz", at);
+    const std::string name = usage.substr(at, end - at);
+    char key = '?';
+    for (const OptionRow& row : tables.options) {
+      if (name == row.longName || (row.shortName != nullptr && name == row.shortName))
+        key = row.key;
+    }
+    keys.insert(key);
+  }
+  return keys;
+}
+
+// A command's usage in the help names every option that it takes, and no
+// other (the manual's synopsis is held to the usage).
+TEST(CommandTable, EachUsageNamesTheOptionsOfItsCommand) {
+  const Tables& tables = commandTables();
+  for (const CommandRow& command : tables.commands) {
+    std::set<char> taken;
+    for (const OptionRow& row : tables.options) {
+      if (std::string_view(command.options).find(row.key) != std::string_view::npos) {
+        taken.insert(row.key);
+      }
+    }
+    EXPECT_EQ(optionsNamed(tables, command.usage), taken) << command.name;
+  }
+  // The test's own reading, on a usage that lacks an option.
+  EXPECT_EQ(optionsNamed(kTestTables, "[ARCHIVE] [-o FILE | --bad]"), (std::set<char>{'o', '?'}));
 }
 
 TEST(CommandTable, HelpAndVersionAnswerWhereverTheyStand) {
