@@ -4,15 +4,16 @@ the refusals that leave the archive as it was, and the reading of huevox2's
 words checked against what a real run of huevox2 does."""
 
 import fcntl
-import math
 import re
+import shlex
 import shutil
 import struct
 import unittest
 
 import compare
 import support
-from support import REFERENCE_ANCHOR, Scratch, directory, freedoom, mapper, run
+from support import (REFERENCE_ANCHOR, Scratch, directory, freedoom, hue_and_chroma, mapper,
+                     oklab, run)
 from test_mapper import records
 
 
@@ -26,25 +27,6 @@ def paint_table(output):
 
 
 # --- an independent model of how a colour reads --------------------------
-
-def oklab(rgb):
-    """OKLab (lightness, a, b) of an sRGB colour."""
-    def linear(c):
-        c /= 255
-        return c / 12.92 if c <= 0.04045 else ((c + 0.055) / 1.055) ** 2.4
-    r, g, b = map(linear, rgb)
-    l = (0.4122214708 * r + 0.5363325363 * g + 0.0514459929 * b) ** (1 / 3)
-    m = (0.2119034982 * r + 0.6806995451 * g + 0.1073969566 * b) ** (1 / 3)
-    s = (0.0883024619 * r + 0.2817188376 * g + 0.6299787005 * b) ** (1 / 3)
-    return (0.2104542553 * l + 0.7936177850 * m - 0.0040720468 * s,
-            1.9779984951 * l - 2.4285922050 * m + 0.4505937099 * s,
-            0.0259040371 * l + 0.7827717662 * m - 0.8086757660 * s)
-
-
-def hue_and_chroma(rgb):
-    _, a, b = oklab(rgb)
-    return math.degrees(math.atan2(b, a)) % 360, math.hypot(a, b)
-
 
 def reads_as(rgb, hue):
     """Clearly coloured (a chroma of 0.03 or more, and 0.13 of the lightness
@@ -474,6 +456,71 @@ class NamedColours(Folder):
         self.assertRegex(result.stderr, rb"paint needs a colour \(a colour in #RRGGBB needs "
                          rb"quotes, (['\"])#FF8000\1: unquoted, a shell takes the # for a comment\)")
         self.assertEqual(mapper(self.scratch, "paint", "--list", "red").returncode, 2)
+
+
+class Summaries(Folder):
+    """Every "as ... would leave them" names commands that, typed on a fresh
+    copy, leave the sprites as the picture or the patch archive showed them:
+    the coverage, the second colour and the map included."""
+    CASES = [
+        ("show", ["--paint", "red", "--coverage", "A"], True),
+        ("show", ["--paint", "red blue", "--coverage", "p"], True),
+        ("show", ["--paint", "pink"], True),
+        ("show", ["--as", "C S 176 200"], True),
+        ("pwad", ["--paint", "red", "--coverage", "A"], True),
+        ("pwad", ["--paint", "white black", "--coverage", "P"], True),
+        ("pwad", ["--as", "176 A"], True),
+        ("pwad", ["--paint", "green", "--map", "other.dat"], True),
+        ("show", ["--paint", "blue", "--coverage", "A"], False),  # no map here: make's
+    ]
+    SUMMARY = re.compile(r"as this run would leave them(?: with (\S+) for play\.dat)?: (.+)$",
+                         re.M)
+
+    def folder(self, mapped):
+        scratch = Scratch()
+        self.addCleanup(scratch.close)
+        shutil.copyfile(freedoom("freedoom2.wad"), scratch.file("doom2.wad"))
+        if mapped:
+            self.assertEqual(mapper(scratch, "make").returncode, 0)
+            shutil.copyfile(scratch.file("play.dat"), scratch.file("other.dat"))
+        return scratch
+
+    def typed(self, scratch, command):
+        """Runs a command as the summary names it, its words as a shell
+        parts them."""
+        words = shlex.split(command)
+        program = {"huevox2": run, "huevox2-map": lambda s, a: mapper(s, *a)}[words[0]]
+        result = program(scratch, words[1:])
+        self.assertEqual(result.returncode, 0, (command, result.stdout, result.stderr))
+
+    def check(self, command, options, mapped, out, plain):
+        shown = mapper(self.folder_for_case, command, *options, "-o", out)
+        self.assertEqual(shown.returncode, 0, shown.stderr)
+        summary = self.SUMMARY.search(shown.stdout.decode())
+        self.assertTrue(summary, shown.stdout)
+        fresh = self.folder(mapped)
+        if summary.group(1):
+            shutil.copyfile(fresh.file(summary.group(1)), fresh.file("play.dat"))
+        for typed in summary.group(2).split(" && "):
+            self.typed(fresh, typed)
+        again = mapper(fresh, *plain, "-o", out)
+        self.assertEqual(again.returncode, 0, again.stderr)
+        self.assertSameBytes(fresh.read(out), self.folder_for_case.read(out))
+
+    def test_each_summary_typed_on_a_fresh_copy_gives_the_same_bytes(self):
+        for command, options, mapped in self.CASES:
+            with self.subTest(command=command, options=options, mapped=mapped):
+                self.folder_for_case = self.folder(mapped)
+                out = "a.png" if command == "show" else "a.wad"
+                self.check(command, options, mapped, out, [command])
+
+    @unittest.skipIf(support.WINDOWS, "show --in-game is not offered on Windows")
+    def test_the_in_game_summary_typed_gives_the_same_frames(self):
+        from test_in_game import need_engine
+        need_engine()
+        self.folder_for_case = self.folder(True)
+        self.check("show", ["--in-game", "--paint", "black", "--coverage", "A"], True,
+                   "in-game.png", ["show", "--in-game"])
 
 
 # --- explain --------------------------------------------------------------

@@ -208,6 +208,9 @@ constexpr OptionRow kOptions[] = {
      "draw or write the sprites as paint with COLOURS would leave them", &Options::paint},
     {'c', nullptr, "--coverage", "{coverages}",
      "what a paint recolours: {coverage names}, the default", &Options::coverage},
+    {'C', nullptr, "--colours", "256|24bit",
+     "draw in the nearest of 256 colours, or in 24-bit colour, whatever COLORTERM says",
+     &Options::colours},
     {'T', nullptr, "--table", nullptr,
      "print the base colour to new colour table and write nothing", nullptr, &Options::table},
     {'m', nullptr, "--map", "MAP", "the map for --as or --paint, instead of play.dat",
@@ -286,11 +289,12 @@ constexpr CommandRow kCommands[] = {
      "alternate pixel by pixel (undone by huevox2 R, the original colours);\n"
      "with --list, the named colours and the suit each gives here\n",
      runPaint, kPaintNotes},
-    {"pick", "c", 0, 0, "", "[--coverage {coverages}]",
+    {"pick", "cC", 0, 2, "", "[COLOUR [COLOUR2]] [--coverage {coverages}] [--colours 256|24bit]",
      "choose the colour by looking: the marine drawn in the terminal as\n"
      "paint would leave it, again at every key (hue, lightness, saturation,\n"
-     "named colours, a second colour, the coverage, its rotations); Enter\n"
-     "paints as the paint command shown on the screen would\n",
+     "named colours, a second colour, the coverage, its rotations), from\n"
+     "COLOUR (paint's words), else from the colours the archive has now;\n"
+     "Enter paints as the paint command shown on the screen would\n",
      runPick},
     {"explain", "", 1, 64, "the words of a huevox2 run", "'WORDS'",
      "tell how huevox2 reads WORDS, what follows its name, and warn where\n"

@@ -188,6 +188,12 @@ int paintInPlace(const RecolourPlan& plan, PaintTarget& target) {
       complain("play.dat does not fit " + name + " (it changed while paint ran); nothing written");
       return kRefused;
     }
+    if (!isHere(target.mapName)) {
+      // The pass found no map to read: the map, not the archive, is missing.
+      complain(visibleName(target.mapName) +
+               " is no longer here to paint through; nothing written");
+      return kRefused;
+    }
     complain(name + ": " + messageText(end->code));
     return kFailed;
   }
