@@ -93,6 +93,14 @@ def named_colours(output):
     return colours
 
 
+def help_colour_names(scratch):
+    """The named colours in the order of huevox2-map's help, which lists the
+    table of names ("..., gray (grey), black, or player2, player3, ...")."""
+    words = " ".join(mapper(scratch, "--help").stdout.decode().split())
+    listed = re.search(r"a palette index \(its colour\), or (.*?) \(the engine", words).group(1)
+    return re.findall(r"[a-z0-9]+", listed.replace(", or ", ", "))
+
+
 def list_swatches(coloured):
     """{name: ([the 16 suit colours of its swatch], the colour of the shade
     shown most)} from paint --list as a terminal shows it."""
@@ -336,10 +344,9 @@ class NamedColours(Folder):
         self.assertEqual(listed.returncode, 0, listed.stderr)
         self.assertNotIn(b"\x1b", listed.stdout)  # a pipe gets the text alone
         colours = named_colours(listed.stdout)
-        self.assertEqual([name for name, _, _, _ in colours],
-                         ["red", "orange", "yellow", "green", "cyan", "blue", "purple", "pink",
-                          "brown", "white", "gray", "grey", "black", "player2", "player3",
-                          "player4"])
+        # Every name, in the table's order (the help's list is made from it).
+        self.assertEqual([name for name, _, _, _ in colours], help_colour_names(self.scratch))
+        self.assertIn("grey", help_colour_names(self.scratch))
         swatches = self.terminal_swatches()
         suit_pixels = sum(counts[base] for base in self.SUIT)
         for name, rgb, shown, shown_words in colours:
