@@ -805,14 +805,12 @@ void writeColourSequences(std::string_view bytes) {
   std::fflush(stdout);
   HANDLE output = ::GetStdHandle(STD_OUTPUT_HANDLE);
   DWORD mode = 0;
-  const char* noColour = std::getenv("NO_COLOR");
   if (!::GetConsoleMode(output, &mode)) {
     const std::string text = withoutColourSequences(bytes);
     std::fwrite(text.data(), 1, text.size(), stdout);
     return;
   }
-  // A console takes its text as characters, whatever its code page.
-  if (noColour != nullptr && *noColour != '\0') {
+  if (const char* noColour = std::getenv("NO_COLOR"); noColour != nullptr && *noColour != '\0') {
     windows::writeConsole(output, withoutColourSequences(bytes));
     return;
   }

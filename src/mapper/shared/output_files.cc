@@ -2,12 +2,14 @@
 
 #include <cstdint>
 #include <cstring>
+#include <span>
 
 #include "archive/probe.h"
 #include "archive/sprites.h"
 #include "mapper/games/map_files.h"
 #include "mapper/maps/pixel_map_check.h"
 #include "mapper/pictures/png_writer.h"
+#include "mapper/shared/input_files.h"
 #include "mapper/shared/messages.h"
 #include "platform/files.h"
 #include "recolour/pixel_map.h"
@@ -63,7 +65,7 @@ std::optional<int> refuseAsRecord(const OutputRules& rules, const std::string& n
   if (archive.empty() || !platform::entryExists(name) || !canOpenForReading(archive)) {
     return std::nullopt;
   }
-  std::vector<unsigned char> part, map, bytes;
+  std::vector<unsigned char> part, map;
   std::int64_t size = 0, archiveSize = 0;
   if (readFilePart(name, 0, 0, part, size) && readFilePart(archive, 0, 0, part, archiveSize) &&
       size > (archiveSize + 1) * kRecordSize) {
@@ -73,11 +75,15 @@ std::optional<int> refuseAsRecord(const OutputRules& rules, const std::string& n
   // exists; only a whole map is told apart then, as a pixel map.
   std::string error;
   if (!readWholeFile(name, map, error)) {
-    if (!rules.force) return std::nullopt;
+    // A file that another program holds (Windows) is the writer's to wait
+    // out, as before; it says so if the hold lasts.
+    if (!rules.force || heldByAnotherProgram(name)) return std::nullopt;
     complain(cannotTellFromUnread(archive, name, error) + kStillTheRecord + rules.nothingDone);
     return kFailed;
   }
-  if (!readWholeArchive(archive, bytes, error)) return std::nullopt;
+  FileImage image;
+  if (!readArchiveLumps(archive, true, image, error)) return std::nullopt;
+  const std::span<const unsigned char> bytes = image.bytes();
   const std::vector<PlayerSprite> sprites = findPlayerSprites(bytes);
   const RecordsOnPixels named = recordsOnPixels(bytes, sprites, map);
   if (named.onPixels == 0 || 2 * named.onPixels <= named.whole) return std::nullopt;
