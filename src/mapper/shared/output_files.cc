@@ -75,7 +75,9 @@ std::optional<int> refuseAsRecord(const OutputRules& rules, const std::string& n
   // exists; only a whole map is told apart then, as a pixel map.
   std::string error;
   if (!readWholeFile(name, map, error)) {
-    if (!rules.force) return std::nullopt;
+    // A file that another program holds (Windows) is the writer's to wait
+    // out, as before; it says so if the hold lasts.
+    if (!rules.force || heldByAnotherProgram(name)) return std::nullopt;
     complain(cannotTellFromUnread(archive, name, error) + kStillTheRecord + rules.nothingDone);
     return kFailed;
   }
