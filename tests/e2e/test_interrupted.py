@@ -4,6 +4,7 @@ and a reset run then gives the archive back byte for byte; SIGTERM and
 SIGHUP at a question and during a pass end the run with the terminal as it
 was and a status that is not 0."""
 
+import fcntl
 import os
 import random
 import signal
@@ -163,36 +164,34 @@ class SignalsOnTheTerminal(support.TerminalRunCase):
     @support.skip_if_emulated("no SIGTERM or SIGHUP on Windows (under Wine they end Wine "
                               "itself)")
     def test_during_a_pass(self):
-        big = LargeMap(self.scratch)
+        big = LargeMap(self.scratch, records=1000)
         for number in (signal.SIGTERM, signal.SIGHUP):
             with self.subTest(signal=number.name):
-                # The run is stopped as soon as its pass has the archive open
-                # for writing. Stopped with the archive still open, it has
-                # not finished the pass (nor shown "Done!"), and the signal
-                # is handled the moment it goes on. A pass that was over
-                # before the stop runs to its end, and another run is made.
-                for attempt in range(20):
+                # The pass itself is over in milliseconds, before a stop
+                # from here could land in it on a loaded machine. A reader's
+                # lock holds the begun pass (WORKING... shown, the archive
+                # open for writing) in its wait for the lock, which lasts
+                # seconds: the run is stopped there, and the signal is
+                # handled the moment it goes on.
+                with open(self.scratch.file("doom.wad"), "rb") as reader:
+                    fcntl.flock(reader, fcntl.LOCK_SH)
                     term, pid = self.start(["100"])
-                    while (os.path.exists(f"/proc/{pid}")
-                           and not open_for_writing(pid, "doom.wad")):
-                        pass
-                    in_pass = stop(pid) and open_for_writing(pid, "doom.wad")
-                    if in_pass:
-                        os.kill(pid, number)
+                    self.addCleanup(resume, pid)
+                    deadline = time.monotonic() + 10 * support.WAIT_SCALE
+                    while not open_for_writing(pid, "doom.wad"):
+                        self.assertIsNone(term.ended(), "the run ended before its pass")
+                        self.assertLess(time.monotonic(), deadline, "the pass never began")
+                        time.sleep(0.001)
+                    self.assertTrue(stop(pid), "the run ended before the stop")
+                    self.assertTrue(open_for_writing(pid, "doom.wad"),
+                                    "the pass's wait for the reader ran out before the stop")
+                    os.kill(pid, number)
                     resume(pid)
-                    if in_pass:
-                        break
-                    self.assertEqual(term.wait_exit(), 0)
-                    term.close()
-                    run(self.scratch, ["R"])
-                self.assertTrue(in_pass, "no run was stopped during its pass")
-                self.ended(term, number)
+                    self.ended(term, number)
                 shown = term.history()
                 self.assertNotIn("Done!", shown)
+                self.assertNotIn("Another program is reading", shown)
                 self.assertIn("WORKING...", shown)
-                data = self.scratch.read("doom.wad")
-                self.assertEqual(big.changed_outside_targets(data), [])
-                run(self.scratch, ["R"])
                 self.assertSameBytes(self.scratch.read("doom.wad"), big.original)
                 term.close()
 
