@@ -19,5 +19,10 @@ TEST(StandardStreams, WrittenTextFlushesWithoutAFailure) {
   EXPECT_TRUE(flushStandardOutput().ok());
 }
 
+// The tests are started from a shell or a test runner, never by Explorer.
+TEST(StandardStreams, AProgramThatATestRunnerStartedHasNoWindowOfItsOwn) {
+  EXPECT_FALSE(consoleWindowIsOwn());
+}
+
 }  // namespace
 }  // namespace huevox::platform

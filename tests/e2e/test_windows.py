@@ -389,6 +389,28 @@ class OwnWindow(unittest.TestCase):
                 finally:
                     t.close()
 
+    def test_huevox2_map_double_clicked_shows_its_help_and_waits_once(self):
+        clicked = double_click_launcher(self.scratch.path, support.HUEVOX2_MAP)
+        t = support.TerminalRun([], cwd=self.scratch.path, program=clicked)
+        try:
+            t.wait_text("Press any key to close this window.", timeout=20)
+            shown = t.history()
+            self.assertIn("Usage: huevox2-map COMMAND", shown)
+            self.assertIn("Options:", shown)
+            self.assertLess(shown.rindex("show the version and exit"),
+                            shown.index("Press any key"))
+            self.assertNotIn("no command given", shown)
+            self.assertIsNone(t.ended())
+            t.send("x")
+            self.assertEqual(t.wait_exit(), 0)
+            self.assertEqual(t.history().count("Press any key"), 1)
+        finally:
+            t.close()
+        # From a shell it is a command line without a command, as anywhere.
+        alone = support.mapper(self.scratch)
+        self.assertEqual(alone.returncode, 2)
+        self.assertIn(b"no command given", alone.stderr)
+
     def test_after_huevox2s_own_closing_key_the_window_does_not_wait_again(self):
         # No play.dat: the run ends in a fatal report and its closing key.
         shutil.copyfile(support.freedoom("freedoom2.wad"), self.scratch.file("doom2.wad"))
