@@ -297,11 +297,18 @@ constexpr CommandRow kCommands[] = {
      "write a small archive of our own with a figure in a green suit\n", runDemoWad},
 };
 
-// show where --in-game is not offered (systemWords().inGameOffered).
-constexpr const char* kShowUsageWithoutInGame =
-    "[ARCHIVE] [-o FILE.png] [--sprite NAME [--scale N]] [--terminal]\n"
-    "       [--as 'WORDS'] [--positions FILE]\n"
-    "  show ... --paint 'COLOURS' [--coverage {coverages}] instead of --as";
+// The synopsis of show less its --in-game form (to the next form), where
+// --in-game is not offered (systemWords().inGameOffered): the rest as the
+// row has it, so that no option of the other forms is left out.
+std::string withoutInGameForm(std::string usage) {
+  const std::size_t form = usage.find("\n  show --in-game");
+  if (form == std::string::npos) return usage;
+  const std::size_t next = usage.find("\n  show", form + 1);
+  usage.erase(form, next == std::string::npos ? std::string::npos : next - form);
+  return usage;
+}
+
+// show where --in-game is not offered.
 constexpr const char* kShowHelpWithoutInGame =
     "draw the player sprites as a PNG sheet (sprites.png), or one frame\n"
     "(PLAYA1) in the terminal; with --as, as that run would leave them;\n"
@@ -343,7 +350,8 @@ const Tables& commandTables() {
     std::vector<CommandRow> rows(std::begin(kCommands), std::end(kCommands));
     for (CommandRow& row : rows) {
       if (platform::systemWords().inGameOffered || std::string_view(row.name) != "show") continue;
-      row.usage = kShowUsageWithoutInGame;
+      static const std::string usage = withoutInGameForm(row.usage);
+      row.usage = usage.c_str();
       row.description = kShowHelpWithoutInGame;
     }
     return rows;

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "mapper/shared/messages.h"
 #include "platform/game_places.h"
 #include "recolour/coverage.h"
@@ -79,6 +81,29 @@ TEST(CommandTable, UsageTextReadsEveryRow) {
                       " (write)\n"),
             std::string::npos);
   EXPECT_NE(text.find("\n      --version       show the version and exit\n"), std::string::npos);
+}
+
+// A synopsis names only options that this system has, and show's keeps
+// every option of its forms where --in-game is left out (Windows).
+TEST(CommandTable, EachSynopsisNamesTheOptionsOfferedHere) {
+  const Tables& tables = commandTables();
+  for (const CommandRow& command : tables.commands) {
+    const std::string usage = command.usage;
+    for (std::size_t at = usage.find("--"); at != std::string::npos;
+         at = usage.find("--", at + 2)) {
+      const std::size_t end = usage.find_first_not_of("abcdefghijklmnopqrstuvwxyz-", at + 2);
+      const std::string name = usage.substr(at, end - at);
+      EXPECT_TRUE(std::any_of(tables.options.begin(), tables.options.end(),
+                              [&](const OptionRow& row) { return name == row.longName; }))
+          << command.name << ": " << name;
+    }
+    if (std::string_view(command.name) != "show") continue;
+    for (const char* option :
+         {"--sprite", "--scale", "--terminal", "--as", "--positions", "--paint", "--coverage"}) {
+      EXPECT_NE(usage.find(option), std::string::npos) << option;
+    }
+    EXPECT_EQ(usage.find("--in-game") != std::string::npos, platform::systemWords().inGameOffered);
+  }
 }
 
 TEST(CommandTable, HelpAndVersionAnswerWhereverTheyStand) {
