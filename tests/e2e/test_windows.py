@@ -519,14 +519,20 @@ class Guide(unittest.TestCase):
                 # More than ASCII only after a byte-order mark.
                 self.assertEqual(data.startswith(BOM), not data.isascii())
                 windows_text(data)
-        self.assertIn("such as \u00e9, is one key", windows_text(zipped("huevox2.txt")))
+        self.assertIn("such as \u00e9, is one key",
+                      " ".join(windows_text(zipped("huevox2.txt")).split()))
         manual = " ".join(windows_text(zipped("huevox2-map.txt")).split())
         # show --in-game only as what the Windows build has not.
         note = "show --in-game Not in the Windows build"
         self.assertEqual(manual.count("--in-game"), 1)
         self.assertIn(note, manual)
-        for unix in ("~/", "/usr", "/tmp", "TMPDIR", "Debian", "XDG", "$", "--frames"):
+        for unix in ("~/", "/usr", "/tmp", "TMPDIR", "Debian", "XDG", "$", "--frames",
+                     "COLORTERM", "TERM", "locale", "xterm"):
             self.assertNotIn(unix, manual)
+        # The console window where a Unix text says terminal.
+        self.assertIsNone(re.search(r"(?<![-\w])terminal", manual), "a terminal in the text")
+        self.assertIn("console window", manual)
+        self.assertNotIn("locale", windows_text(zipped("huevox2.txt")))
         for windows in ("%DOOMWADDIR%", "registry", "steamapps\\common\\Doom 2\\base"):
             self.assertIn(windows, manual)
 
@@ -665,6 +671,28 @@ class WindowsPlaces(unittest.TestCase):
             self.assertRegex(out, f"(?m)^ +{number}\\. {re.escape(games[folder])}\\\\{wad}\\n.*"
                              f"from {re.escape(place)}$")
         self.assertIn(f'%DOOMWADPATH% names no folder: "{missing}"\n', out)
+
+class WindowsWords(unittest.TestCase):
+    """The programs say what Windows users know: the console window, and
+    why a # needs quotes in PowerShell (cmd takes it as it stands)."""
+
+    def test_the_console_window_and_the_shells_that_take_a_hash_for_a_comment(self):
+        scratch = support.Scratch()
+        self.addCleanup(scratch.close)
+        text = support.mapper(scratch, "--help").stdout.decode()
+        self.assertIsNone(re.search(r"(?<![-\w])terminal", text), text)
+        self.assertIn("draw in the console window (palette, show)", text)
+        self.assertTrue(all(len(line) <= 80 for line in text.splitlines()))
+        refused = support.mapper(scratch, "paint")
+        self.assertEqual(refused.returncode, 2)
+        said = refused.stderr.decode()
+        self.assertIn("PowerShell takes the # for a comment; cmd takes it as it stands", said)
+        self.assertNotIn("a shell", said)
+        shutil.copyfile(support.freedoom("freedoom2.wad"), scratch.file("doom2.wad"))
+        self.assertEqual(support.mapper(scratch, "make").returncode, 0)
+        pick = support.mapper(scratch, "pick")
+        self.assertIn("console window", pick.stderr.decode())
+        self.assertNotIn("terminal", pick.stderr.decode())
 
 class InGame(unittest.TestCase):
     """show --in-game is not offered on Windows: neither the help nor init's

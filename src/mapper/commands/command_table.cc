@@ -26,6 +26,8 @@ constexpr std::size_t kOptionColumn = 22;
 // paragraph of colours.
 constexpr std::size_t kOptionHelpWidth = 46;
 constexpr std::size_t kParagraphWidth = 72;
+// The widest line of a command's help, after its indent, where it is filled.
+constexpr std::size_t kDescriptionWidth = 70;
 
 const OptionRow* findOption(const Tables& tables, const std::string& name) {
   for (const OptionRow& row : tables.options) {
@@ -63,6 +65,13 @@ void replaceAll(std::string& text, std::string_view from, const std::string& to)
   for (auto at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size())) {
     text.replace(at, from.size(), to);
   }
+}
+
+// The tables say "the terminal" for what this system's users call it (the
+// option's name, --terminal, stays).
+std::string withSystemWords(std::string text) {
+  replaceAll(text, "the terminal", std::string("the ") + platform::systemWords().terminal);
+  return text;
 }
 
 // `text` with {coverages} and {coverage names} written out from the table of
@@ -382,12 +391,20 @@ std::string usageText(const Tables& tables) {
     text += std::string("  ") + row.name;
     if (*row.usage != '\0') text += " " + withSystemQuotes(withCoverages(row.usage));
     text += '\n';
-    for (const char* line = row.description; *line != '\0';) {
-      const char* end = std::strchr(line, '\n');
-      if (end == nullptr) end = line + std::strlen(line);
-      text += "        " + withSystemQuotes(std::string(line, end)) + '\n';
-      line = *end == '\n' ? end + 1 : end;
+    // As the row breaks its lines, or filled anew where the system's words
+    // made them longer.
+    const std::string description = withSystemWords(row.description);
+    std::vector<std::string> lines = filled(description, kDescriptionWidth);
+    if (description == row.description) {
+      lines.clear();
+      for (const char* line = row.description; *line != '\0';) {
+        const char* end = std::strchr(line, '\n');
+        if (end == nullptr) end = line + std::strlen(line);
+        lines.emplace_back(line, end);
+        line = *end == '\n' ? end + 1 : end;
+      }
     }
+    for (const std::string& line : lines) text += "        " + withSystemQuotes(line) + '\n';
   }
   text += tables.epilogue;
   text += "\nOptions:\n";
@@ -400,7 +417,7 @@ std::string usageText(const Tables& tables) {
                                             : std::string("\n") + std::string(kOptionColumn, ' ');
     // Help of several lines: each further line under the first.
     const std::vector<std::string> lines =
-        filled(withSystemQuotes(optionHelp(tables, row)), kOptionHelpWidth);
+        filled(withSystemQuotes(withSystemWords(optionHelp(tables, row))), kOptionHelpWidth);
     for (std::size_t i = 0; i < lines.size(); ++i) {
       text += (i == 0 ? left : std::string(kOptionColumn, ' ')) + lines[i] + '\n';
     }
