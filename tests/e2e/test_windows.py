@@ -296,16 +296,37 @@ class HeldFiles(unittest.TestCase):
         self.assertEqual(self.scratch.read("out.png")[:8], PNG)
         self.assertEqual(sorted(os.listdir(self.scratch.path)), ["DOOM2.WAD", "out.png"])
 
-    def test_a_long_hold_is_reported_and_leaves_the_file(self):
-        self.scratch.write("out.png", b"old")
-        holder = self.hold("out.png", 8000)
-        result = support.mapper(self.scratch, "palette", "-o", "out.png", "--force")
-        self.assertIsNone(holder.poll())
-        self.assertEqual(result.returncode, 2, result.stderr)
-        self.assertIn(b"cannot write out.png: ", result.stderr)
-        self.assertEqual(self.scratch.read("out.png"), b"old")
-        self.assertEqual(sorted(os.listdir(self.scratch.path)), ["DOOM2.WAD", "out.png"])
+    def test_a_long_hold_of_an_output_is_reported_as_a_hold_and_leaves_the_file(self):
+        made = support.mapper(self.scratch, "make")
+        self.assertEqual(made.returncode, 0, made.stderr)
+        cases = (("out.png", ["palette", "-o", "out.png", "--force"]),
+                 ("out.png", ["show", "-o", "out.png", "--force"]),
+                 ("m.wad", ["pwad", "-o", "m.wad", "--paint", "red", "--force"]),
+                 ("places.txt", ["show", "-o", "s.png", "--positions", "places.txt", "--force"]))
+        for held, args in cases:
+            with self.subTest(" ".join(args)):
+                self.scratch.write(held, b"old")
+                holder = self.hold(held, 8000)
+                result = support.mapper(self.scratch, *args)
+                self.assertIsNone(holder.poll())
+                holder.kill()
+                holder.wait()
+                self.assertEqual(result.returncode, 2, result.stderr)
+                self.assertIn(held.encode() + b" is open in another program, which lets no one "
+                              b"replace it, so it is as it was; close it there and try again",
+                              result.stderr)
+                self.assertNotIn(b"denied", result.stderr)
+                self.assertEqual(self.scratch.read(held), b"old")
+                os.remove(self.scratch.file(held))
+        # make --force over a held map: held, and no advice to override.
+        holder = self.hold("play.dat", 8000)
+        result = support.mapper(self.scratch, "make", "--force")
         holder.kill()
+        holder.wait()
+        self.assertEqual(result.returncode, 2, result.stderr)
+        self.assertIn(b"play.dat is open in another program, which lets no one else read it; "
+                      b"close it there and try again", result.stderr)
+        self.assertNotIn(b"--accept-recoloured", result.stderr)
 
     def test_a_held_archive_or_map_is_reported_as_held_and_nothing_written(self):
         made = support.mapper(self.scratch, "make")

@@ -57,8 +57,13 @@ std::optional<int> refuseOverRecordedColours(const Archive& archive, const std::
   std::vector<unsigned char> map;
   std::string error;
   if (!readWholeFile(mapName, map, error)) {
-    complain("cannot read " + mapName + " to tell whether " + archive.name +
-             " is recoloured: " + error + kOverriding);
+    if (heldByAnotherProgram(mapName)) {
+      // Held, not lost: --accept-recoloured could not write it either.
+      complain(cannotRead(mapName, error) + " (nothing written)");
+    } else {
+      complain("cannot read " + mapName + " to tell whether " + archive.name +
+               " is recoloured: " + error + kOverriding);
+    }
     return kFailed;
   }
   if (const std::string lost = recordedColoursLost(archive, mapName, map); !lost.empty()) {
