@@ -118,6 +118,35 @@ def mapper_text():
     return [bytes([kind]) + text for kind, text in texts]
 
 
+def mapper_archive():
+    """Whole archives for what huevox2-map builds from one: sprites and a
+    palette, textures and flats for the room, a first level."""
+    data, _, _ = sprite_archive()
+    columns = [[(0, [112, 113, 114])], [(1, [50, 120]), (5, [127])], [(0, [130])]]
+    palette = bytes(i * 7 % 256 for i in range(768))
+
+    def textures(offsets, names):
+        table = struct.pack("<i", len(offsets)) + b"".join(struct.pack("<I", o) for o in offsets)
+        return table + b"".join(n.ljust(8, b"\0") for n in names)
+
+    def archive(*extra, level="MAP01"):
+        return support.wad([("PLAYPAL", palette), (level, b""), *extra,
+                            ("S_START", b""), ("PLAYA1", support.picture(columns)),
+                            ("PLAYB1", support.picture([[(0, [110, 111])]])),
+                            ("S_END", b""), ("F_START", b""), ("GRASS", b"\1" * 4096),
+                            ("F_END", b"")])[0]
+
+    return [
+        data,
+        archive(("TEXTURE1", textures([12, 20], [b"AASHITTY", b"BRICK1"]))),
+        archive(("TEXTURE1", textures([16, 0xFFFFFFF9, 24], [b"AASHITTY", b"BRICK1"]))),
+        archive(("TEXTURE1", textures([12, 20], [b"STARTAN3", b"BRICK1"])), level="E1M1"),
+        archive(("TEXTURE2", struct.pack("<i", 1000000))),
+        support.wad([("PLAYA1", support.picture(columns)), ("PLAYA2A8", support.picture(columns)),
+                     ("PLAYPAL", bytes(768))])[0],
+    ]
+
+
 def write(target, seeds):
     folder = os.path.join(HERE, "corpus", target)
     shutil.rmtree(folder, ignore_errors=True)
@@ -135,3 +164,4 @@ if __name__ == "__main__":
     write("key_decoder_fuzz", key_decoder())
     write("line_editor_fuzz", line_editor())
     write("mapper_text_fuzz", mapper_text())
+    write("mapper_archive_fuzz", mapper_archive())

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/processes.h"
 #include "platform/test_system.h"
 #include "services/numbered_files.h"
 
@@ -47,6 +48,12 @@ std::vector<unsigned char> readFile(const std::string& name) {
 std::string readText(const std::string& name) {
   const std::vector<unsigned char> bytes = readFile(name);
   return std::string(bytes.begin(), bytes.end());
+}
+
+std::string thisTestProgram() {
+  const std::string started = ::testing::internal::GetArgvs().front();
+  std::string error;
+  return platform::absolutePath(started, error).value_or(started);
 }
 
 CapturedConsole::CapturedConsole(bool outputRedirected, bool withScreen, int rows, int columns,

@@ -38,6 +38,10 @@ std::vector<unsigned char> readFile(const std::string& name);
 // The file's bytes as a string.
 std::string readText(const std::string& name);
 
+// The absolute name of the test program that runs, for a test that starts
+// it again.
+std::string thisTestProgram();
+
 // An environment variable set to a value (or removed, for nothing) while
 // the object lives; its old value comes back after.
 class ScopedEnvironment {

@@ -111,36 +111,130 @@ check "their total" last_line_is "4 passed, 0 failed, 1 skipped"
 status=$(run plain)
 check "no skipped part when none skipped" last_line_is "1 passed, 0 failed"
 
-# The check scripts on planted faults: each passes on a copy of the tree as
-# it is, and fails on the copy with one planted line, naming the file and
-# the line. Rows: script | file | line planted at its top | words of the
-# finding.
-planted=(
-  "check-includes|src/mapper/engine/in_game.cc|#include \"mapper/commands/in_game_run.h\"|mapper/engine includes mapper/commands/in_game_run.h"
-  "check-includes|src/mapper/paint/as_run.h|#include <mapper/commands/command_table.h>|mapper/paint includes mapper/commands/command_table.h"
-  "check-includes|src/mapper/games/map_files.cc|#include \"mapper/shared/messages.h\"|mapper/games includes mapper/shared/messages.h"
-  "check-includes|src/archive/probe.cc|#include \"settings/command_line.h\"|archive includes settings/command_line.h"
-  "check-includes|src/services/text.cc|#include <unistd.h>|includes <unistd.h>, the system's, which only platform may include"
-  "check-includes|src/mapper/paint/paint.cc|#  include <stb_image_write.h>|includes <stb_image_write.h>, which only mapper/pictures may include"
+# --- The checks, each on a planted fault -------------------------------------
+tree=$work/tree
+mkdir "$tree"
+git ls-files -z src scripts | xargs -0 cp --parents -t "$tree"
+# check-includes reads the files git tracks; the commit is what each
+# planted fault is undone to.
+git -C "$tree" init -q
+git -C "$tree" add -A
+git -C "$tree" -c user.name=runner -c user.email=runner@localhost commit -q -m "the tree as it is"
+
+declare -A check_commands=(
+  [check-includes]="scripts/check-includes"
+  [check-platform]="scripts/check-platform"
+  [function-lengths]="scripts/function-lengths --limit 60 src"
 )
-copy=$work/tree
-mkdir "$copy"
-git ls-files -z | tar --null -T - -cf - | tar -xf - -C "$copy"
-git -C "$copy" init -q && git -C "$copy" add -A
-for script in $(printf '%s\n' "${planted[@]}" | cut -d'|' -f1 | sort -u); do
-  check "$script passes on the tree as it is" "$copy/scripts/$script"
+for name in "${!check_commands[@]}"; do
+  check "$name passes the copy as it is" "$tree/"${check_commands[$name]} >/dev/null
 done
-for row in "${planted[@]}"; do
-  IFS='|' read -r script file line words <<<"$row"
-  cp "$copy/$file" "$work/kept"
-  { echo "$line"; cat "$work/kept"; } >"$copy/$file"
-  status=0
-  "$copy/scripts/$script" >"$work/out" 2>&1 || status=$?
-  cat "$work/out"
-  check "$script fails on $line in $file" test "$status" -eq 1
-  check "and names it: $words" grep -q -F -- "$file:1: $words" "$work/out"
-  cp "$work/kept" "$copy/$file"
-done
+
+# `1` lines of a function's body.
+long_body() {
+  local i
+  for ((i = 1; i <= $1; i++)); do echo "  total += $i;"; done
+}
+long_function="namespace huevox {
+int plantedLong(int total) {
+$(long_body 58)
+  return total;
+}
+}"
+long_lambda="namespace huevox {
+const auto plantedLambda = [](int total) {
+$(long_body 58)
+  return total;
+};
+}"
+
+# plant CHECK WHAT NAMED FILE TEXT [FILE TEXT...]: CHECK must fail on the copy
+# with each TEXT put at the top of its FILE (made where it is missing), and
+# say NAMED; the copy is set back after.
+plant() {
+  local name=$1 what=$2 named=$3 output status=0
+  shift 3
+  while (($# > 0)); do
+    { printf '%s\n' "$2"; cat "$tree/$1" 2>/dev/null || true; } >"$work/planted"
+    mv "$work/planted" "$tree/$1"
+    git -C "$tree" add -- "$1"
+    shift 2
+  done
+  output=$("$tree/"${check_commands[$name]} 2>&1) || status=$?
+  if ((status == 1)) && grep -q -F -- "$named" <<<"$output"; then
+    echo "$name fails on $what: $(grep -F -- "$named" <<<"$output" | head -n 1)"
+    passes=$((passes + 1))
+  else
+    echo "runner check failed: $name on $what: status $status, and nothing says $named:"
+    echo "$output" | head -n 5
+    failures=$((failures + 1))
+  fi
+  git -C "$tree" reset -q --hard
+  git -C "$tree" clean -q -f -d
+}
+
+# The table: the check, the fault, what its finding must say, the fault.
+plant check-includes "a room of the mapper including commands/" \
+  "src/mapper/engine/in_game.cc:1: mapper/engine includes mapper/commands/in_game_run.h" \
+  src/mapper/engine/in_game.cc '#include "mapper/commands/in_game_run.h"'
+plant check-includes "an include in <...> against the rooms" \
+  "src/mapper/paint/as_run.h:1: mapper/paint includes mapper/commands/command_table.h" \
+  src/mapper/paint/as_run.h '#include <mapper/commands/command_table.h>'
+plant check-includes "a lower room including the shared room above it" \
+  "src/mapper/games/map_files.cc:1: mapper/games includes mapper/shared/messages.h" \
+  src/mapper/games/map_files.cc '#include "mapper/shared/messages.h"'
+plant check-includes "a layer including one above it" \
+  "src/archive/probe.cc:1: archive includes settings/command_line.h" \
+  src/archive/probe.cc '#include "settings/command_line.h"'
+plant check-includes "the system's header outside the platform" \
+  "src/services/text.cc:1: includes <unistd.h>, the system's, which only platform may include" \
+  src/services/text.cc '#include <unistd.h>'
+plant check-includes "a library's header outside its room" \
+  "src/mapper/paint/paint.cc:1: includes <stb_image_write.h>, which only mapper/pictures may include" \
+  src/mapper/paint/paint.cc '#  include <stb_image_write.h>'
+plant check-platform "a one-line forwarder in src/services" "plantedIsTerminal only forwards" \
+  src/services/text.cc 'namespace huevox {
+bool plantedIsTerminal(platform::StandardStream stream) { return platform::isTerminal(stream); }
+}'
+plant check-platform "a forwarder of two statements in src/mapper" "plantedTyped only forwards" \
+  src/mapper/paint/paint.cc 'namespace huevox::mapper {
+std::string plantedTyped(std::string_view words) {
+  const std::string typed = platform::typedWord(words);
+  return typed;
+}
+}'
+plant check-platform "a forwarder over several lines in src/archive" "plantedMove only forwards" \
+  src/archive/probe.cc 'namespace huevox {
+void plantedMove(int row,
+                 int column) {
+  platform::moveCursor(
+      row,
+      column);
+}
+}'
+plant check-platform "a platform function that no test names" "never names plantedCall" \
+  src/platform/terminal.h 'namespace huevox::platform {
+void plantedCall();
+}' \
+  src/platform/terminal_posix.cc 'namespace huevox::platform {
+void plantedCall() {}
+}' \
+  src/platform/terminal_win.cc 'namespace huevox::platform {
+void plantedCall() {}
+}'
+plant check-platform "a platform header without its contract test" "no contract test planted_test.cc" \
+  src/platform/planted.h 'namespace huevox::platform {
+void plantedCall();
+}' \
+  src/platform/planted.cc 'namespace huevox::platform {
+void plantedCall() {}
+}'
+plant check-platform "a header's name in two folders" "files.h is a header of" \
+  src/services/files.h '#pragma once'
+plant function-lengths "a function of 61 lines" "plantedLong" \
+  src/services/text.cc "$long_function"
+plant function-lengths "a lambda of 61 lines at namespace scope" "plantedLambda (lambda)" \
+  src/services/text.cc "$long_lambda"
 
 report "$passes" "$failures"
 ((failures == 0))

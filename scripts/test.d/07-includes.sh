@@ -2,9 +2,10 @@
 # The direction of includes between the folders of src (scripts/check-includes),
 # and what HACKING says of the platform and the services
 # (scripts/check-platform): each platform header has its contract test,
-# twins define their functions in their header's order, no function of the
-# services only forwards to one of the platform, and no header's name is in
-# two folders. One check each.
+# which names each of its functions, twins define their functions in their
+# header's order, no function above the platform only forwards to one of
+# it, and no header's name is in two folders. One check each; each check on
+# its planted faults is the runner step's.
 # Bound: 5 minutes.
 set -euo pipefail
 source "${BASH_SOURCE%/*}/report.bash"

@@ -1,9 +1,8 @@
 // Tests of the key decoder: the terminal's byte sequences and the PC keys
-// they stand for, the partial sequences that wait for more, and the keys
-// that are dropped.
-//
-// Tests of the nearest console colours and of coloured text (its 24-bit
-// colour sequences) as runs of console attributes.
+// they stand for (Alt with a key among them), the partial sequences that
+// wait for more, and the keys that are dropped; and of the nearest console
+// colours and of coloured text (its 24-bit colour sequences) as runs of
+// console attributes.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -193,6 +192,23 @@ INSTANTIATE_TEST_SUITE_P(
                                    "A\xe2\x82"
                                    "B",
                                    U}));
+
+// The PC's scan codes of Alt with a letter (its key's own code), a digit of
+// the top row (78h to 81h, 1 to 0), '-' and '='.
+TEST(AltScanCode, IsThePcsCodeForALetterDigitMinusOrEqualsInEitherCase) {
+  struct Case {
+    unsigned char key;
+    unsigned char code;
+  };
+  const Case cases[] = {
+      {'a', 0x1E}, {'A', 0x1E}, {'q', 0x10}, {'Z', 0x2C}, {'m', 0x32}, {'p', 0x19},
+      {'1', 0x78}, {'9', 0x80}, {'0', 0x81}, {'-', 0x82}, {'=', 0x83}, {' ', 0},
+      {'[', 0},    {'@', 0},    {0, 0},      {0xE9, 0},   {'\r', 0},   {'_', 0},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(altScanCode(c.key), c.code) << "Alt with byte " << static_cast<int>(c.key);
+  }
+}
 
 TEST(KeyDecoder, CharacterCutShortWaitsThenIsItsFirstByte) {
   for (const std::string& partial : {std::string("\xc3"), std::string("\xe2\x82")}) {

@@ -317,6 +317,12 @@ TEST_F(FileMappings, ReleasedPrefixReadsTheFileAgain) {
   unmap(mapping);
 }
 
+TEST_F(FileMappings, AGuardedAccessRunsItsBodyOnceWithItsContext) {
+  int calls = 0;
+  EXPECT_TRUE(guardMappedAccess([](void* context) { ++*static_cast<int*>(context); }, &calls).ok());
+  EXPECT_EQ(calls, 1);
+}
+
 TEST_F(FileMappings, AGuardedReadOfAWholeReadOnlyMappingSeesTheFile) {
   const OpenResult reading = openExisting("archive", false);
   ASSERT_TRUE(reading.status.ok());

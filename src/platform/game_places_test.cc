@@ -1,6 +1,7 @@
 // The contract of the game places on every system, on a scratch folder:
 // the entries of a folder, what is a folder, the separator of a search path
-// that no folder's name is cut at, and the system's words and quotes.
+// that no folder's name is cut at, the registry's game folders, and the
+// system's words and quotes.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -42,6 +43,19 @@ TEST(GamePlaces, OnlyAFolderIsAFolder) {
 
 TEST(GamePlaces, TheSearchPathSeparatorIsNoFolderSeparator) {
   EXPECT_EQ(folderSeparators().find(searchPathSeparator()), std::string_view::npos);
+}
+
+// The test machines record no installed game; a system without a registry
+// has none to read.
+TEST(GamePlaces, TheRegistrysGameFoldersAreNamedAndNoneWithoutARegistry) {
+  const RegisteredGameFolders folders = registeredGameFolders();
+  for (const std::vector<std::string>* kind : {&folders.steam, &folders.gog}) {
+    for (const std::string& folder : *kind) EXPECT_NE(folder, "");
+  }
+  if (!systemWords().windowsPlaces) {
+    EXPECT_TRUE(folders.steam.empty());
+    EXPECT_TRUE(folders.gog.empty());
+  }
 }
 
 TEST(GamePlaces, TheSystemsWordsAreThereToSay) {

@@ -55,16 +55,21 @@ struct ProgramEnd {
 };
 
 // Starts the program with standard input from the null device and waits for
-// it. While it runs, SIGINT and SIGQUIT are ignored here (the program gets
-// them as usual), as system(3) does; but see holdEndingSignals.
+// it. While it runs, SIGINT and SIGQUIT end the program but not this
+// process, as system(3) has it; but see holdEndingSignals. The program and
+// every process it starts end when runProgram returns, and when this
+// process ends while it runs, however it ends (SIGKILL too): on POSIX they
+// stand in a process group of their own, ended by a watcher of ours once
+// this process is done with it or gone; on Windows in a job object that
+// ends its processes as its handle, ours alone, closes.
 ProgramEnd runProgram(const ProgramRun& run);
 
 // From here on SIGINT, SIGTERM and SIGHUP (those not ignored at the start)
 // no longer end this process at once: the first is noted, and ends this
 // process when it calls endByHeldSignal, once it has cleaned up. While
-// runProgram waits, a SIGTERM or SIGHUP is also passed on to the program
-// (a SIGINT is still ignored there, as above). For work that leaves files
-// it must remove.
+// runProgram waits, a SIGTERM or SIGHUP is also passed on to the program's
+// group (a SIGINT ends only the program there, as above). For work that
+// leaves files it must remove.
 void holdEndingSignals();
 
 // Whether one of the held signals came.

@@ -1,8 +1,16 @@
 // Programs and scratch folders on POSIX: fork, then in the child only calls
-// that are safe between fork and exec (dup2, chdir, sigaction, execve,
-// write, _exit); a close-on-exec pipe tells the parent whether the exec
-// itself failed, so a program that cannot start is told apart from one
+// that are safe between fork and exec (setpgid, dup2, chdir, sigaction,
+// execve, write, _exit); a close-on-exec pipe tells the parent whether the
+// exec itself failed, so a program that cannot start is told apart from one
 // that starts and fails.
+//
+// A program stands in a process group of its own with a watcher, a second
+// child of ours that waits for the end of a pipe only we hold: the pipe
+// ends when runProgram is done, or when this process ends, by any signal,
+// SIGKILL too, and the watcher then ends the whole group (the program,
+// every process it started, itself). So nothing that we started outlives
+// us. The signals that the terminal sends our group (a Ctrl-C) and those
+// we pass on reach the program's group through us.
 //
 // POSIX side of a measured run: fork, exec and wait4 for its resource use.
 #include "platform/processes.h"
@@ -56,16 +64,28 @@ int removeEntry(const char* path, const struct stat*, int, struct FTW*) {
 }
 
 // The held ending signals (holdEndingSignals): the first that came, and
-// the program that runProgram waits for, which the handler passes it on to.
-// Read and written by the handler, so of a type it may use.
+// the process group of the program that runProgram waits for, which the
+// handler passes it on to. Read and written by the handler, so of a type it
+// may use.
 volatile sig_atomic_t g_heldSignal = 0;
-volatile sig_atomic_t g_waitedChild = 0;
+volatile sig_atomic_t g_waitedGroup = 0;
 constexpr int kEndingSignals[] = {SIGINT, SIGTERM, SIGHUP};
+
+void passOnToWaitedGroup(int signal) {
+  if (g_waitedGroup > 0) ::kill(-static_cast<pid_t>(g_waitedGroup), signal);
+}
 
 void noteEndingSignal(int signal) {
   const int saved = errno;
   if (g_heldSignal == 0) g_heldSignal = signal;
-  if (g_waitedChild > 0) ::kill(static_cast<pid_t>(g_waitedChild), signal);
+  passOnToWaitedGroup(signal);
+  errno = saved;
+}
+
+// While runProgram waits: a Ctrl-C or Ctrl-\ goes to the program's group.
+void passOnInterrupt(int signal) {
+  const int saved = errno;
+  passOnToWaitedGroup(signal);
   errno = saved;
 }
 
@@ -201,11 +221,13 @@ struct ChildStart {
   const char* directory;
   int input, output;            // its standard input, and its output and error
   int reportRead, reportWrite;  // the pipe that tells an exec's failure
+  pid_t group;                  // the watcher's process group, which it joins
 };
 
 // The child between the fork and the exec: only calls that are safe there.
 [[noreturn]] void startChild(const ChildStart& start) {
   ::close(start.reportRead);
+  if (::setpgid(0, start.group) != 0) failChild(start.reportWrite);
   if (::dup2(start.input, 0) < 0 || ::dup2(start.output, 1) < 0 || ::dup2(start.output, 2) < 0) {
     failChild(start.reportWrite);
   }
@@ -225,20 +247,20 @@ struct ChildStart {
 }
 
 // As system(3) does: while the program runs, a Ctrl-C or Ctrl-\ at the
-// terminal ends the program (which shares our process group) but not us,
-// so that we can clean up after it and say what happened. At the end no
-// program is waited for any more.
+// terminal ends the program (in its own group, it has it from us) but not
+// us, so that we can clean up after it and say what happened. At the end
+// no program is waited for any more.
 class InterruptsIgnored {
  public:
   InterruptsIgnored() {
-    struct sigaction ignore {};
-    ignore.sa_handler = SIG_IGN;
-    sigemptyset(&ignore.sa_mask);
-    ::sigaction(SIGINT, &ignore, &oldInterrupt_);
-    ::sigaction(SIGQUIT, &ignore, &oldQuit_);
+    struct sigaction passOn {};
+    passOn.sa_handler = passOnInterrupt;
+    sigemptyset(&passOn.sa_mask);
+    ::sigaction(SIGINT, &passOn, &oldInterrupt_);
+    ::sigaction(SIGQUIT, &passOn, &oldQuit_);
   }
   ~InterruptsIgnored() {
-    g_waitedChild = 0;
+    g_waitedGroup = 0;
     ::sigaction(SIGINT, &oldInterrupt_, nullptr);
     ::sigaction(SIGQUIT, &oldQuit_, nullptr);
   }
@@ -261,11 +283,73 @@ pid_t forkHoldingSignals(const ChildStart& start) {
   const pid_t child = ::fork();
   if (child == 0) startChild(start);
   const int forkError = errno;
-  if (child > 0) g_waitedChild = child;
+  if (child > 0) {
+    ::setpgid(child, start.group);  // the child's own call may come later
+    g_waitedGroup = start.group;
+  }
   ::sigprocmask(SIG_SETMASK, &before, nullptr);
-  if (child > 0 && g_heldSignal != 0) ::kill(child, g_heldSignal);
+  if (child > 0 && g_heldSignal != 0) ::kill(-start.group, g_heldSignal);
   errno = forkError;
   return child;
+}
+
+// The watcher, in the process group that it leads: it keeps none of our
+// descriptors but the end of the lifeline, ignores the signals that end
+// the program (we pass those on to the group, the watcher too), and once
+// the lifeline ends, ends the group, itself with it.
+[[noreturn]] void watchGroup(int lifeline, int descriptors) {
+  struct sigaction ignore {};
+  ignore.sa_handler = SIG_IGN;
+  sigemptyset(&ignore.sa_mask);
+  for (int signal : {SIGINT, SIGQUIT, SIGTERM, SIGHUP, SIGPIPE}) {
+    ::sigaction(signal, &ignore, nullptr);
+  }
+  ::setpgid(0, 0);
+  for (int fd = 0; fd < descriptors; ++fd) {
+    if (fd != lifeline) ::close(fd);
+  }
+  char byte = 0;
+  while (::read(lifeline, &byte, 1) < 0 && errno == EINTR) {
+  }
+  ::kill(0, SIGKILL);
+  ::_exit(0);
+}
+
+// The descriptors a watcher closes: those below the limit of open files
+// (as many as 65536).
+int descriptorsToClose() {
+  struct rlimit limit {};
+  if (::getrlimit(RLIMIT_NOFILE, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY ||
+      limit.rlim_cur > 65536) {
+    return 65536;
+  }
+  return static_cast<int>(limit.rlim_cur);
+}
+
+// A watcher of a new process group, ended when `lifeline` (the write end
+// of a pipe whose read end is `watched`, both ours) is closed; the read end
+// is closed here. Its id (the group's), or -1 with errno.
+pid_t startWatcher(int watched, int lifeline) {
+  const int descriptors = descriptorsToClose();
+  const pid_t watcher = ::fork();
+  if (watcher == 0) {
+    ::close(lifeline);
+    watchGroup(watched, descriptors);
+  }
+  const int forkError = errno;
+  if (watcher > 0) ::setpgid(watcher, watcher);  // the watcher's own call may come later
+  ::close(watched);
+  errno = forkError;
+  return watcher;
+}
+
+// Ends the program's group (whatever of it is left) by ending its lifeline,
+// and waits for the watcher.
+void endGroup(pid_t watcher, int lifeline) {
+  ::close(lifeline);
+  int status = 0;
+  while (::waitpid(watcher, &status, 0) < 0 && errno == EINTR) {
+  }
 }
 
 // The error number of an exec that failed, as the child reported it on the
@@ -294,37 +378,22 @@ ProgramEnd endOf(int status) {
   return end;
 }
 
-}  // namespace
-
-ProgramEnd runProgram(const ProgramRun& run) {
+// Runs the child of `start` in its watcher's group and waits for it; the
+// descriptors that only the child keeps are closed here.
+ProgramEnd runInGroup(const ChildStart& start) {
   ProgramEnd end;
-  const int input = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
-  const int output =
-      ::open(run.outputFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0600);
-  int report[2] = {-1, -1};
-  if (input < 0 || output < 0 || ::pipe2(report, O_CLOEXEC) != 0) {
-    end.startError = std::strerror(errno);
-    closeQuietly(input);
-    closeQuietly(output);
-    return end;
-  }
-  std::vector<char*> argv = pointersTo(&run.program, run.arguments);
-  std::vector<char*> envp = pointersTo(nullptr, run.environment);
-  const ChildStart start{
-      run.program.c_str(), argv.data(), envp.data(), run.workingDirectory.c_str(), input, output,
-      report[0],           report[1]};
   const InterruptsIgnored ignored;
   const pid_t child = forkHoldingSignals(start);
   const int forkError = errno;
-  ::close(report[1]);
-  closeQuietly(input);
-  closeQuietly(output);
+  ::close(start.reportWrite);
+  closeQuietly(start.input);
+  closeQuietly(start.output);
   if (child < 0) {
-    ::close(report[0]);
+    ::close(start.reportRead);
     end.startError = std::strerror(forkError);
     return end;
   }
-  const int childError = execError(report[0]);
+  const int childError = execError(start.reportRead);
   int status = 0;
   pid_t waited = 0;
   do {
@@ -336,6 +405,37 @@ ProgramEnd runProgram(const ProgramRun& run) {
     return end;
   }
   return endOf(status);
+}
+
+}  // namespace
+
+ProgramEnd runProgram(const ProgramRun& run) {
+  ProgramEnd end;
+  const int input = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
+  const int output =
+      ::open(run.outputFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0600);
+  int report[2] = {-1, -1};
+  int lifeline[2] = {-1, -1};
+  if (input < 0 || output < 0 || ::pipe2(report, O_CLOEXEC) != 0 ||
+      ::pipe2(lifeline, O_CLOEXEC) != 0) {
+    end.startError = std::strerror(errno);
+    for (int fd : {input, output, report[0], report[1]}) closeQuietly(fd);
+    return end;
+  }
+  std::vector<char*> argv = pointersTo(&run.program, run.arguments);
+  std::vector<char*> envp = pointersTo(nullptr, run.environment);
+  const pid_t watcher = startWatcher(lifeline[0], lifeline[1]);
+  if (watcher < 0) {
+    end.startError = std::strerror(errno);
+    for (int fd : {input, output, report[0], report[1], lifeline[1]}) closeQuietly(fd);
+    return end;
+  }
+  const ChildStart start{
+      run.program.c_str(), argv.data(), envp.data(), run.workingDirectory.c_str(), input, output,
+      report[0],           report[1],   watcher};
+  end = runInGroup(start);
+  endGroup(watcher, lifeline[1]);
+  return end;
 }
 
 void holdEndingSignals() {

@@ -11,12 +11,16 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <optional>
+#include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/processes.h"
@@ -102,6 +106,71 @@ TEST(PosixPrograms, StandardInputIsEmptyAndBothOutputsGoToTheFile) {
   const ProgramEnd end = runProgram(runOf("/bin/sh", {"-c", "cat; echo out; echo err >&2"}, dir));
   EXPECT_EQ(end.exitStatus, 0);
   EXPECT_EQ(readText("out.txt"), "out\nerr\n");
+}
+
+// Whether the process `pid` has ended: gone, or a zombie that its new
+// parent has yet to reap.
+bool ended(pid_t pid) {
+  const std::string stat = readText("/proc/" + std::to_string(pid) + "/stat");
+  const auto state = stat.rfind(')');
+  return stat.empty() || (state != std::string::npos && stat.compare(state, 3, ") Z") == 0);
+}
+
+// Whether all of `pids` end within `seconds`.
+bool allEndWithin(const std::vector<pid_t>& pids, double seconds) {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+  for (;;) {
+    if (std::all_of(pids.begin(), pids.end(), ended)) return true;
+    if (std::chrono::steady_clock::now() >= deadline) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  }
+}
+
+// The process ids written into `name`, once there are `count` of them
+// (within 10 s).
+std::vector<pid_t> writtenIds(const std::string& name, std::size_t count) {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  std::vector<pid_t> ids;
+  while (ids.size() < count && std::chrono::steady_clock::now() < deadline) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    const std::string written = readText(name);
+    std::istringstream text(written.substr(0, written.rfind('\n') + 1));  // whole lines only
+    ids.clear();
+    for (pid_t id = 0; text >> id;) ids.push_back(id);
+  }
+  return ids;
+}
+
+// A program that starts two more (its own helpers, as an engine starts its
+// shell and cat) and waits: each ends with the run, whether it ends
+// itself, or we end by SIGKILL while it runs.
+constexpr const char* kStartsHelpers =
+    "sleep 30 & echo $! >>ids; sh -c 'echo $$ >>ids; exec sleep 30' & echo $$ >>ids; ";
+
+TEST(PosixPrograms, WhatAProgramStartsEndsWithItsRun) {
+  ScopedTempDir dir;
+  const ProgramEnd end =
+      runProgram(runOf("/bin/sh", {"-c", std::string(kStartsHelpers) + "sleep 0.2"}, dir));
+  EXPECT_TRUE(end.exited);
+  const std::vector<pid_t> ids = writtenIds(dir.path() + "/ids", 3);
+  ASSERT_EQ(ids.size(), 3u);
+  EXPECT_TRUE(allEndWithin(ids, 0.15)) << "a helper outlived the run";
+}
+
+TEST(PosixPrograms, WhatAProgramStartsEndsWithUsEvenBySigkill) {
+  ScopedTempDir dir;
+  const pid_t us = ::fork();
+  ASSERT_GE(us, 0);
+  if (us == 0) {
+    runProgram(runOf("/bin/sh", {"-c", std::string(kStartsHelpers) + "wait"}, dir));
+    ::_exit(0);
+  }
+  const std::vector<pid_t> ids = writtenIds(dir.path() + "/ids", 3);
+  ::kill(us, SIGKILL);
+  int status = 0;
+  ::waitpid(us, &status, 0);
+  ASSERT_EQ(ids.size(), 3u);
+  EXPECT_TRUE(allEndWithin(ids, 0.15)) << "a process of the run outlived us";
 }
 
 TEST(PosixPrograms, FindExecutableTriesTheDirectoriesInOrder) {

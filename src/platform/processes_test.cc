@@ -1,6 +1,7 @@
 // The contract of running other programs, on every system: what
-// findExecutable takes, a program that cannot start, absolute names, and
-// scratch folders made and removed. Starting real programs of each system
+// findExecutable takes, a program that cannot start, absolute names,
+// scratch folders made and removed, the held signals where none came, and a
+// measured run of this test program. Starting real programs of each system
 // (and its own texts and rights) is in processes_posix_test.cc and
 // processes_win_test.cc.
 #include <gtest/gtest.h>
@@ -12,12 +13,14 @@
 
 #include "platform/files.h"
 #include "platform/processes.h"
+#include "platform/test_system.h"
 #include "test_support.h"
 
 namespace huevox::platform {
 namespace {
 
 using huevox::testing::ScopedTempDir;
+using huevox::testing::thisTestProgram;
 using huevox::testing::writeFile;
 
 TEST(Programs, FindExecutableTakesOnlyABareNameAndAbsoluteDirectories) {
@@ -74,6 +77,34 @@ TEST(Programs, AScratchFolderIsNewAndRemoveTreeTakesEverythingUnderIt) {
   EXPECT_FALSE(removeTree(*first)) << "nothing left to remove";
   EXPECT_TRUE(std::filesystem::exists(*second)) << "only the one asked for";
   EXPECT_TRUE(removeTree(*second));
+}
+
+// Held, no signal came: nothing is told, and ending by the held signal
+// returns. In a copy of this process where the system makes one, as the
+// holding lasts for the rest of the process's life.
+TEST(Programs, WithTheEndingSignalsHeldAndNoneComeNothingEnds) {
+  const auto body = [] {
+    holdEndingSignals();
+    const bool came = heldSignalCame();
+    endByHeldSignal();
+    return came ? 1 : 7;
+  };
+  int code = for_tests::exitCodeInChild(body);
+  if (code == -1) code = body();
+  EXPECT_EQ(code, 7);
+}
+
+TEST(MeasuredRun, AProgramsStatusIsItsOwnAndOneThatCannotStartIs127) {
+  const MeasuredRun listed =
+      runMeasured({thisTestProgram(), "--gtest_list_tests", "--gtest_filter=MeasuredRun.*"});
+  EXPECT_EQ(listed.failure, "");
+  EXPECT_TRUE(listed.exited);
+  EXPECT_EQ(listed.exitStatus, 0);
+  EXPECT_GE(listed.processorSeconds, 0.0);
+  ScopedTempDir dir;
+  const MeasuredRun missing = runMeasured({dir.path() + "/missing"});
+  EXPECT_TRUE(missing.exited);
+  EXPECT_EQ(missing.exitStatus, 127);
 }
 
 }  // namespace

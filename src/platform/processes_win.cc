@@ -1,6 +1,10 @@
 // Windows side of processes.h: programs found along PATH (with their .exe),
 // started with CreateProcessW and a command line quoted as the C library
 // of the program splits it, an environment block of our own, and waited for.
+// The program runs in a job object of ours that ends every process in it
+// when its last handle closes (JOB_OBJECT_LIMIT_KILL_ON_JOB_CLOSE): at the
+// end of runProgram, or when the system closes our handles as this process
+// ends, however it ends, so that nothing the program started outlives us.
 //
 // Windows side of a measured run: CreateProcessW, then the process's peak
 // working set (GetProcessMemoryInfo) and its user and kernel times
@@ -204,6 +208,20 @@ void waitForEnd(const PROCESS_INFORMATION& started, ProgramEnd& end) {
   ::CloseHandle(started.hProcess);
 }
 
+// A job that ends its processes when its handle closes; the handle is not
+// inherited, so only this process holds it. Null when none can be made.
+HANDLE endingJob() {
+  HANDLE job = ::CreateJobObjectW(nullptr, nullptr);
+  if (job == nullptr) return nullptr;
+  JOBOBJECT_EXTENDED_LIMIT_INFORMATION limits{};
+  limits.BasicLimitInformation.LimitFlags = JOB_OBJECT_LIMIT_KILL_ON_JOB_CLOSE;
+  if (!::SetInformationJobObject(job, JobObjectExtendedLimitInformation, &limits, sizeof limits)) {
+    ::CloseHandle(job);
+    return nullptr;
+  }
+  return job;
+}
+
 }  // namespace
 
 ProgramEnd runProgram(const ProgramRun& run) {
@@ -230,13 +248,22 @@ ProgramEnd runProgram(const ProgramRun& run) {
   // As system(3) does: a Ctrl-C at the console ends the program, not us.
   ::SetConsoleCtrlHandler(nullptr, TRUE);
   const std::wstring directory = windows::wideName(run.workingDirectory);
-  const BOOL made = ::CreateProcessW(
-      program.c_str(), commandLine.data(), nullptr, nullptr, TRUE, CREATE_UNICODE_ENVIRONMENT,
-      environment.data(), directory.empty() ? nullptr : directory.c_str(), &startup, &started);
+  // Started suspended, so that it is in the job before it can start
+  // anything of its own.
+  HANDLE job = endingJob();
+  const BOOL made =
+      ::CreateProcessW(program.c_str(), commandLine.data(), nullptr, nullptr, TRUE,
+                       CREATE_UNICODE_ENVIRONMENT | CREATE_SUSPENDED, environment.data(),
+                       directory.empty() ? nullptr : directory.c_str(), &startup, &started);
   if (!made) end.startError = lastErrorText();
   ::CloseHandle(input);
   ::CloseHandle(output);
-  if (made) waitForEnd(started, end);
+  if (made) {
+    if (job != nullptr) ::AssignProcessToJobObject(job, started.hProcess);
+    ::ResumeThread(started.hThread);
+    waitForEnd(started, end);
+  }
+  if (job != nullptr) ::CloseHandle(job);  // ends what the program left running
   ::SetConsoleCtrlHandler(nullptr, FALSE);
   return end;
 }

@@ -1,18 +1,45 @@
-// The Windows side of coloured text, on a console screen buffer of the
-// test's own that stands in for the standard output: what its cells hold
-// afterwards, characters and attributes.
+// What Windows decides of the terminal by itself (terminal_test.cc has the
+// contract of every system): a console addresses its cursor and shows
+// 24-bit colour whatever the environment says, and a stop from outside is
+// nothing, as the system has none; and coloured text, on a console screen
+// buffer of the test's own that stands in for the standard output: what its
+// cells hold afterwards, characters and attributes.
 #include <windows.h>
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "platform/console_codes.h"
 #include "platform/terminal.h"
+#include "platform/test_system.h"
 
 namespace huevox::platform {
 namespace {
+
+std::optional<std::string> environmentVariable(const char* name) {
+  const char* value = std::getenv(name);
+  return value != nullptr ? std::optional<std::string>(value) : std::nullopt;
+}
+
+TEST(WindowsTerminal, TheConsoleAddressesItsCursorAndShowsFullColourWhateverTheEnvironmentSays) {
+  const std::optional<std::string> type = environmentVariable("TERM");
+  const std::optional<std::string> colours = environmentVariable("COLORTERM");
+  for_tests::setEnvironmentVariable("TERM", "dumb");
+  for_tests::setEnvironmentVariable("COLORTERM", std::nullopt);
+  EXPECT_TRUE(terminalAddressesCursor());
+  EXPECT_TRUE(terminalShowsFullColour());
+  for_tests::setEnvironmentVariable("TERM", type);
+  for_tests::setEnvironmentVariable("COLORTERM", colours);
+}
+
+TEST(WindowsTerminal, AStopIsNothingOnASystemWithoutOne) {
+  stopProcess();
+  EXPECT_FALSE(takeTerminalChange());
+}
 
 HANDLE newScreenBuffer() {
   return ::CreateConsoleScreenBuffer(GENERIC_READ | GENERIC_WRITE,

@@ -129,6 +129,98 @@ def box(points):
     return min(xs), min(ys), max(xs), max(ys)
 
 
+def stat_of(pid):
+    """The fields of /proc/PID/stat after the program's name, or None."""
+    try:
+        with open(f"/proc/{pid}/stat") as f:
+            return f.read().rsplit(")", 1)[1].split()
+    except (OSError, IndexError):
+        return None
+
+
+def living(pid):
+    """Whether the process `pid` runs: there, and no zombie."""
+    fields = stat_of(pid)
+    return fields is not None and fields[0] != "Z"
+
+
+def describe(pid):
+    try:
+        with open(f"/proc/{pid}/cmdline", "rb") as f:
+            return f"{pid}: " + f.read().replace(b"\0", b" ").decode(errors="replace")
+    except OSError:
+        return f"{pid}: gone"
+
+
+class Play:
+    """A run of show --in-game watched from outside: its scratch folder, the
+    engines it started, the frames written, and its processes."""
+
+    def __init__(self, scratch, env):
+        self.tmp = scratch.file("tmp")
+        self.process = subprocess.Popen([HUEVOX2_MAP, "show", "--in-game"], cwd=scratch.path,
+                                        env=env, stdout=subprocess.DEVNULL,
+                                        stderr=subprocess.DEVNULL, start_new_session=True)
+        self.seen_engines = set()
+
+    def end(self):
+        if self.process.poll() is None:
+            self.process.kill()
+            self.process.wait()
+
+    def folder(self):
+        names = os.listdir(self.tmp)
+        return os.path.join(self.tmp, names[0]) if names else None
+
+    def frames(self):
+        folder = self.folder()
+        try:
+            return os.path.getsize(os.path.join(folder, "frames.rgb")) if folder else 0
+        except OSError:
+            return 0
+
+    def in_folder(self):
+        """The processes that work in the scratch folder: the engine and
+        its helpers."""
+        folder = self.folder()
+        found = set()
+        for name in os.listdir("/proc") if folder else []:
+            if name.isdigit():
+                try:
+                    if os.readlink(f"/proc/{name}/cwd") == folder:
+                        found.add(int(name))
+                except OSError:
+                    pass
+        return found
+
+    def look(self):
+        for pid in self.in_folder():
+            try:
+                with open(f"/proc/{pid}/comm") as f:
+                    if f.read().strip() == "dsda-doom":
+                        self.seen_engines.add(pid)
+            except OSError:
+                pass
+
+    def engines(self):
+        return len(self.seen_engines)
+
+    def processes(self):
+        """huevox2-map's descendants and the processes in its folder."""
+        children = {}
+        for name in os.listdir("/proc"):
+            fields = stat_of(name) if name.isdigit() else None
+            if fields is not None:
+                children.setdefault(int(fields[1]), set()).add(int(name))
+        found, todo = set(), [self.process.pid]
+        while todo:
+            for child in children.get(todo.pop(), ()):
+                if child not in found:
+                    found.add(child)
+                    todo.append(child)
+        return found | self.in_folder()
+
+
 class InGame(compare.Case):
     def scratch(self):
         scratch = Scratch()
@@ -420,6 +512,43 @@ class InGame(compare.Case):
                 # never got the signal would wait its 30 s.
                 self.assertTrue(self.group_ends(process.pid, timeout=10),
                                 "the engine's process group outlived huevox2-map")
+
+    @support.skip_if_emulated("a POSIX signal")
+    def test_sigkill_at_any_moment_of_the_play_leaves_no_process_behind(self):
+        # dsda-doom itself, with its capture's sh and cat: killed with
+        # huevox2-map alone, none of them may run on (writing frames into a
+        # folder that no one will remove but the next run).
+        need_engine()
+        moments = [
+            ("the scratch folder is made", lambda play: play.folder() is not None),
+            ("the first play has begun", lambda play: play.engines() >= 1),
+            ("the first play writes frames", lambda play: play.frames() >= FRAME),
+            ("the second play has begun", lambda play: play.engines() >= 2),
+            ("the second play writes frames", lambda play: play.engines() >= 2
+             and play.frames() >= 10 * FRAME),
+        ]
+        for moment, reached in moments:
+            with self.subTest(moment):
+                scratch = self.scratch()
+                shutil.copyfile(freedoom("freedoom2.wad"), scratch.file("doom2.wad"))
+                os.mkdir(scratch.file("tmp"))
+                play = Play(scratch, dict(os.environ, TMPDIR=scratch.file("tmp")))
+                self.addCleanup(play.end)
+                deadline = time.monotonic() + 20
+                while not reached(play) and time.monotonic() < deadline:
+                    play.look()
+                self.assertTrue(reached(play), f"{moment}: not seen")
+                ours = play.processes()
+                os.kill(play.process.pid, signal.SIGKILL)
+                play.process.wait(timeout=10)
+                deadline = time.monotonic() + 0.15
+                while True:
+                    alive = [pid for pid in ours | play.in_folder() if living(pid)]
+                    if not alive or time.monotonic() >= deadline:
+                        break
+                    time.sleep(0.005)
+                self.assertEqual([describe(pid) for pid in alive], [],
+                                 f"{moment}: alive 0.15 s after huevox2-map was killed")
 
     @staticmethod
     def group_ends(group, timeout):

@@ -4,6 +4,7 @@ that reads as a map of the archive) are never written over, not even with
 --force, whatever name or link leads to them."""
 
 import os
+import stat
 import unittest
 
 import compare
@@ -139,6 +140,84 @@ class KeptFiles(compare.Case):
                 if self.scratch.exists("sprites.png"):
                     os.remove(self.scratch.file("sprites.png"))
                 self.assertAllKept()
+
+
+# A copy of the map, damaged so that it cannot say whether the archive is
+# in its original colours: make would not replace it (it may still be the
+# only record of them), and no other output may either, --force or not.
+DAMAGES = {
+    "cut by one byte": lambda good: good[:-1],
+    "grown by one byte": lambda good: good + b"\7",
+    "one record's colour zeroed": lambda good: good[:504] + b"\0" + good[505:],
+    "unreadable": None,  # a FIFO: no regular file, so it is not read
+}
+
+
+class DamagedMaps(compare.Case):
+    def setUp(self):
+        self.scratch = Scratch()
+        self.addCleanup(self.scratch.close)
+        made = mapper(self.scratch, "demo-wad", "demo.wad")
+        self.assertEqual(made.returncode, 0, made.stderr)
+        demo = self.scratch.read("demo.wad")
+        lumps = [(name, demo[offset:offset + size]) for name, offset, size in directory(demo)]
+        self.scratch.write("doom2.wad", wad(lumps + [("MAP01", b"")])[0])
+        os.remove(self.scratch.file("demo.wad"))
+        self.assertEqual(mapper(self.scratch, "make").returncode, 0)
+        self.scratch.write("other.dat", self.scratch.read("play.dat"))
+        os.mkdir(self.scratch.file("o"))  # outside the game folder
+
+    def damage(self, name, how):
+        path = self.scratch.file(name)
+        if os.path.lexists(path):
+            os.remove(path)
+        if DAMAGES[how] is None:
+            os.mkfifo(path)
+            return None
+        data = DAMAGES[how](self.scratch.read("play.dat"))
+        self.scratch.write(name, data)
+        return data
+
+    def test_every_output_refuses_a_damaged_map_in_makes_words(self):
+        for how in DAMAGES:
+            if DAMAGES[how] is None and (support.EMULATED or support.WINDOWS):
+                continue  # no FIFO there
+            for output in OUTPUTS[1:]:
+                picture = output[output.index("{}") - 1] == "-o" and output[0] != "pwad"
+                target = "o/bak.png" if picture else "o/bak.dat"
+                args = [a.replace("{}", target) for a in output] + ["--force"]
+                with self.subTest(" ".join(args), damage=how):
+                    data = self.damage(target, how)
+                    refused = mapper(self.scratch, *args)
+                    kept = self.scratch.read(target) if data is not None else None
+                    self.assertEqual(refused.returncode, 2, refused.stderr)
+                    reason, _, rest = refused.stderr.partition(
+                        b"; it may still be the only record of the original colours; ")
+                    self.assertIn(rest, (b"nothing written\n", b"nothing drawn\n"),
+                                  refused.stderr)
+                    if data is None:
+                        self.assertTrue(stat.S_ISFIFO(os.stat(self.scratch.file(target)).st_mode))
+                    else:
+                        self.assertSameBytes(kept, data, target)
+                    # make's own refusal of the same file, in the same words.
+                    make = mapper(self.scratch, "make", "-o", target, "--force")
+                    self.assertNotEqual(make.returncode, 0, make.stderr)
+                    self.assertEqual(make.stderr, reason + b"; nothing written (--accept-recoloured "
+                                     b"takes the present colours as the original ones)\n")
+                    self.assertEqual(os.listdir(self.scratch.file("o")), [os.path.basename(target)])
+                    os.remove(self.scratch.file(target))
+
+    def test_a_file_of_another_kind_is_still_replaced_with_force(self):
+        # What reads as no map of the archive (a picture, a PWAD, a text)
+        # is replaced as before.
+        for output, name in ((["pwad", "-o", "o/bak.dat"], "o/bak.dat"),
+                             (["show", "--positions", "o/bak.dat"], "o/bak.dat"),
+                             (["palette", "-o", "o/bak.png"], "o/bak.png")):
+            with self.subTest(" ".join(output)):
+                self.scratch.write(name, bytes(range(256)) * 64)
+                written = mapper(self.scratch, *output, "--force")
+                self.assertEqual(written.returncode, 0, written.stderr)
+                self.assertNotEqual(self.scratch.read(name), bytes(range(256)) * 64)
 
 
 if __name__ == "__main__":

@@ -31,10 +31,6 @@ std::string engineCommand() {
   return *found;
 }
 
-std::string countOf(std::size_t count, const std::string& thing) {
-  return std::to_string(count) + " " + thing + (count == 1 ? "" : "s");
-}
-
 std::optional<int> loadArchive(const Options& options, Archive& archive) {
   if (!options.operands.empty()) {
     archive.name = platform::resolveFileName(options.operands[0]);

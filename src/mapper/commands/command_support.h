@@ -24,9 +24,6 @@ namespace huevox::mapper {
 // in /usr/games, which root's PATH lacks), else its bare name.
 std::string engineCommand();
 
-// "1 frame", "2 frames".
-std::string countOf(std::size_t count, const std::string& thing);
-
 struct Archive {
   std::string name;
   std::vector<unsigned char> bytes;

@@ -22,35 +22,6 @@ namespace {
 constexpr const char* kOverriding =
     "; nothing written (--accept-recoloured takes the present colours as the original ones)";
 
-// The words of a refusal to replace the map in `mapName`, which may be the
-// only record of the archive's original colours: its player sprite pixels
-// are not all in the colours that map records, or the map cannot say
-// (unreadable, cut, damaged, made for another archive). Empty when the map
-// records the colours that are there now.
-std::string recordedColoursLost(const Archive& archive, const std::string& mapName,
-                                const std::vector<unsigned char>& map) {
-  const std::string cannotTell = "cannot tell whether " + archive.name + " is recoloured: ";
-  const MapCheck check = checkPixelMap(archive.bytes, archive.sprites, map);
-  if (map.size() % static_cast<std::size_t>(kRecordSize) != 0) {
-    return cannotTell + mapName + " ends inside a record (is it cut short?)" + kOverriding;
-  }
-  if (!check.fits()) {
-    return cannotTell + mapName + " does not fit it (record " + std::to_string(check.bad->number) +
-           " targets byte " + std::to_string(check.bad->target) + ", " + check.bad->why + ")" +
-           kOverriding;
-  }
-  if (check.differing != 0) {
-    return archive.name + " is recoloured: " + countOf(check.differing, "player sprite pixel") +
-           (check.differing == 1 ? " differs" : " differ") + " from the original colours that " +
-           mapName + " records; put them back first: huevox2 R" + kOverriding;
-  }
-  if (check.missed() != 0) {
-    return cannotTell + mapName + " leaves out " + countOf(check.missed(), "player sprite pixel") +
-           " (is it cut short?)" + kOverriding;
-  }
-  return "";
-}
-
 // Refuses, having said why, to replace the map in `mapName` when it is the
 // only record of colours that are no longer there (recordedColoursLost).
 std::optional<int> refuseOverRecordedColours(const Archive& archive, const std::string& mapName) {
@@ -61,13 +32,14 @@ std::optional<int> refuseOverRecordedColours(const Archive& archive, const std::
       // Held, not lost: --accept-recoloured could not write it either.
       complain(cannotRead(mapName, error) + " (nothing written)");
     } else {
-      complain("cannot read " + mapName + " to tell whether " + archive.name +
-               " is recoloured: " + error + kOverriding);
+      complain(cannotTellFromUnread(archive.name, mapName, error) + kOverriding);
     }
     return kFailed;
   }
-  if (const std::string lost = recordedColoursLost(archive, mapName, map); !lost.empty()) {
-    complain(lost);
+  if (const std::string lost =
+          recordedColoursLost(archive.name, archive.bytes, archive.sprites, mapName, map);
+      !lost.empty()) {
+    complain(lost + kOverriding);
     return kRefused;
   }
   return std::nullopt;

@@ -106,14 +106,17 @@ std::vector<unsigned char> markerSpritePwad(std::span<const unsigned char> file,
     return palette ? (*palette)[static_cast<std::size_t>(index)]
                    : Rgb{static_cast<unsigned char>(index), 0, 0};
   };
+  // Each pixel's marker colour is judged by its colour in `file`, so that a
+  // pixel that two sprites (or two posts) share is marked once, not turned
+  // back to its own colour by the second.
   std::vector<unsigned char> marked(file.begin(), file.end());
   const std::vector<PlayerSprite> sprites = findPlayerSprites(file);
   for (const PlayerSprite& sprite : sprites) {
     for (const SpritePost& post : sprite.posts) {
       for (int i = 0; i < post.length; ++i) {
-        unsigned char& pixel = marked[static_cast<std::size_t>(post.pixelOffset + i)];
-        pixel =
-            static_cast<unsigned char>(colourOf(pixel) == colourOf(lightest) ? darkest : lightest);
+        const auto at = static_cast<std::size_t>(post.pixelOffset + i);
+        marked[at] = static_cast<unsigned char>(
+            colourOf(file[at]) == colourOf(lightest) ? darkest : lightest);
       }
     }
   }

@@ -60,8 +60,10 @@ std::vector<std::string> textureNames(std::span<const unsigned char> file,
     const std::span<const unsigned char> data = lumpData(file, lump);
     if (data.size() < 4) continue;
     const std::uint32_t count = littleEndian32(data.data());
-    for (std::uint32_t i = 0; i < count && 4 + 4 * (i + 1) <= data.size(); ++i) {
-      const std::uint32_t at = littleEndian32(data.data() + 4 + 4 * i);
+    // Counted in std::size_t: an offset near 2^32 plus a name's 8 bytes
+    // must not wrap round to a small number that seems to lie inside.
+    for (std::size_t i = 0; i < count && 4 + 4 * (i + 1) <= data.size(); ++i) {
+      const std::size_t at = littleEndian32(data.data() + 4 + 4 * i);
       if (at + 8 <= data.size()) names.push_back(nameAt(data, at));
     }
   }
@@ -86,7 +88,10 @@ std::string choose(const std::vector<std::string>& names, const std::string_view
   for (std::string_view name : plain) {
     if (std::find(names.begin(), names.end(), name) != names.end()) return std::string(name);
   }
-  return names.size() > fallback ? names[fallback] : std::string(plain[0]);
+  // A look of no name (a hostile texture table or lump entry) is no look:
+  // the engine would find none by it.
+  return names.size() > fallback && !names[fallback].empty() ? names[fallback]
+                                                             : std::string(plain[0]);
 }
 
 struct Vertex {

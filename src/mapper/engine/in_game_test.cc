@@ -270,6 +270,29 @@ TEST(InGame, TheMarkerPaintsEveryPlayerSpritePixelInAColourItLacks) {
   EXPECT_EQ(pixels, (std::vector<int>{255, 255, 0, 0}));
 }
 
+TEST(InGame, APixelThatTwoSpritesShareIsMarkedOnce) {
+  testing::TestWad wad;
+  Palette palette{};
+  for (int i = 0; i < 256; ++i) palette[i] = {static_cast<unsigned char>(i), 0, 0};
+  // One column, a post of the darkest colour (0) and of colour 3, whose
+  // data PLAYA1 and PLAYB1 share.
+  const std::vector<unsigned char> picture = {1, 0, 2, 0, 0, 0, 0,  0, 12, 0, 0, 0,  //
+                                              0, 2, 0, 0, 3, 3, 255};
+  const std::int64_t at = wad.add("PLAYA1", picture);
+  wad.alias("PLAYB1", at, static_cast<std::int64_t>(picture.size()));
+  const std::vector<unsigned char> file = wad.build();
+  const std::vector<unsigned char> marked = markerSpritePwad(file, palette);
+  const std::vector<PlayerSprite> sprites = findPlayerSprites(marked);
+  ASSERT_EQ(sprites.size(), 2u);
+  for (const PlayerSprite& sprite : sprites) {
+    ASSERT_EQ(sprite.posts.size(), 1u);
+    const std::int64_t pixel = sprite.posts[0].pixelOffset;
+    EXPECT_EQ(std::vector<int>(marked.begin() + pixel, marked.begin() + pixel + 2),
+              (std::vector<int>{255, 255}))
+        << sprite.name;
+  }
+}
+
 TEST(InGame, TheRoomIsOneClosedSectorWithThePlayersWhereTheDemoWantsThem) {
   const std::vector<PwadLump> lumps = roomLevelLumps("E1M1", {"STARTAN3", "FLOOR4_8"});
   std::vector<std::string> names;
@@ -344,6 +367,27 @@ TEST(InGame, TheRoomTakesAPlainLookTheArchiveHasElseItsFirst) {
     const RoomLooks looks = roomLooksOf(file, readDirectory(file));
     EXPECT_EQ(looks.wall, c.looks.wall);
     EXPECT_EQ(looks.flat, c.looks.flat);
+  }
+}
+
+TEST(InGame, ATextureWhoseOffsetLiesPastItsLumpNamesNoWall) {
+  // TEXTURE1 of three: "AASHITTY", one whose offset lies past the lump
+  // (near 2^32 an offset plus a name's 8 bytes wraps round in 32 bits),
+  // then "BRICK1", which, as the second texture read, is the room's wall.
+  for (const std::uint32_t hostile : {0xFFFFFFF8u, 0xFFFFFFF9u, 0xFFFFFFFFu, 0x80000000u, 33u}) {
+    std::vector<unsigned char> data = {3, 0, 0, 0};
+    for (const std::uint32_t at : {16u, hostile, 24u}) {
+      for (int shift = 0; shift < 32; shift += 8)
+        data.push_back(static_cast<unsigned char>(at >> shift));
+    }
+    for (std::string name : {"AASHITTY", "BRICK1"}) {
+      name.resize(8, '\0');
+      data.insert(data.end(), name.begin(), name.end());
+    }
+    testing::TestWad wad;
+    wad.add("TEXTURE1", data);
+    const std::vector<unsigned char> file = wad.build();
+    EXPECT_EQ(roomLooksOf(file, readDirectory(file)).wall, "BRICK1") << hostile;
   }
 }
 

@@ -10,6 +10,23 @@
 
 namespace huevox::mapper {
 
+RecordsOnPixels recordsOnPixels(std::span<const unsigned char> file,
+                                const std::vector<PlayerSprite>& sprites,
+                                std::span<const unsigned char> map) {
+  RecordsOnPixels counts;
+  counts.whole = map.size() / kRecordSize;
+  const auto anchor = findAnchorOffset(readDirectory(file));
+  if (!anchor) return counts;
+  const std::int64_t delta = anchorDelta(*anchor);
+  const SpritePixelSet pixels(sprites);
+  for (std::size_t k = 0; k < counts.whole; ++k) {
+    const PixelMapRecord record = decodeRecord(map.data() + k * kRecordSize);
+    const std::int64_t target = record.position + delta;
+    if (record.position > 0 && target >= 1 && pixels.contains(target - 1)) ++counts.onPixels;
+  }
+  return counts;
+}
+
 MapCheck checkPixelMap(std::span<const unsigned char> file,
                        const std::vector<PlayerSprite>& sprites,
                        std::span<const unsigned char> map) {

@@ -38,6 +38,19 @@ struct MapCheck {
   bool fits() const { return anchorFound && !bad; }
 };
 
+// How many whole records `map` holds and how many of them name a player
+// sprite pixel of `file` by their position alone, whatever their colour
+// bytes hold: a map of the archive, whole or damaged (cut short, grown, a
+// colour byte lost), names them with most of its records, a file of another
+// kind only by chance.
+struct RecordsOnPixels {
+  std::uint64_t whole = 0;
+  std::uint64_t onPixels = 0;
+};
+RecordsOnPixels recordsOnPixels(std::span<const unsigned char> file,
+                                const std::vector<PlayerSprite>& sprites,
+                                std::span<const unsigned char> map);
+
 MapCheck checkPixelMap(std::span<const unsigned char> file,
                        const std::vector<PlayerSprite>& sprites,
                        std::span<const unsigned char> map);

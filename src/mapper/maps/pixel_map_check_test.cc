@@ -45,6 +45,36 @@ std::uint64_t firstOffRun(const MadeMap& made, std::int64_t by) {
   return 0;
 }
 
+TEST(PixelMapCheck, AMapWholeOrDamagedNamesPixelsWithItsRecordsAFileOfAnotherKindDoesNot) {
+  Fixture f;
+  const std::vector<unsigned char>& good = f.made.bytes;
+  const std::uint64_t records = good.size() / kRecordSize;
+  ASSERT_GT(records, 10u);
+  std::vector<unsigned char> zeroed = good;
+  zeroed[4] = 0;  // the first record's colour byte
+  std::vector<unsigned char> grown = good;
+  grown.push_back(7);
+  std::vector<unsigned char> other(good.size());
+  for (std::size_t i = 0; i < other.size(); ++i) other[i] = static_cast<unsigned char>(i * 7 + 1);
+  const struct {
+    const char* what;
+    std::vector<unsigned char> map;
+    std::uint64_t whole, onPixels;
+  } cases[] = {
+      {"whole", good, records, records},
+      {"cut by one byte", {good.begin(), good.end() - 1}, records - 1, records - 1},
+      {"grown by one byte", grown, records, records},
+      {"a colour zeroed", zeroed, records, records},
+      {"shifted off the sprites", shifted(good, 1 << 24), records, 0},
+      {"of another kind", other, records, 0},
+  };
+  for (const auto& c : cases) {
+    const RecordsOnPixels named = recordsOnPixels(f.file, f.sprites, c.map);
+    EXPECT_EQ(named.whole, c.whole) << c.what;
+    EXPECT_EQ(named.onPixels, c.onPixels) << c.what;
+  }
+}
+
 TEST(PixelMapCheck, AMadeMapFitsItsArchive) {
   Fixture f;
   ASSERT_EQ(f.made.error, "");

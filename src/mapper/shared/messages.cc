@@ -99,6 +99,10 @@ void complain(const std::string& message) {
                               "huevox2-map: " + visibleName(message) + "\n");
 }
 
+std::string countOf(std::size_t count, const std::string& thing) {
+  return std::to_string(count) + " " + thing + (count == 1 ? "" : "s");
+}
+
 std::string tryHelpLine() {
   return "For more information: huevox2-map --help\n";
 }

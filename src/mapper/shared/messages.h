@@ -3,6 +3,7 @@
 // terminal first, and its exit statuses.
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -42,6 +43,9 @@ void say(const char* format, ...);
 // "huevox2-map: MESSAGE" on standard error, the message made visible as a
 // name is (visibleName): one line, whatever names it holds.
 void complain(const std::string& message);
+
+// "1 frame", "2 frames".
+std::string countOf(std::size_t count, const std::string& thing);
 
 // The line after the complaint about a command line that is refused.
 // "Try 'huevox2-map --help' for more information.", in this system's quotes.

@@ -26,30 +26,16 @@ bool holdsArchive(const std::string& name) {
   return std::memcmp(head.data(), "IWAD", 4) == 0 || std::memcmp(head.data(), "PWAD", 4) == 0;
 }
 
-// Whether the existing file `name` reads as a pixel map of `archive`: whole
-// records that the pass's check takes, at least one on a pixel. A file far
-// larger than any map of the archive is not read.
-bool readsAsMapOf(const std::string& name, const std::string& archive) {
-  if (archive.empty() || !canOpenForReading(name) || !canOpenForReading(archive)) return false;
-  std::vector<unsigned char> part;
-  std::int64_t size = 0, archiveSize = 0;
-  if (!readFilePart(name, 0, 0, part, size) || !readFilePart(archive, 0, 0, part, archiveSize)) {
-    return false;
-  }
-  if (size <= 0 || size % kRecordSize != 0 || size > archiveSize * kRecordSize) return false;
-  std::vector<unsigned char> map, bytes;
-  std::string error;
-  if (!readWholeFile(name, map, error) || !readWholeArchive(archive, bytes, error)) return false;
-  const MapCheck check = checkPixelMap(bytes, findPlayerSprites(bytes), map);
-  return check.fits() && check.covered > 0;
-}
-
 // The archive the rules keep: the one worked on, else the one huevox2
 // would patch here.
 std::string archiveOf(const OutputRules& rules) {
   if (!rules.archive.empty()) return rules.archive;
   return defaultArchiveName().value_or("");
 }
+
+// After make's words on a file that may be the only record.
+constexpr const char* kStillTheRecord =
+    "; it may still be the only record of the original colours; ";
 
 std::optional<int> refuseAsMap(const OutputRules& rules, const std::string& name) {
   complain(name + " is a pixel map, which may be the only record of the original colours; " +
@@ -65,7 +51,82 @@ int refuseAsTaken(const OutputRules& rules, const std::string& name) {
   return kRefused;
 }
 
+// An existing file, other than the map of make or init, that may be the
+// only record of the original colours of the archive, as make judges the
+// map it would replace: one that cannot be read (nothing tells that it is
+// no map), and one that reads as a map of the archive, whole or damaged
+// (more than half of its whole records name its sprite pixels); a whole
+// map is refused as a pixel map, a damaged one in make's words. A file far
+// larger than any map of the archive is none of its maps, and is not read.
+std::optional<int> refuseAsRecord(const OutputRules& rules, const std::string& name) {
+  const std::string archive = archiveOf(rules);
+  if (archive.empty() || !platform::entryExists(name) || !canOpenForReading(archive)) {
+    return std::nullopt;
+  }
+  std::vector<unsigned char> part, map, bytes;
+  std::int64_t size = 0, archiveSize = 0;
+  if (readFilePart(name, 0, 0, part, size) && readFilePart(archive, 0, 0, part, archiveSize) &&
+      size > (archiveSize + 1) * kRecordSize) {
+    return std::nullopt;
+  }
+  // Without --force an existing file is refused all the same, as one that
+  // exists; only a whole map is told apart then, as a pixel map.
+  std::string error;
+  if (!readWholeFile(name, map, error)) {
+    if (!rules.force) return std::nullopt;
+    complain(cannotTellFromUnread(archive, name, error) + kStillTheRecord + rules.nothingDone);
+    return kFailed;
+  }
+  if (!readWholeArchive(archive, bytes, error)) return std::nullopt;
+  const std::vector<PlayerSprite> sprites = findPlayerSprites(bytes);
+  const RecordsOnPixels named = recordsOnPixels(bytes, sprites, map);
+  if (named.onPixels == 0 || 2 * named.onPixels <= named.whole) return std::nullopt;
+  const MapCheck check = checkPixelMap(bytes, sprites, map);
+  if (check.fits() && check.covered > 0 && map.size() % kRecordSize == 0) {
+    return refuseAsMap(rules, name);
+  }
+  if (!rules.force) return std::nullopt;
+  complain(recordedColoursLost(archive, bytes, sprites, name, map) + kStillTheRecord +
+           rules.nothingDone);
+  return kFailed;
+}
+
 }  // namespace
+
+// The words of a refusal to replace the map in `mapName`, which may be the
+// only record of the archive's original colours: its player sprite pixels
+// are not all in the colours that map records, or the map cannot say
+// (unreadable, cut, damaged, made for another archive). Empty when the map
+// records the colours that are there now.
+std::string recordedColoursLost(const std::string& archiveName,
+                                std::span<const unsigned char> archive,
+                                const std::vector<PlayerSprite>& sprites,
+                                const std::string& mapName, std::span<const unsigned char> map) {
+  const std::string cannotTell = "cannot tell whether " + archiveName + " is recoloured: ";
+  const MapCheck check = checkPixelMap(archive, sprites, map);
+  if (map.size() % static_cast<std::size_t>(kRecordSize) != 0) {
+    return cannotTell + mapName + " ends inside a record (is it cut short?)";
+  }
+  if (!check.fits()) {
+    return cannotTell + mapName + " does not fit it (record " + std::to_string(check.bad->number) +
+           " targets byte " + std::to_string(check.bad->target) + ", " + check.bad->why + ")";
+  }
+  if (check.differing != 0) {
+    return archiveName + " is recoloured: " + countOf(check.differing, "player sprite pixel") +
+           (check.differing == 1 ? " differs" : " differ") + " from the original colours that " +
+           mapName + " records; put them back first: huevox2 R";
+  }
+  if (check.missed() != 0) {
+    return cannotTell + mapName + " leaves out " + countOf(check.missed(), "player sprite pixel") +
+           " (is it cut short?)";
+  }
+  return "";
+}
+
+std::string cannotTellFromUnread(const std::string& archiveName, const std::string& mapName,
+                                 const std::string& error) {
+  return "cannot read " + mapName + " to tell whether " + archiveName + " is recoloured: " + error;
+}
 
 std::optional<int> refuseKeptFile(const OutputRules& rules, const std::string& name,
                                   OutputKind kind) {
@@ -85,8 +146,7 @@ std::optional<int> refuseKeptFile(const OutputRules& rules, const std::string& n
   if (platform::sameFile(name, defaultMapName())) return refuseAsMap(rules, name);
   if (rules.map && platform::sameFile(name, platform::resolveFileName(*rules.map)))
     return refuseAsMap(rules, name);
-  if (readsAsMapOf(name, archiveOf(rules))) return refuseAsMap(rules, name);
-  return std::nullopt;
+  return refuseAsRecord(rules, name);
 }
 
 std::optional<int> refuseOutput(const OutputRules& rules, const std::string& name,

@@ -7,8 +7,11 @@
 #pragma once
 
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
+
+#include "archive/sprites.h"
 
 #include "mapper/pictures/positions.h"
 
@@ -34,11 +37,29 @@ enum class OutputKind {
 
 // The files that no output may be: the archive worked on, the archive
 // huevox2 would patch here, and but for a map, play.dat, the --map file
-// and any file that reads as a pixel map of the archive. Says which and why
-// and returns the exit status of the refusal; nothing when `name` is none of
-// them.
+// and any file that may be the only record of the archive's original
+// colours: one that cannot be read, or one that reads as a pixel map of
+// the archive, whole or damaged (make's own judge of the map it replaces
+// is recordedColoursLost). Says which and why and returns the exit status
+// of the refusal; nothing when `name` is none of them.
 std::optional<int> refuseKeptFile(const OutputRules& rules, const std::string& name,
                                   OutputKind kind);
+
+// Why the map `map`, read from `mapName`, may be the only record of the
+// original colours of the archive `archive` (named `archiveName`, its
+// player sprites `sprites`): its player sprite pixels are not all in the
+// colours that the map records, or the map cannot say (cut, damaged, made
+// for another archive). Empty when the map records the colours that are
+// there now. make's words, which every output's refusal of such a file
+// says too.
+std::string recordedColoursLost(const std::string& archiveName,
+                                std::span<const unsigned char> archive,
+                                const std::vector<PlayerSprite>& sprites,
+                                const std::string& mapName, std::span<const unsigned char> map);
+
+// The same for a map that cannot be read, the system's words `error`.
+std::string cannotTellFromUnread(const std::string& archiveName, const std::string& mapName,
+                                 const std::string& error);
 
 // Whether `name` may be written now: refuseKeptFile, then an existing file
 // that `kind` does not let this run replace. The status of a refusal, said.
