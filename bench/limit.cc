@@ -12,6 +12,8 @@
 //     writes to FILE the program's recolouring plan for that camouflage
 //     run: the byte of each base index at turn 0, then at turn 1 (512
 //     bytes), which the plain C loop of bare.c stores.
+//   huevox2-bench plan R FILE
+//     the same for the run 'huevox2 R', the reset.
 //   huevox2-bench time COMMAND [ARGUMENT...]
 //     runs COMMAND with standard input from /dev/null and output to
 //     /dev/null and prints its wall time in seconds, its peak memory in KiB
@@ -146,6 +148,14 @@ huevox::RecolourPlan recolouring(char coverage, double primary, double secondary
   return plan;
 }
 
+// The plan of the reset, as the command line 'R' makes it.
+huevox::RecolourPlan resetting() {
+  huevox::RunSettings settings;
+  settings.reset = true;
+  settings.coverage = huevox::Coverage::All;
+  return huevox::planFromSettings(settings);
+}
+
 // One table look-up and one store per record; false at a record that lands
 // outside the archive or stores colour 0.
 bool storeRecords(const huevox::RecolourPlan& plan, Mapped& archive, const Mapped& map,
@@ -222,12 +232,16 @@ int main(int argc, char** argv) {
   if (argc == 6 && std::strcmp(argv[1], "plan") == 0) {
     return writePlan(recolouring(argv[2][0], std::atof(argv[3]), std::atof(argv[4])), argv[5]);
   }
+  if (argc == 4 && std::strcmp(argv[1], "plan") == 0 && std::strcmp(argv[2], "R") == 0) {
+    return writePlan(resetting(), argv[3]);
+  }
   if (argc >= 3 && std::strcmp(argv[1], "time") == 0) return timeCommand(argv + 2);
   const std::string letters = huevox::coverageLetters("|", "|");
   std::fprintf(stderr,
                "usage: huevox2-bench maps ARCHIVE SMALL LARGE COUNT\n"
                "       huevox2-bench limit ARCHIVE MAP %s PRIMARY SECONDARY\n"
                "       huevox2-bench plan %s PRIMARY SECONDARY FILE\n"
+               "       huevox2-bench plan R FILE\n"
                "       huevox2-bench time COMMAND [ARGUMENT...]\n",
                letters.c_str(), letters.c_str());
   return 2;

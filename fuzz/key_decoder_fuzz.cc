@@ -20,7 +20,8 @@ using huevox::platform::KeyBytes;
 namespace {
 
 bool sameKey(const DecodedKey& a, const DecodedKey& b) {
-  return a.status == b.status && a.consumed == b.consumed && a.text == b.text;
+  return a.status == b.status && a.consumed == b.consumed && a.text == b.text &&
+         a.shifted == b.shifted;
 }
 
 KeyBytes g_encoding = KeyBytes::Single;

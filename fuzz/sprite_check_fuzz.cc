@@ -6,6 +6,7 @@
 // records gives; and a map that passes the check targets only pixel bytes
 // inside the file, each noted with the byte that the plan gives its record.
 #include <algorithm>
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <limits>
@@ -139,7 +140,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   const RecolourPlan plan = planFromSettings(settings);
   WriteCheck checked;
-  auto end = endOf([&] { checked = checkBeforeWriting(plan, delta, pixels, nextBlock); });
+  // The walk starts from the archive's bytes over the set's span.
+  const auto first = static_cast<std::size_t>(std::min<std::int64_t>(pixels.first(), fileSize));
+  const std::size_t spanned = std::min<std::size_t>(pixels.bits().span, archiveSize - first);
+  StoredBytes original(archive.begin() + static_cast<std::ptrdiff_t>(first),
+                       archive.begin() + static_cast<std::ptrdiff_t>(first + spanned));
+  auto end = endOf([&] { checked = checkBeforeWriting(plan, delta, pixels, original, nextBlock); });
   const Verdict expected =
       modelCheck(settings, primaryHalves, secondaryHalves, delta, model, records);
   FUZZ_CHECK((end ? end->code : 0) == expected.failure, "program %04X, model %04X",
@@ -156,7 +162,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   // Passed: every write would land on a pixel byte inside the file, and
   // the walk noted for each byte the plan's byte of the last record to
   // target it, at that record's turn.
-  StoredBytes stored(static_cast<std::size_t>(pixels.bits().span), kNotStored);
+  StoredBytes stored = original;
+  stored.resize(static_cast<std::size_t>(pixels.bits().span));
   std::size_t turn = 0;
   for (std::size_t i = 0; i < count; ++i) {
     const PixelMapRecord r = decodeRecord(records.data() + i * kRecordSize);

@@ -84,6 +84,8 @@ class FakeConsoleDevice final : public ConsoleDevice {
     if (!setup_.keys) return {EntryKey::EndOfInput, {}};
     return setup_.keys();
   }
+  // The keys of the function are there at once.
+  bool keyWithin(int) override { return true; }
   ScreenSize screenSize() override { return size_; }
   bool takeResize() override { return std::exchange(resized_, false); }
   void bell() override { drawn("\a"); }

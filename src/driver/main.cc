@@ -45,5 +45,8 @@ int main(int argc, char** argv) {
       return huevox::finishRun(end);
     }
   }
-  return 0;
+  // The finished run ends here, with no exception on its way: a process's
+  // first throw costs the unwinder's first look at the program's tables,
+  // a large part of a short run.
+  return huevox::finishRun(huevox::RunEnded{huevox::ExitStatus::Success, 0});
 }

@@ -5,7 +5,6 @@
 #include "recolour/pass.h"
 #include "recolour/run_settings.h"
 #include "services/console.h"
-#include "services/run_end.h"
 #include "settings/command_line.h"
 #include "settings/questionnaire.h"
 
@@ -28,7 +27,6 @@ void runMainSequence() {
   printLine("Thanks for using HUEVOX2 by Trelkin");
   printLine("");
   applyPixelMap(settings, anchor);
-  endRun(ExitStatus::Success);
 }
 
 }  // namespace huevox

@@ -3,8 +3,8 @@
 
 namespace huevox {
 
-// Runs the main sequence; ends by throwing RunEnded (every end of a run
-// unwinds to main).
-[[noreturn]] void runMainSequence();
+// Runs the main sequence. A run that patched the archive returns after
+// "Done!"; every other end unwinds to main by throwing RunEnded.
+void runMainSequence();
 
 }  // namespace huevox

@@ -7,6 +7,7 @@
 //   ESC O P..S, ESC [ 11~..15~        F1..F4/F5 (ESC [ [ A..E on the Linux console)
 //   ESC [ 17~..21~ 23~ 24~            F6..F10, F11, F12
 //   ESC [ 1 ; m X, ESC [ n ; m ~      the same keys with Shift (m=2), Alt (3), Ctrl (5)
+//   ESC O m X                         the same with the modifier in SS3 form
 //   ESC [ Z                           Shift-Tab
 //   ESC x                             Alt with the key x
 //   ESC ESC                           Alt with Escape (dropped); ESC ESC
@@ -14,6 +15,11 @@
 //   DEL (7Fh)                         Backspace
 //   NUL                               Ctrl-2 (Ctrl-Space)
 //   C2h..F4h and what follows         one character, on a UTF-8 terminal
+//
+// A sequence is taken whole, whatever its final byte: one that names no PC
+// key is dropped, never left to act as keys byte by byte. One cut short by a
+// pause (Alt with [ or O, or a sequence whose rest was lost) is dropped
+// whole too; only a lone Escape is Escape.
 //
 // Virtual-key codes (as Microsoft's documentation lists them) to PC keys.
 //
@@ -149,18 +155,21 @@ std::string tildeKey(int code, Modifier m) {
 }
 
 // ESC [ ... : parameters, then a final byte from 40h to 7Eh.
-DecodedKey decodeControlSequence(std::string_view bytes, bool final) {
-  std::size_t i = 2;
-  if (i < bytes.size() && bytes[i] == '[') {  // Linux console F1..F5
-    if (i + 1 >= bytes.size()) {
-      return final ? complete(1, std::string(1, kEscape)) : needMore();
-    }
-    char c = bytes[i + 1];
-    if (c >= 'A' && c <= 'E') return complete(4, functionKey(c - 'A' + 1, kPlain));
-    return dropped(4);
-  }
+// A key of a sequence, with whether Shift was held.
+DecodedKey sequenceKey(std::size_t consumed, Modifier m, std::string text) {
+  DecodedKey key = complete(consumed, std::move(text));
+  key.shifted = m == kShift && !key.text.empty();
+  return key;
+}
+
+// ESC [ ... or ESC O ...: parameters from `start`, then a final byte from
+// 40h to 7Eh. In the SS3 form (`ss3`) a lone parameter is the modifier
+// (ESC O 2 Q); in the CSI form the second is (ESC [ 1 ; 2 Q). A sequence
+// that a pause cuts short is dropped whole, as is one broken by a control
+// byte (which is then a key of its own).
+DecodedKey decodeSequence(std::string_view bytes, bool final, std::size_t start, bool ss3) {
   std::vector<int> parameters{0};
-  for (; i < bytes.size(); ++i) {
+  for (std::size_t i = start; i < bytes.size(); ++i) {
     unsigned char c = static_cast<unsigned char>(bytes[i]);
     if (c >= '0' && c <= '9') {
       if (parameters.back() < 10000) parameters.back() = parameters.back() * 10 + (c - '0');
@@ -169,15 +178,27 @@ DecodedKey decodeControlSequence(std::string_view bytes, bool final) {
     } else if (c >= 0x20 && c <= 0x3F) {
       // other parameter and intermediate bytes: keep reading
     } else if (c >= 0x40 && c <= 0x7E) {
-      Modifier m = modifierFrom(parameters.size() > 1 ? parameters[1] : 0);
-      std::string text = c == '~' ? tildeKey(parameters[0], m) : letterKey(char(c), m);
-      return complete(i + 1, std::move(text));
+      const int modifier =
+          parameters.size() > 1 ? parameters[1] : (ss3 && i > start ? parameters[0] : 0);
+      const Modifier m = modifierFrom(modifier);
+      std::string text = c == '~' && !ss3 ? tildeKey(parameters[0], m) : letterKey(char(c), m);
+      return sequenceKey(i + 1, m, std::move(text));
     } else {
-      // Not a sequence after all: the Escape stands alone.
-      return complete(1, std::string(1, kEscape));
+      return dropped(i);
     }
   }
-  return final ? complete(1, std::string(1, kEscape)) : needMore();
+  return final ? dropped(bytes.size()) : needMore();
+}
+
+DecodedKey decodeControlSequence(std::string_view bytes, bool final) {
+  std::size_t i = 2;
+  if (i < bytes.size() && bytes[i] == '[') {  // Linux console F1..F5
+    if (i + 1 >= bytes.size()) return final ? dropped(bytes.size()) : needMore();
+    char c = bytes[i + 1];
+    if (c >= 'A' && c <= 'E') return complete(4, functionKey(c - 'A' + 1, kPlain));
+    return dropped(4);
+  }
+  return decodeSequence(bytes, final, i, false);
 }
 
 // The characters of code page 437 from 80h to FFh.
@@ -285,20 +306,13 @@ DecodedKey decodeKey(std::string_view bytes, bool final, KeyBytes encoding) {
   }
   const char second = bytes[1];
   if (second == '[') return decodeControlSequence(bytes, final);
-  if (second == 'O') {
-    if (bytes.size() == 2) {
-      return final ? complete(1, std::string(1, kEscape)) : needMore();
-    }
-    std::string text = letterKey(bytes[2], kPlain);
-    return text.empty() ? dropped(3) : complete(3, std::move(text));
-  }
+  if (second == 'O') return decodeSequence(bytes, final, 2, true);
   if (second == kEscape) {
     // Alt with Escape, or Alt with the key of a sequence that follows.
     if (bytes.size() == 2) return final ? dropped(2) : needMore();
     if (bytes[2] != '[' && bytes[2] != 'O') return dropped(2);
     const DecodedKey key = decodeKey(bytes.substr(1), final, encoding);
     if (key.status == DecodedKey::NeedMore) return key;
-    if (key.consumed == 1) return dropped(2);  // no sequence after all
     return complete(1 + key.consumed, withAlt(key.text));
   }
   if (static_cast<unsigned char>(second) >= 0x80 && encoding == KeyBytes::Utf8) {

@@ -26,6 +26,9 @@ struct DecodedKey {
   } status;
   std::size_t consumed = 0;
   std::string text;
+  // The sequence said that Shift was held with the key (which the PC's
+  // code of the key does not tell: Shift with an arrow is the arrow).
+  bool shifted = false;
 };
 
 // How the terminal encodes the characters it sends: a byte each, or UTF-8

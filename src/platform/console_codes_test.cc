@@ -110,7 +110,10 @@ INSTANTIATE_TEST_SUITE_P(
                       KeyCase{E + "[23;5~", ext(0x89)}, KeyCase{E + "[24;5~", ext(0x8A)},
                       // Alt: 68h..71h, 8Bh, 8Ch.
                       KeyCase{E + "[1;3P", ext(0x68)}, KeyCase{E + "[21;3~", ext(0x71)},
-                      KeyCase{E + "[23;3~", ext(0x8B)}, KeyCase{E + "[24;3~", ext(0x8C)}));
+                      KeyCase{E + "[23;3~", ext(0x8B)}, KeyCase{E + "[24;3~", ext(0x8C)},
+                      // The modifier in SS3 form, as some terminals send it.
+                      KeyCase{E + "O2Q", ext(0x55)}, KeyCase{E + "O5P", ext(0x5E)},
+                      KeyCase{E + "O3S", ext(0x6B)}, KeyCase{E + "O1;2R", ext(0x56)}));
 
 INSTANTIATE_TEST_SUITE_P(AltKeys, WholeKey,
                          ::testing::Values(KeyCase{E + "a", ext(0x1E)}, KeyCase{E + "A", ext(0x1E)},
@@ -147,10 +150,15 @@ INSTANTIATE_TEST_SUITE_P(
                       KeyCase{E + "[1;3D", ""}, KeyCase{E + "[2;5~", ""}, KeyCase{E + "[3;5~", ""},
                       KeyCase{E + "[1;6P", ""}, KeyCase{E + "[1;7A", ""}, KeyCase{E + "[99~", ""},
                       KeyCase{E + "[200~", ""}, KeyCase{E + "[?1;2c", ""}, KeyCase{E + "Ox", ""},
-                      KeyCase{E + "\r", ""}, KeyCase{E + "\x7f", ""}, KeyCase{E + ",", ""},
-                      KeyCase{E + E + "[A", ""}, KeyCase{E + E + "[1;5C", ""},
-                      KeyCase{E + E + "Ox", ""}, KeyCase{E + "\xc3\xa9", "", U},
-                      KeyCase{E + "\xe2\x82\xac", "", U}));
+                      // SS3 and CSI forms with modifiers whose final byte
+                      // is no PC key (keypad keys, keys of other terminals).
+                      KeyCase{E + "O5n", ""}, KeyCase{E + "O2j", ""}, KeyCase{E + "O5q", ""},
+                      KeyCase{E + "O6A", ""}, KeyCase{E + "[1;5q", ""},
+                      KeyCase{E + "[27;5;13~", ""}, KeyCase{E + "[113;5u", ""},
+                      KeyCase{E + "[O", ""}, KeyCase{E + "[I", ""}, KeyCase{E + "\r", ""},
+                      KeyCase{E + "\x7f", ""}, KeyCase{E + ",", ""}, KeyCase{E + E + "[A", ""},
+                      KeyCase{E + E + "[1;5C", ""}, KeyCase{E + E + "Ox", ""},
+                      KeyCase{E + "\xc3\xa9", "", U}, KeyCase{E + "\xe2\x82\xac", "", U}));
 
 // Bytes that are one key each: every byte from a terminal of single bytes,
 // and bytes that begin no valid character from a UTF-8 one.
@@ -241,29 +249,50 @@ TEST(KeyDecoder, TwoEscapesTogetherAreAltWithEscape) {
   }
   EXPECT_EQ(decodeKey(E + E + "[", false).status, DecodedKey::NeedMore);
   const DecodedKey cut = decodeKey(E + E + "[", true);
-  EXPECT_EQ(cut.consumed, 2u) << "no sequence after all: Alt with Escape, then [";
+  EXPECT_EQ(cut.consumed, 3u) << "a sequence cut short, with Alt: dropped whole, [ and all";
   EXPECT_EQ(cut.text, "");
 }
 
 TEST(KeyDecoder, PartialSequencesWaitForMore) {
-  for (const std::string& partial :
-       {E + "[", E + "O", E + "[1", E + "[1;", E + "[1;5", E + "[15", E + "[15;2", E + "[["}) {
+  for (const std::string& partial : {E + "[", E + "O", E + "[1", E + "[1;", E + "[1;5", E + "[15",
+                                     E + "[15;2", E + "[[", E + "O2", E + "O5", E + "O1;"}) {
     DecodedKey key = decodeKey(partial, false);
     EXPECT_EQ(key.status, DecodedKey::NeedMore) << shown(partial);
-    // When nothing more comes, the Escape stands alone and the rest follows
-    // as ordinary keys.
+    // When nothing more comes (Alt with [ or O, or a sequence cut short),
+    // the whole of it is dropped: no byte of it is a key, nor is it Escape.
     DecodedKey ended = decodeKey(partial, true);
     ASSERT_EQ(ended.status, DecodedKey::Complete) << shown(partial);
-    EXPECT_EQ(ended.consumed, 1u) << shown(partial);
-    EXPECT_EQ(ended.text, "\x1b") << shown(partial);
+    EXPECT_EQ(ended.consumed, partial.size()) << shown(partial);
+    EXPECT_EQ(ended.text, "") << shown(partial);
   }
 }
 
-TEST(KeyDecoder, ControlByteInsideASequenceLeavesTheEscapeAlone) {
+TEST(KeyDecoder, ControlByteInsideASequenceIsAKeyAfterTheDroppedSequence) {
   DecodedKey key = decodeKey(E + "[1\x03", false);
   ASSERT_EQ(key.status, DecodedKey::Complete);
-  EXPECT_EQ(key.consumed, 1u);
-  EXPECT_EQ(key.text, "\x1b");
+  EXPECT_EQ(key.consumed, 3u);
+  EXPECT_EQ(key.text, "");
+  EXPECT_EQ(decodeKey("\x03", false).text, "\x03");
+}
+
+// Shift with a key that the PC's code does not tell apart from the plain
+// one is told beside the key; the plain key and other modifiers are not.
+TEST(KeyDecoder, ShiftIsToldBesideTheKey) {
+  struct Case {
+    std::string bytes;
+    std::string key;
+    bool shifted;
+  };
+  for (const Case& c : {Case{E + "[1;2C", ext(0x4D), true}, Case{E + "[1;2D", ext(0x4B), true},
+                        Case{E + "[1;2A", ext(0x48), true}, Case{E + "[1;2B", ext(0x50), true},
+                        Case{E + "O2C", ext(0x4D), true}, Case{E + "[C", ext(0x4D), false},
+                        Case{E + "OC", ext(0x4D), false}, Case{E + "[1;5C", ext(0x74), false},
+                        Case{E + "[1;6C", "", false}, Case{"C", "C", false}}) {
+    const DecodedKey key = decodeKey(c.bytes, true);
+    EXPECT_EQ(key.consumed, c.bytes.size()) << shown(c.bytes);
+    EXPECT_EQ(key.text, c.key) << shown(c.bytes);
+    EXPECT_EQ(key.shifted, c.shifted) << shown(c.bytes);
+  }
 }
 
 TEST(KeyDecoder, HugeParameterIsTakenAsOneDroppedKey) {

@@ -110,6 +110,9 @@ struct KeyEvent {
     EndOfInput        // nothing more will come
   } kind;
   std::string text;
+  // Shift was held with the key, where the key's PC code cannot tell it
+  // (an arrow with Shift is the arrow).
+  bool shifted = false;
 };
 
 // The next key from the terminal: one character, or the byte 0 and a PC scan
@@ -118,6 +121,11 @@ struct KeyEvent {
 // order, an Enter among them as Enter (where the terminal had already made
 // it a line feed).
 KeyEvent readTerminalKey();
+
+// Whether the terminal has something for readTerminalKey (a key, a break,
+// a change of the terminal) within `milliseconds`, waiting without using
+// the processor meanwhile; false when the time ran out first.
+bool terminalInputWithin(int milliseconds);
 
 // The next byte of the redirected standard input, as a one-character key.
 // Nothing beyond it is taken, from a file or a pipe alike, so the input

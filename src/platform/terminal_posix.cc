@@ -102,6 +102,8 @@ int wakeDescriptor();
 void drainWakes();
 // Takes one pending break; false when none is pending.
 bool takeBreak();
+// Whether a break is pending; it stays so.
+bool breakPending();
 // Whether the terminal was resized or continued since the news was last
 // taken; the peek leaves it, the take clears it.
 bool terminalChangePending();
@@ -489,7 +491,30 @@ KeyEvent readTerminalKey() {
     }
   }
   bytes.erase(0, key.consumed);
-  return {KeyEvent::Key, std::move(key.text)};
+  return {KeyEvent::Key, std::move(key.text), key.shifted};
+}
+
+bool terminalInputWithin(int milliseconds) {
+  const int fd = posix::terminalDescriptor();
+  if (fd < 0 || !posix::terminalState().keyBytes.empty()) return true;
+  if (posix::breakPending() || posix::terminalChangePending()) return true;
+  timespec now{};
+  ::clock_gettime(CLOCK_MONOTONIC, &now);
+  const std::int64_t deadline =
+      static_cast<std::int64_t>(now.tv_sec) * 1000 + now.tv_nsec / 1000000 + milliseconds;
+  for (;;) {
+    ::clock_gettime(CLOCK_MONOTONIC, &now);
+    const std::int64_t left =
+        deadline - (static_cast<std::int64_t>(now.tv_sec) * 1000 + now.tv_nsec / 1000000);
+    if (left <= 0) return false;
+    pollfd waits[2] = {{posix::wakeDescriptor(), POLLIN, 0}, {fd, POLLIN, 0}};
+    const int ready = ::poll(waits, 2, static_cast<int>(left));
+    if (ready < 0 && errno != EINTR) return true;  // the read says what is wrong
+    if (ready > 0 && waits[1].revents != 0) return true;
+    if (ready != 0 && (posix::breakPending() || posix::terminalChangePending())) return true;
+    // A wake without news for the keys (a signal seen already): wait on.
+    if (ready > 0) posix::drainWakes();
+  }
 }
 
 KeyEvent readStandardInput() {
@@ -579,6 +604,10 @@ void onContinue(int) {
 // The process is about to end by this signal: give the terminal back first, then let the signal's
 // default action end it, so the parent sees why.
 void onFatalSignal(int signal) {
+  // From the background (a stopped job ended with kill, then continued),
+  // the terminal's modes are set back all the same instead of the process
+  // being stopped for it.
+  ::signal(SIGTTOU, SIG_IGN);
   restoreTerminal();
   ::signal(signal, SIG_DFL);
   ::raise(signal);
@@ -589,6 +618,12 @@ void onFatalSignal(int signal) {
 void onStop(int) {
   const int saved = errno;
   posix::releaseTerminalForStop();
+  // Stopped, with the terminal given back: an end from outside meanwhile
+  // (kill, a hang-up) has nothing left to give back, and ends the process
+  // as soon as it is continued, before any handler could take the terminal
+  // again from the background.
+  ::signal(SIGTERM, SIG_DFL);
+  ::signal(SIGHUP, SIG_DFL);
   ::signal(SIGTSTP, SIG_DFL);
   // The signal is blocked while its handler runs; let it through, so the
   // stop happens here and now.
@@ -603,6 +638,10 @@ void onStop(int) {
   action.sa_flags = SA_RESTART;
   sigemptyset(&action.sa_mask);
   ::sigaction(SIGTSTP, &action, nullptr);
+  action.sa_handler = onFatalSignal;
+  action.sa_flags = 0;
+  ::sigaction(SIGTERM, &action, nullptr);
+  ::sigaction(SIGHUP, &action, nullptr);
   errno = saved;
 }
 
@@ -639,6 +678,10 @@ bool takeBreak() {
   while (pending > 0 && !g_breaks.compare_exchange_weak(pending, pending - 1)) {
   }
   return pending > 0;
+}
+
+bool breakPending() {
+  return g_breaks.load() > 0;
 }
 
 bool terminalChangePending() {

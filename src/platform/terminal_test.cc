@@ -1,7 +1,7 @@
 // The terminal's contract on every system, as far as a test process that
 // never opened a terminal can see it: the size and the changes of no
-// terminal, drawing that goes nowhere, giving back what was never taken, and
-// a pause; and, in a copy of the test program started with its standard
+// terminal, drawing that goes nowhere, giving back what was never taken, a
+// bounded wait for input, and a pause; and, in a copy of the test program started with its standard
 // input from the null device and its output and error in a file, standard
 // streams that are no console, the bytes written to them as they stand (and
 // coloured text without its sequences), a redirected input's end, and the
@@ -55,6 +55,19 @@ TEST(Terminal, APauseLastsAtLeastItsTime) {
   pauseMilliseconds(30);
   EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(30));
   pauseMilliseconds(0);
+}
+
+// A bounded wait for the terminal's input ends by its time at the latest;
+// where no terminal is open, the key read has its answer at once (the end
+// of the input), so the wait does not wait.
+TEST(Terminal, AWaitForInputEndsByItsTime) {
+  const auto start = std::chrono::steady_clock::now();
+  const bool ready = terminalInputWithin(30);
+  const auto waited = std::chrono::steady_clock::now() - start;
+  EXPECT_LT(waited, std::chrono::seconds(5));
+  if (!ready) {
+    EXPECT_GE(waited, std::chrono::milliseconds(30));
+  }
 }
 
 // The copy of this test program that a test starts runs only that test,

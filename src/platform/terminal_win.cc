@@ -423,7 +423,7 @@ void restoreTerminal() {
 namespace {
 
 struct KeyInputState {
-  std::deque<std::string> keys;  // decoded, not yet taken
+  std::deque<KeyEvent> keys;  // decoded, not yet taken
   // A redirected standard input that is a disk file is read here (a read
   // never waits); any other on the reader thread below. Both a byte a read.
   enum class Input { NotLookedAt, File, Stream } input = Input::NotLookedAt;
@@ -570,7 +570,12 @@ bool readEvents(HANDLE input) {
       key = std::string();
     }
     if (!key) continue;
-    for (WORD n = 0; n < std::max<WORD>(event.wRepeatCount, 1); ++n) g_keys.keys.push_back(*key);
+    // Shift with a key whose PC code is the plain key's (the arrows).
+    const bool shifted = press.shift && !press.ctrl && !press.alt && key->size() == 2 &&
+                         (*key)[0] == '\0' && press.character == 0;
+    for (WORD n = 0; n < std::max<WORD>(event.wRepeatCount, 1); ++n) {
+      g_keys.keys.push_back({KeyEvent::Key, *key, shifted});
+    }
   }
   return true;
 }
@@ -593,9 +598,27 @@ KeyEvent readTerminalKey() {
       return {KeyEvent::TerminalChanged, {}};
     }
   }
-  KeyEvent key{KeyEvent::Key, std::move(g_keys.keys.front())};
+  KeyEvent key = std::move(g_keys.keys.front());
   g_keys.keys.pop_front();
   return key;
+}
+
+bool terminalInputWithin(int milliseconds) {
+  const HANDLE input = windows::consoleInput();
+  const ULONGLONG deadline = ::GetTickCount64() + static_cast<ULONGLONG>(milliseconds);
+  while (g_keys.keys.empty() && !g_keys.resized) {
+    if (input == INVALID_HANDLE_VALUE) return true;
+    const ULONGLONG now = ::GetTickCount64();
+    if (now >= deadline) return false;
+    HANDLE waits[2] = {input, windows::breakEvent()};
+    const DWORD count = waits[1] != nullptr ? 2 : 1;
+    const DWORD ready =
+        ::WaitForMultipleObjects(count, waits, FALSE, static_cast<DWORD>(deadline - now));
+    if (ready == WAIT_TIMEOUT) return false;
+    // Events that are no key (the focus, the mouse) are read and waited past.
+    if (ready != WAIT_OBJECT_0 || !readEvents(input)) return true;
+  }
+  return true;
 }
 
 KeyEvent readStandardInput() {

@@ -4,10 +4,10 @@
 // meet, in the same order and with the same message, and it refuses a map
 // whose records do not all land on player sprite pixels of this archive (a
 // map made for another edition would otherwise write into other lumps or
-// the directory). On the way it notes the byte that each record stores;
-// only when the whole map has passed do those bytes go into the archive,
-// through a shared mapping of the sprites' pages, and they are made
-// durable before "Done!".
+// the directory). On the way it stores each record's byte into a copy of
+// the file's bytes over the sprites' span; only when the whole map has
+// passed do the chunks that changed go into the archive, through a shared
+// mapping of the sprites' pages, and they are made durable before "Done!".
 #include "recolour/pass.h"
 
 #include <algorithm>
@@ -18,6 +18,7 @@
 #include <limits>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "archive/sprites.h"
@@ -45,7 +46,7 @@ struct BlockScan {
   std::int64_t delta = 0;
   const SpritePixelSet* pixels = nullptr;
   const RecolourPlan* plan = nullptr;
-  std::uint16_t* stored = nullptr;  // StoredBytes, from pixels->first() on
+  unsigned char* stored = nullptr;  // StoredBytes, from pixels->first() on
   int turn = 0;                     // of the next record that names a pixel
   std::size_t found = 0;            // `count` when none
   unsigned char record[kRecordSize] = {};
@@ -61,7 +62,7 @@ std::size_t storeUntilSuspect(BlockScan& scan, std::size_t i) {
   const SpritePixelSet::Bits bits = scan.pixels->bits();
   const std::int64_t shift = scan.delta - 1 - scan.pixels->first();
   const std::array<std::array<unsigned char, 256>, 2> planned = scan.plan->bytes;
-  std::uint16_t* const stored = scan.stored;
+  unsigned char* const stored = scan.stored;
   const unsigned char* const bytes = scan.bytes;
   const std::size_t count = scan.count;
   unsigned turn = static_cast<unsigned>(scan.turn);
@@ -135,10 +136,11 @@ void writeBack(void* context) {
 }  // namespace
 
 WriteCheck checkBeforeWriting(const RecolourPlan& plan, std::int64_t delta,
-                              const SpritePixelSet& pixels,
+                              const SpritePixelSet& pixels, StoredBytes original,
                               const std::function<PixelMapStream::Block()>& nextBlock) {
   WriteCheck result;
-  result.stored.assign(static_cast<std::size_t>(pixels.bits().span), kNotStored);
+  result.stored = std::move(original);
+  result.stored.resize(static_cast<std::size_t>(pixels.bits().span));
   // Pixel records met so far, up to the number of turns: a turn's colour
   // can fail only at the first record that takes the turn.
   constexpr std::uint64_t kTurns = std::tuple_size_v<decltype(plan.failure)>;
@@ -184,23 +186,14 @@ WriteCheck checkBeforeWriting(const RecolourPlan& plan, std::int64_t delta,
 
 void applyStored(const StoredBytes& stored, std::span<unsigned char> bytes) {
   const std::size_t size = std::min(stored.size(), bytes.size());
-  // In chunks, with no branch per byte: a chunk that no record stores into
-  // is left alone, so a page that no record writes stays clean; in the
-  // others a byte that no record stores into gets its own value back. The
-  // chunk is blended in a local copy, which nothing else can alias.
+  // A chunk that no record changes is left alone, so that a page that no
+  // record changes stays clean.
   constexpr std::size_t kChunk = 64;
   for (std::size_t at = 0; at < size; at += kChunk) {
     const std::size_t count = std::min(size - at, kChunk);
-    const std::uint16_t* const from = stored.data() + at;
-    unsigned any = 0;
-    for (std::size_t i = 0; i < count; ++i) any |= from[i] != kNotStored ? 1u : 0u;
-    if (any == 0) continue;
-    unsigned char chunk[kChunk];
-    std::copy_n(bytes.data() + at, count, chunk);
-    for (std::size_t i = 0; i < count; ++i) {
-      chunk[i] = from[i] == kNotStored ? chunk[i] : static_cast<unsigned char>(from[i]);
+    if (std::memcmp(bytes.data() + at, stored.data() + at, count) != 0) {
+      std::memcpy(bytes.data() + at, stored.data() + at, count);
     }
-    std::copy_n(chunk, count, bytes.data() + at);
   }
 }
 
@@ -231,22 +224,25 @@ void applyPlan(const RecolourPlan& plan, const SpriteAnchor& anchor) {
   }
   auto sprites = findPlayerSprites(size, readArchive);
   const SpritePixelSet pixels(sprites);
+  // The walk stores into the file's own bytes over the set's span.
+  const std::uint64_t span = pixels.bits().span;
+  const std::int64_t first = std::min(pixels.first(), size);
+  StoredBytes original(static_cast<std::size_t>(span));
+  const std::size_t known = readDirect(kArchiveNumber, first, original.data(), original.size());
 
   PixelMapStream stream(kPixelMapNumber);
-  const WriteCheck checked =
-      checkBeforeWriting(plan, delta, pixels, [&] { return stream.nextBlock(); });
+  const WriteCheck checked = checkBeforeWriting(plan, delta, pixels, std::move(original),
+                                                [&] { return stream.nextBlock(); });
   if (checked.misfit) reportMisfit(checked.misfit, anchor.archive);
 
   // Every record fits and converts: write. Only the pages that hold sprite
   // pixels are mapped, and later synced: every byte a record may write lies
   // in the set's span, inside the file.
-  const std::uint64_t span = pixels.bits().span;
-  const std::int64_t first = std::min(pixels.first(), size);
   FileView view;
   WriteBack back;
   back.stored = &checked.stored;
-  back.size = static_cast<std::size_t>(
-      std::min<std::uint64_t>(span, static_cast<std::uint64_t>(size - first)));
+  back.size = static_cast<std::size_t>(std::min<std::uint64_t>(
+      {span, static_cast<std::uint64_t>(size - first), static_cast<std::uint64_t>(known)}));
   mapForWriting(kArchiveNumber, first, back.size, view);
   back.archive = view.data();
   runGuarded(writeBack, &back);

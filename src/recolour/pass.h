@@ -29,11 +29,10 @@ struct MapMisfit {
   std::int64_t target = 0;   // 1-based position in the archive
 };
 
-// The bytes that a walk of the map stores, over the pixel set's span (from
-// its first() on): for each byte, the one that the last record to target it
-// gives it, or kNotStored where no record does.
-using StoredBytes = std::vector<std::uint16_t>;
-inline constexpr std::uint16_t kNotStored = 0xFFFF;
+// The file's bytes over the pixel set's span (from its first() on) as a
+// walk of the map leaves them: each byte the one that the last record to
+// target it gives it, the file's own where no record does.
+using StoredBytes = std::vector<unsigned char>;
 
 struct WriteCheck {
   std::optional<MapMisfit> misfit;
@@ -42,16 +41,18 @@ struct WriteCheck {
 };
 
 // The walk of the map before the first write, over its records as
-// `nextBlock` hands them out (an empty block ends them): notes the byte that
-// `plan` gives each record that names a pixel; finds the first record that
-// lands outside `pixels`, if any; ends the run, as writing would, for the
-// first record that cannot be written.
+// `nextBlock` hands them out (an empty block ends them): starting from
+// `original`, the file's bytes over the pixel set's span, notes the byte
+// that `plan` gives each record that names a pixel; finds the first record
+// that lands outside `pixels`, if any; ends the run, as writing would, for
+// the first record that cannot be written.
 WriteCheck checkBeforeWriting(const RecolourPlan& plan, std::int64_t delta,
-                              const SpritePixelSet& pixels,
+                              const SpritePixelSet& pixels, StoredBytes original,
                               const std::function<PixelMapStream::Block()>& nextBlock);
 
 // Puts the bytes of a walk that passed into `bytes`, the file's bytes from
-// the pixel set's first() on (as many as there are).
+// the pixel set's first() on (as many as there are), in 64-byte chunks: a
+// chunk whose bytes `stored` leaves as they are is not written at all.
 void applyStored(const StoredBytes& stored, std::span<unsigned char> bytes);
 
 }  // namespace huevox

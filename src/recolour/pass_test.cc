@@ -3,9 +3,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cstddef>
 #include <cstdint>
 #include <limits>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -127,7 +129,8 @@ TEST(PassCheck, TableOfMaps) {
     const auto nextBlock = testing::twoBlocks(bytes, c.split);
     WriteCheck checked;
     const std::optional<RunEnded> end = testing::endOf([&] {
-      checked = checkBeforeWriting(planFromSettings(settings), c.delta, pixels, nextBlock);
+      checked = checkBeforeWriting(planFromSettings(settings), c.delta, pixels,
+                                   StoredBytes(pixels.bits().span), nextBlock);
     });
     if (c.failure != 0) {
       ASSERT_TRUE(end.has_value());
@@ -157,23 +160,50 @@ TEST(PassCheck, NotesTheByteOfEachRecordAtItsTurn) {
   // record to target a byte decides it.
   const std::vector<unsigned char> bytes =
       encode({{101, 113}, {0, 1}, {102, 113}, {103, 5}, {-4, 9}, {101, 113}, {104, 114}});
-  StoredBytes expected(static_cast<std::size_t>(pixels.bits().span), kNotStored);
+  // The file's bytes are their own offsets; the walk starts from those of
+  // the set's span, from 99 on.
+  std::vector<unsigned char> file(250);
+  for (std::size_t i = 0; i < file.size(); ++i) file[i] = static_cast<unsigned char>(i);
+  const auto span = static_cast<std::ptrdiff_t>(pixels.bits().span);
+  ASSERT_LE(99 + span, 250);
+  const StoredBytes original(file.begin() + 99, file.begin() + 99 + span);
+  StoredBytes expected = original;
   expected[1] = 10;  // offset 100: turn 0 (secondary), then turn 1 (primary)
   expected[2] = 10;
   expected[3] = 4;  // base 4 keeps itself under Suit
   expected[4] = 20;
   for (std::size_t split = 0; split <= 7; ++split) {
     SCOPED_TRACE(split);
-    const WriteCheck checked =
-        checkBeforeWriting(planFromSettings(settings), 0, pixels, testing::twoBlocks(bytes, split));
+    const WriteCheck checked = checkBeforeWriting(planFromSettings(settings), 0, pixels, original,
+                                                  testing::twoBlocks(bytes, split));
     ASSERT_FALSE(checked.misfit.has_value());
     EXPECT_EQ(checked.records, 7u);
     EXPECT_EQ(checked.stored, expected);
   }
-  std::vector<unsigned char> file(110, 7);
   applyStored(expected, std::span(file).subspan(99));
-  EXPECT_EQ(std::vector<unsigned char>(file.begin() + 99, file.begin() + 105),
-            (std::vector<unsigned char>{7, 10, 10, 4, 20, 7}));
+  EXPECT_EQ(std::vector<unsigned char>(file.begin() + 98, file.begin() + 106),
+            (std::vector<unsigned char>{98, 99, 10, 10, 4, 20, 104, 105}));
+}
+
+// The write-back over several chunks: every byte of the target ends as the
+// walk left it, also in a short last chunk and past a chunk it leaves alone.
+TEST(PassWriteBack, PutsTheWalksBytesInEveryChunk) {
+  std::vector<unsigned char> file(300, 1);
+  StoredBytes stored(290, 1);
+  stored[3] = 9;    // the first chunk
+  stored[200] = 8;  // the fourth; the second and third stay as they are
+  stored[289] = 7;  // the short last chunk
+  applyStored(stored, std::span(file).subspan(5));
+  std::vector<unsigned char> expected(300, 1);
+  expected[8] = 9;
+  expected[205] = 8;
+  expected[294] = 7;
+  EXPECT_EQ(file, expected);
+  // A target shorter than the walk's bytes takes as many as it holds.
+  std::vector<unsigned char> shorter(100, 0);
+  applyStored(stored, std::span(shorter).subspan(0, 4));
+  EXPECT_EQ(std::vector<unsigned char>(shorter.begin(), shorter.begin() + 5),
+            (std::vector<unsigned char>{1, 1, 1, 9, 0}));
 }
 
 }  // namespace

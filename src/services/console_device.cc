@@ -9,7 +9,7 @@ namespace {
 EntryKey fromPlatform(platform::KeyEvent event) {
   switch (event.kind) {
     case platform::KeyEvent::Key:
-      return {EntryKey::Key, std::move(event.text)};
+      return {EntryKey::Key, std::move(event.text), event.shifted};
     case platform::KeyEvent::Break:
       return {EntryKey::Break, {}};
     case platform::KeyEvent::TerminalChanged:
@@ -49,6 +49,7 @@ class SystemConsoleDevice final : public ConsoleDevice {
   EntryKey readInputByte() override { return fromPlatform(platform::readStandardInput()); }
   std::optional<char> peekInputByte() override { return platform::peekStandardInput(); }
   EntryKey readKey() override { return fromPlatform(platform::readTerminalKey()); }
+  bool keyWithin(int milliseconds) override { return platform::terminalInputWithin(milliseconds); }
 
   ScreenSize screenSize() override {
     const platform::TerminalSize size = platform::terminalSize();

@@ -46,6 +46,9 @@ class ConsoleDevice {
   // The next key of the terminal: one character, or the byte 0 and a PC
   // scan code (empty for a key that is dropped).
   virtual EntryKey readKey() = 0;
+  // Whether readKey has something (a key, a break, a change) within
+  // `milliseconds`; false when the time ran out first.
+  virtual bool keyWithin(int milliseconds) = 0;
 
   // The terminal's size now, and whether it changed (resized, or given back
   // after a stop) since this was last asked.

@@ -12,6 +12,9 @@ namespace huevox {
 struct EntryKey {
   enum Kind { Key, Break, EndOfInput, ScreenChanged } kind;
   std::string text;
+  // Shift was held with the key, where the key's own code cannot tell it
+  // (an arrow with Shift is the arrow).
+  bool shifted = false;
 };
 
 // A key for a key poll: any byte of a redirected input as it stands (the

@@ -1,6 +1,7 @@
 // The three ways a run ends (orderly, fatal report, break), the message
-// table and the exit statuses. Every end unwinds to main as a RunEnded
-// exception, so open files close on the way and tests can observe the end.
+// table and the exit statuses. Every end but a finished pass's (which
+// returns to main) unwinds to main as a RunEnded exception, so open files
+// close on the way and tests can observe the end.
 #pragma once
 
 #include <cstdint>

@@ -3,6 +3,9 @@
 #include "services/whole_files.h"
 
 #include <algorithm>
+#include <cstdlib>
+#include <functional>
+#include <new>
 
 #include "platform/files.h"
 #include "platform/standard_streams.h"
@@ -28,8 +31,11 @@ FileStatus lockForReading(platform::FileHandle file) {
   return locked;
 }
 
-bool readWhole(const std::string& name, std::vector<unsigned char>& bytes, std::string& error,
-               bool asReader) {
+// Opens `name` for reading (under the reader's lock with `asReader`), hands
+// the open file and its size to `read`, and closes it, which lets go of the
+// lock.
+bool readOpened(const std::string& name, std::string& error, bool asReader,
+                const std::function<FileStatus(platform::FileHandle, std::int64_t)>& read) {
   const platform::OpenResult opened = platform::openExisting(name, false);
   if (opened.status.kind == FileError::NoDevice) {
     // A FIFO, a socket or a device is never opened for reading: it could
@@ -55,20 +61,29 @@ bool readWhole(const std::string& name, std::vector<unsigned char>& bytes, std::
   }
   std::int64_t size = 0;
   if (failure.ok()) failure = platform::sizeOf(opened.handle, &size);
-  if (failure.ok()) {
-    bytes.resize(static_cast<std::size_t>(size));
-    const platform::TransferResult got =
-        platform::readAtOffset(opened.handle, bytes.data(), bytes.size(), 0);
-    if (!got.status.ok()) {
-      failure = got.status;
-    } else if (got.count != bytes.size()) {
-      failure.kind = FileError::DeviceError;  // the file shrank while we read it
-    }
-  }
+  if (failure.ok()) failure = read(opened.handle, size);
   // Closing lets go of the lock.
   platform::closeHandle(opened.handle);
   if (!failure.ok()) error = platform::fileErrorText(failure);
   return failure.ok();
+}
+
+// Reads `count` bytes from `offset` into `target`; a short read is a
+// device error (the file shrank while we read it).
+FileStatus readExactly(platform::FileHandle file, unsigned char* target, std::size_t count,
+                       std::int64_t offset) {
+  const platform::TransferResult got = platform::readAtOffset(file, target, count, offset);
+  FileStatus failure = got.status;
+  if (failure.ok() && got.count != count) failure.kind = FileError::DeviceError;
+  return failure;
+}
+
+bool readWhole(const std::string& name, std::vector<unsigned char>& bytes, std::string& error,
+               bool asReader) {
+  return readOpened(name, error, asReader, [&](platform::FileHandle file, std::int64_t size) {
+    bytes.resize(static_cast<std::size_t>(size));
+    return readExactly(file, bytes.data(), bytes.size(), 0);
+  });
 }
 
 }  // namespace
@@ -80,6 +95,31 @@ bool readWholeFile(const std::string& name, std::vector<unsigned char>& bytes, s
 bool readWholeArchive(const std::string& name, std::vector<unsigned char>& bytes,
                       std::string& error) {
   return readWhole(name, bytes, error, true);
+}
+
+void FileImage::Free::operator()(unsigned char* bytes) const {
+  std::free(bytes);
+}
+
+bool readFileParts(const std::string& name, bool asReader, FileImage& image,
+                   const std::function<void(const ReadFilePart&)>& choose, std::string& error) {
+  return readOpened(name, error, asReader, [&](platform::FileHandle file, std::int64_t size) {
+    image.size = static_cast<std::size_t>(size);
+    // calloc's large blocks are fresh pages of the system, zero without
+    // being written.
+    image.data.reset(
+        static_cast<unsigned char*>(std::calloc(std::max<std::size_t>(image.size, 1), 1)));
+    if (!image.data) throw std::bad_alloc();
+    FileStatus failure;
+    choose([&](std::int64_t offset, std::size_t count) {
+      if (!failure.ok()) return false;
+      if (offset < 0 || offset >= size) return count == 0;
+      const auto at = static_cast<std::size_t>(offset);
+      failure = readExactly(file, image.data.get() + at, std::min(count, image.size - at), offset);
+      return failure.ok();
+    });
+    return failure;
+  });
 }
 
 bool readFilePart(const std::string& name, std::int64_t offset, std::size_t count,

@@ -6,6 +6,9 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
+#include <memory>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -23,6 +26,31 @@ bool readWholeFile(const std::string& name, std::vector<unsigned char>& bytes, s
 inline constexpr int kArchiveLockWaitMilliseconds = 3000;
 bool readWholeArchive(const std::string& name, std::vector<unsigned char>& bytes,
                       std::string& error);
+
+// A file's bytes at their own offsets, of which only the parts read are
+// known, the others 0: the memory is asked of the system zeroed and left
+// untouched where nothing is read into it, so that a page that holds no byte
+// read takes none.
+struct FileImage {
+  struct Free {
+    void operator()(unsigned char* bytes) const;
+  };
+  std::unique_ptr<unsigned char[], Free> data;
+  std::size_t size = 0;
+  std::span<unsigned char> bytes() const { return {data.get(), size}; }
+};
+
+// Reads those parts of regular file `name` into `image` (as large as the
+// file) that `choose` asks for: it is handed a function that reads bytes
+// [offset, offset + count) into the image at their place (as many as the
+// file holds) and answers false when the read fails, and may look at what
+// it read before it asks for more. With `asReader` the file is opened, and
+// refused, as readWholeArchive opens it, under the reader's lock; else as
+// readWholeFile does. False, with the system's description in `error`, when
+// it cannot be opened or a read fails.
+using ReadFilePart = std::function<bool(std::int64_t offset, std::size_t count)>;
+bool readFileParts(const std::string& name, bool asReader, FileImage& image,
+                   const std::function<void(const ReadFilePart&)>& choose, std::string& error);
 
 // Up to `count` bytes of regular file `name` from the 0-based `offset`, and
 // its size; false when it cannot be opened or read.

@@ -3,6 +3,7 @@ the spot, runs of the built programs in scratch folders, and a real terminal
 (tmux) to drive them as a person would."""
 
 import atexit
+import math
 import os
 import shlex
 import shutil
@@ -26,6 +27,28 @@ EMULATED = bool(PROGRAM_PREFIX)
 # An emulated program starts and draws several times slower, the more so on
 # a loaded machine: every wait on it gets a longer deadline.
 WAIT_SCALE = 4.0 if EMULATED else 1.0
+
+
+# --- colours: OKLab, the space that the programs match colours in
+
+def oklab(rgb):
+    """OKLab (lightness, a, b) of an sRGB colour."""
+    def linear(c):
+        c /= 255
+        return c / 12.92 if c <= 0.04045 else ((c + 0.055) / 1.055) ** 2.4
+    r, g, b = map(linear, rgb)
+    l = (0.4122214708 * r + 0.5363325363 * g + 0.0514459929 * b) ** (1 / 3)
+    m = (0.2119034982 * r + 0.6806995451 * g + 0.1073969566 * b) ** (1 / 3)
+    s = (0.0883024619 * r + 0.2817188376 * g + 0.6299787005 * b) ** (1 / 3)
+    return (0.2104542553 * l + 0.7936177850 * m - 0.0040720468 * s,
+            1.9779984951 * l - 2.4285922050 * m + 0.4505937099 * s,
+            0.0259040371 * l + 0.7827717662 * m - 0.8086757660 * s)
+
+
+def hue_and_chroma(rgb):
+    _, a, b = oklab(rgb)
+    return math.degrees(math.atan2(b, a)) % 360, math.hypot(a, b)
+
 
 
 def _program(name):

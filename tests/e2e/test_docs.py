@@ -25,6 +25,8 @@ def plain(name):
     if name.endswith(".6"):
         lines = []
         for line in text.split("\n"):
+            if line.startswith('.\\"'):
+                continue
             if line.startswith("."):
                 line = line.split(" ", 1)[1].replace('"', "") if " " in line else ""
             lines.append(line)
@@ -33,6 +35,8 @@ def plain(name):
                                   (r"\('e", "\u00e9")):
             text = text.replace(escape, character)
         text = re.sub(r"\\f[BIRP]", "", text)
+    # The markers of the lists that scripts/generate-docs writes.
+    text = re.sub(r"<!-- (?:generated: [a-z -]+|end generated) -->", "", text)
     return re.sub(r"\s+", " ", text)
 
 

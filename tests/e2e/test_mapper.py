@@ -44,29 +44,38 @@ def player_pixels(data):
 
 
 def decode_png(data):
-    """(width, height, rows of RGBA tuples) of an 8-bit RGBA PNG."""
+    """(width, height, rows of RGBA tuples) of an 8-bit RGBA or indexed PNG
+    (its colours in PLTE, their alpha in tRNS where there is one)."""
     assert data[:8] == b"\x89PNG\r\n\x1a\n"
     at = 8
     idat = b""
+    palette, alpha = [], b""
     while at < len(data):
         length, kind = struct.unpack_from(">I4s", data, at)
         body = data[at + 8:at + 8 + length]
+        assert zlib.crc32(data[at + 4:at + 8 + length]) == struct.unpack_from(
+            ">I", data, at + 8 + length)[0], f"the CRC of {kind}"
         if kind == b"IHDR":
             width, height, depth, color = struct.unpack_from(">IIBB", body)
-            assert (depth, color) == (8, 6), "not 8-bit RGBA"
+            assert (depth, color) in ((8, 6), (8, 3)), "not 8-bit RGBA or indexed"
+        elif kind == b"PLTE":
+            palette = [tuple(body[i:i + 3]) for i in range(0, len(body), 3)]
+        elif kind == b"tRNS":
+            alpha = body
         elif kind == b"IDAT":
             idat += body
         at += 12 + length
     raw = zlib.decompress(idat)
-    stride = width * 4
+    step = 4 if color == 6 else 1
+    stride = width * step
     rows, previous = [], bytearray(stride)
     for y in range(height):
         kind = raw[y * (stride + 1)]
         line = bytearray(raw[y * (stride + 1) + 1:(y + 1) * (stride + 1)])
         for x in range(stride):
-            a = line[x - 4] if x >= 4 else 0
+            a = line[x - step] if x >= step else 0
             b = previous[x]
-            c = previous[x - 4] if x >= 4 else 0
+            c = previous[x - step] if x >= step else 0
             if kind == 1:
                 line[x] = (line[x] + a) & 0xFF
             elif kind == 2:
@@ -77,7 +86,10 @@ def decode_png(data):
                 p = a + b - c
                 pa, pb, pc = abs(p - a), abs(p - b), abs(p - c)
                 line[x] = (line[x] + (a if pa <= pb and pa <= pc else b if pb <= pc else c)) & 0xFF
-        rows.append([tuple(line[i:i + 4]) for i in range(0, stride, 4)])
+        if color == 6:
+            rows.append([tuple(line[i:i + 4]) for i in range(0, stride, 4)])
+        else:
+            rows.append([palette[i] + (alpha[i] if i < len(alpha) else 255,) for i in line])
         previous = line
     return width, height, rows
 

@@ -4,7 +4,6 @@ the refusals that leave the archive as it was, and the reading of huevox2's
 words checked against what a real run of huevox2 does."""
 
 import fcntl
-import math
 import re
 import shutil
 import struct
@@ -12,7 +11,8 @@ import unittest
 
 import compare
 import support
-from support import REFERENCE_ANCHOR, Scratch, directory, freedoom, mapper, run
+from support import (REFERENCE_ANCHOR, Scratch, directory, freedoom, hue_and_chroma, mapper,
+                     oklab, run)
 from test_mapper import records
 
 
@@ -26,25 +26,6 @@ def paint_table(output):
 
 
 # --- an independent model of how a colour reads --------------------------
-
-def oklab(rgb):
-    """OKLab (lightness, a, b) of an sRGB colour."""
-    def linear(c):
-        c /= 255
-        return c / 12.92 if c <= 0.04045 else ((c + 0.055) / 1.055) ** 2.4
-    r, g, b = map(linear, rgb)
-    l = (0.4122214708 * r + 0.5363325363 * g + 0.0514459929 * b) ** (1 / 3)
-    m = (0.2119034982 * r + 0.6806995451 * g + 0.1073969566 * b) ** (1 / 3)
-    s = (0.0883024619 * r + 0.2817188376 * g + 0.6299787005 * b) ** (1 / 3)
-    return (0.2104542553 * l + 0.7936177850 * m - 0.0040720468 * s,
-            1.9779984951 * l - 2.4285922050 * m + 0.4505937099 * s,
-            0.0259040371 * l + 0.7827717662 * m - 0.8086757660 * s)
-
-
-def hue_and_chroma(rgb):
-    _, a, b = oklab(rgb)
-    return math.degrees(math.atan2(b, a)) % 360, math.hypot(a, b)
-
 
 def reads_as(rgb, hue):
     """Clearly coloured (a chroma of 0.03 or more, and 0.13 of the lightness

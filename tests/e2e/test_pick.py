@@ -16,7 +16,8 @@ import time
 import unittest
 
 import support
-from support import EMULATED, HUEVOX2_MAP, Scratch, TerminalRun, freedoom, mapper
+from support import (EMULATED, HUEVOX2_MAP, Scratch, TerminalRun, freedoom, hue_and_chroma,
+                     mapper, oklab)
 
 # The panel of words on the right of the marine, as wide as this.
 PANEL = 38
@@ -28,20 +29,34 @@ _SGR = re.compile(r"\x1b\[([0-9;]*)m")
 _CUBE = (0, 95, 135, 175, 215, 255)
 
 
+def colour_of_256(index):
+    """The colour of index 16 to 255 of xterm's palette: its 6 x 6 x 6 cube,
+    then its 24 greys (8, 18, ..., 238)."""
+    if index >= 232:
+        return (8 + 10 * (index - 232),) * 3
+    cube = index - 16
+    return (_CUBE[cube // 36], _CUBE[cube // 6 % 6], _CUBE[cube % 6])
+
+
+def hue_apart(x, y):
+    off = abs(x - y) % 360
+    return min(off, 360 - off)
+
+
 def nearest_of_256(rgb):
-    """The xterm 256-colour index nearest `rgb`: its 6 x 6 x 6 cube or its
-    24 greys (8, 18, ..., 238), by the sum of squared differences."""
-    def step(c):
-        return min(range(6), key=lambda i: (abs(_CUBE[i] - c), i))
-    steps = [step(c) for c in rgb]
-    cube = 16 + 36 * steps[0] + 6 * steps[1] + steps[2]
-    def distance(other):
-        return sum((a - b) ** 2 for a, b in zip(rgb, other))
-    grey = min(max((sum(rgb) // 3 - 8 + 5) // 10, 0), 23)
-    level = 8 + 10 * grey
-    if distance((level,) * 3) < distance(tuple(_CUBE[s] for s in steps)):
-        return 232 + grey
-    return cube
+    """The xterm 256-colour index nearest `rgb` in OKLab; a clearly coloured
+    `rgb` (chroma 0.03 or more) takes the nearest colour that is no grey and
+    within 30 degrees of its hue, where there is one."""
+    wanted = oklab(rgb)
+    hue, chroma = hue_and_chroma(rgb)
+    def distance(index):
+        return sum((x - y) ** 2 for x, y in zip(oklab(colour_of_256(index)), wanted))
+    everyone = range(16, 256)
+    coloured = [i for i in everyone if hue_and_chroma(colour_of_256(i))[1] >= 0.03]
+    in_hue = [i for i in coloured if hue_apart(hue_and_chroma(colour_of_256(i))[0], hue) <= 30]
+    for choices in ((in_hue, coloured) if chroma >= 0.03 else ()) + (everyone,):
+        if choices:
+            return min(choices, key=distance)
 
 
 def colour_of(params, at):
@@ -136,7 +151,7 @@ class PickCase(support.TerminalRunCase):
 @support.skip_if_emulated("Wine's console parses no virtual-terminal sequences (see Wine below)")
 class Drawn(PickCase):
     def check_marine(self, width, height, env, depth):
-        term = self.pick(env=env, width=width, height=height)
+        term = self.pick("red", env=env, width=width, height=height)
         self.wait_drawn(term)
         shown = self.marine_colours(term, width)
         painted = self.painted_colours("red")
@@ -151,7 +166,8 @@ class Drawn(PickCase):
         term.send("q")
         self.assertEqual(self.assertTerminalGivenBack(term), 1)
         self.assertNotIn("huevox2-map pick", term.screen())
-        self.assertIn("Nothing written: doom2.wad keeps its colours.", term.screen())
+        self.assertIn("Nothing written. Your choice was: huevox2-map paint red --coverage S",
+                      term.screen())
 
     def test_the_marine_in_the_painted_colours(self):
         for width, height in ((80, 25), (200, 60)):
@@ -159,8 +175,46 @@ class Drawn(PickCase):
                 with self.subTest(size=f"{width}x{height}", colours=depth):
                     self.check_marine(width, height, env, depth)
 
+    def hue_kept(self, colour, width=120, height=40):
+        """The marine's cells in 24-bit colour and in 256 colours, compared:
+        (cells of chroma 0.05 or more, those among them drawn as a grey or
+        more than 30 degrees off their hue)."""
+        drawn = []
+        for env, args in ((FULL, ()), (OF_256, ())):
+            term = self.pick(colour, *args, env=env, width=width, height=height)
+            self.wait_drawn(term)
+            drawn.append(cells(self.coloured(term)))
+            term.send("q")
+            self.assertTerminalGivenBack(term)
+        checked = off = 0
+        for full_row, row_256 in zip(*drawn):
+            for (c, fg, bg), (_, fg256, bg256) in zip(full_row[:width - PANEL - 1],
+                                                        row_256[:width - PANEL - 1]):
+                if c not in "\u2580\u2584":
+                    continue
+                for full, index in ((fg, fg256), (bg, bg256)):
+                    if full is None:
+                        continue
+                    hue, chroma = hue_and_chroma(full)
+                    if chroma < 0.05:
+                        continue
+                    checked += 1
+                    own, own_chroma = hue_and_chroma(colour_of_256(index))
+                    if own_chroma < 0.03 or hue_apart(own, hue) > 30:
+                        off += 1
+        return checked, off
+
+    def test_without_24_bit_colour_the_suit_keeps_its_hue(self):
+        # The suits whose dark shades the nearest by distance alone drew as
+        # greys: every clearly coloured cell keeps its hue.
+        for colour in ("green", "brown", "player3"):
+            with self.subTest(colour=colour):
+                checked, off = self.hue_kept(colour)
+                self.assertGreater(checked, 200)
+                self.assertEqual(off, 0, f"{off} of {checked} cells off their hue")
+
     def test_a_key_changes_the_colours_and_the_command(self):
-        term = self.pick()
+        term = self.pick("red")
         self.wait_drawn(term)
         self.assertEqual(self.command_shown(term), "huevox2-map paint red --coverage S")
         before = self.marine_colours(term, 80)
@@ -176,7 +230,7 @@ class Drawn(PickCase):
         said = mapper(self.scratch, "paint", "--table", "cyan").stderr.decode()
         warnings = [line.split(": ", 1)[1] for line in said.splitlines() if ": warning: " in line]
         self.assertTrue(warnings, said)
-        term = self.pick()
+        term = self.pick("red")
         self.wait_drawn(term)
         term.send("n", "n", "n", "n")
         self.wait_drawn(term, "huevox2-map paint cyan ")
@@ -196,10 +250,10 @@ class Drawn(PickCase):
                 self.scratch.write("doom2.wad", self.original)
                 if painted:
                     self.assertEqual(mapper(self.scratch, "paint", painted).returncode, 0)
-                term = self.pick()
+                term = self.pick("red")
                 self.wait_drawn(term)
                 self.assertNotIn("this palette has no", term.screen())
-                # The # key opens the line with its #: the rest of cyan's digits.
+                # The # key opens an empty line: cyan's digits, without their #.
                 for key in ("=#", "=00ffff", "Enter"):
                     term.send(key[1:], literal=True) if key.startswith("=") else term.send(key)
                 term.wait_for(lambda s: "this palette has no cyan" in s, timeout=20,
@@ -216,7 +270,7 @@ class Drawn(PickCase):
         for typed in keys:
             with self.subTest(keys=" ".join(typed)):
                 self.scratch.write("doom2.wad", self.original)
-                term = self.pick()
+                term = self.pick("red")
                 self.wait_drawn(term)
                 for key in (*typed, ","):
                     if key.startswith("="):
@@ -242,16 +296,129 @@ class Drawn(PickCase):
 
 
 @support.skip_if_emulated("Wine's console parses no virtual-terminal sequences (see Wine below)")
+class Starts(PickCase):
+    def test_from_the_colours_given_it_shows_and_writes_what_paint_does(self):
+        term = self.pick("red", "blue", "--coverage", "A")
+        self.wait_drawn(term)
+        self.assertEqual(self.command_shown(term), "huevox2-map paint red blue --coverage A")
+        term.send("Enter")
+        self.assertEqual(self.assertTerminalGivenBack(term), 0)
+        with Scratch() as fresh:
+            fresh.write("doom2.wad", self.original)
+            shutil.copy(self.scratch.file("play.dat"), fresh.file("play.dat"))
+            self.assertEqual(mapper(fresh, "paint", "red", "blue", "--coverage", "A").returncode, 0)
+            self.assertSameBytes(self.scratch.read("doom2.wad"), fresh.read("doom2.wad"))
+
+    def test_from_the_colours_the_archive_has_now(self):
+        cases = ((None, "huevox2-map paint 112 --coverage S"),
+                 (("blue",), "huevox2-map paint blue --coverage S"),
+                 (("player3", "--coverage", "P"), "huevox2-map paint player3 --coverage P"),
+                 (("red", "yellow"), "huevox2-map paint red yellow --coverage S"))
+        for painted, shown in cases:
+            with self.subTest(painted=painted):
+                self.scratch.write("doom2.wad", self.original)
+                if painted:
+                    self.assertEqual(mapper(self.scratch, "paint", *painted).returncode, 0)
+                term = self.pick()
+                self.wait_drawn(term)
+                self.assertEqual(self.command_shown(term), shown)
+                # o shows the original colours, and says so, the choice kept.
+                term.send("o")
+                term.wait_for(lambda s: "The original colours" in s, what="o's line")
+                self.assertEqual(self.command_shown(term), shown)
+                term.send("q")
+                self.assertEqual(self.assertTerminalGivenBack(term), 1)
+
+    def test_a_colour_that_is_none_is_refused_as_paint_refuses_it(self):
+        bad = mapper(self.scratch, "pick", "mauve")
+        self.assertEqual(bad.returncode, 2)
+        self.assertIn(b"'mauve' is no colour", bad.stderr)
+        self.assertEqual(self.scratch.read("doom2.wad"), self.original)
+        bad = mapper(self.scratch, "pick", "--colours", "16")
+        self.assertEqual(bad.returncode, 2)
+        self.assertIn(b"--colours takes 256 or 24bit", bad.stderr)
+
+
+@support.skip_if_emulated("Wine's console parses no virtual-terminal sequences (see Wine below)")
+class Keys(PickCase):
+    def test_sequences_that_are_no_key_of_the_pickers_change_nothing(self):
+        # SS3 forms with a modifier (Shift-F2, Ctrl with the keypad's .),
+        # CSI forms with one, and Alt with [ alone: none ends the picker or
+        # turns the choice.
+        term = self.pick("red")
+        self.wait_drawn(term)
+        pid = term.pid()
+        for sequence in ("\x1bO2Q", "\x1bO5n", "\x1b[1;5A", "\x1b[27;5;113~", "\x1bO5q"):
+            term.send(sequence, literal=True)
+        term.send(",")
+        term.wait_for(lambda s: "rotation 8" in s, what="the keys taken")
+        # Alt with [, and then a pause longer than a sequence may take.
+        read = self.bytes_read(pid)
+        term.send("\x1b[", literal=True)
+        deadline = time.monotonic() + 10
+        while self.bytes_read(pid) < read + 2:
+            self.assertLess(time.monotonic(), deadline, "the picker never read ESC [")
+            time.sleep(0.01)
+        self.pause(0.2)
+        term.send(".")
+        term.wait_for(lambda s: "rotation 1" in s, what="the key after the pause")
+        self.assertIsNone(term.ended())
+        self.assertEqual(self.command_shown(term), "huevox2-map paint red --coverage S")
+        term.send("q")
+        self.assertEqual(self.assertTerminalGivenBack(term), 1)
+
+    @staticmethod
+    def bytes_read(pid):
+        with open(f"/proc/{pid}/io") as f:
+            return int(next(line for line in f if line.startswith("rchar:")).split()[1])
+
+    @staticmethod
+    def pause(seconds):
+        """The user's pause after a key, which is what is tested here."""
+        began = time.monotonic()
+        while time.monotonic() - began < seconds:
+            time.sleep(0.01)
+
+    def test_fine_steps_and_the_ways_out_print_the_choice(self):
+        term = self.pick("red")
+        self.wait_drawn(term)
+        term.send("Right", "Right")
+        self.wait_drawn(term, "huevox2-map paint '#FF8000' ")
+        term.send("S-Right", ">", ">", "<")
+        self.wait_drawn(term, "huevox2-map paint '#FF8800' ")
+        term.send("S-Up")
+        self.wait_drawn(term, "huevox2-map paint '#FF8A05' ")
+        term.send("q")
+        self.assertEqual(self.assertTerminalGivenBack(term), 1)
+        self.assertIn("Nothing written. Your choice was: huevox2-map paint '#FF8A05' --coverage S",
+                      term.rows())
+
+    def test_the_marine_turns_by_itself_until_t_again(self):
+        term = self.pick("red")
+        self.wait_drawn(term)
+        term.send("t")
+        for rotation in (2, 3, 4):
+            term.wait_for(lambda s: f"rotation {rotation}, turning" in s,
+                          what=f"rotation {rotation} by itself")
+        term.send("t")
+        term.wait_for(lambda s: ", turning" not in s, what="the turning stopped")
+        term.send("q")
+        self.assertEqual(self.assertTerminalGivenBack(term), 1)
+
+
+@support.skip_if_emulated("Wine's console parses no virtual-terminal sequences (see Wine below)")
 class WaysOut(PickCase):
     def test_nothing_written_and_the_terminal_as_it_was(self):
-        ways = (("Escape", 1, "Nothing written"), ("q", 1, "Nothing written"),
-                ("C-c", 130, "interrupted; nothing written"),
+        choice = "huevox2-map paint " + RED_AT_HUE_15 + " orange --coverage S"
+        ways = (("Escape", 1, "Nothing written. Your choice was: " + choice),
+                ("q", 1, "Nothing written. Your choice was: " + choice),
+                ("C-c", 130, "interrupted; nothing written\nYour choice was: " + choice),
                 (signal.SIGTERM, 128 + signal.SIGTERM, None),
                 (signal.SIGHUP, 128 + signal.SIGHUP, None))
         for way, status, said in ways:
             with self.subTest(way=str(way)):
                 modes_file = os.path.join(self.scratch.path, "modes-before")
-                term = self.pick(before=f"stty -a > {shlex.quote(modes_file)};")
+                term = self.pick("red", before=f"stty -a > {shlex.quote(modes_file)};")
                 self.wait_drawn(term)
                 term.send("Right", "Tab")
                 self.wait_drawn(term, "huevox2-map paint " + RED_AT_HUE_15 + " ")
@@ -266,10 +433,25 @@ class WaysOut(PickCase):
                 self.assertEqual(self.scratch.read("doom2.wad"), self.original)
                 self.assertNotIn("huevox2-map pick", term.screen())
                 if said:
-                    self.assertIn(said, term.history())
+                    # A line longer than the terminal wraps, its blank at the
+                    # edge not kept.
+                    self.assertIn("".join(said.split()), "".join(term.history().split()))
+
+    def test_enter_without_play_dat_names_it_and_prints_the_choice(self):
+        term = self.pick("red")
+        self.wait_drawn(term)
+        os.remove(self.scratch.file("play.dat"))
+        term.send("Enter")
+        self.assertEqual(self.assertTerminalGivenBack(term), 1)
+        said = "".join(term.history().split())
+        self.assertIn("".join("play.dat is no longer here to paint through; nothing written".split()),
+                      said)
+        self.assertIn("".join("Your choice was: huevox2-map paint red --coverage S".split()), said)
+        self.assertNotIn("File not found", term.history())
+        self.assertEqual(self.scratch.read("doom2.wad"), self.original)
 
     def test_a_terminal_that_goes_away_writes_nothing(self):
-        term = self.pick()
+        term = self.pick("red")
         self.wait_drawn(term)
         term.send("Right")
         self.wait_drawn(term, RED_AT_HUE_15)
@@ -291,12 +473,13 @@ class WaysOut(PickCase):
         term = self.pick()
         self.wait_drawn(term)
         term._tmux("resize-window", "-t", term.name, "-x", "150", "-y", "40")
-        # At 150 columns the panel starts at column 113 and the keys take one line.
+        # At 150 columns the panel starts at column 113 and the keys take two lines.
         term.wait_for(lambda s: s.split("\n")[0][150 - PANEL:].startswith("huevox2-map pick")
-                      and s.split("\n")[39].startswith("\u2190\u2192 hue"),
+                      and s.split("\n")[38].startswith("\u2190\u2192 hue"),
                       what="the picker drawn at 150 x 40")
         term._tmux("resize-window", "-t", term.name, "-x", "50", "-y", "20")
-        term.wait_for(lambda s: "pick needs" in s, what="the window called too small")
+        term.wait_for(lambda s: "pick needs" in s.replace("\n", " "),
+                      what="the window called too small")
         term.send("Enter")  # nothing to write from a screen that shows no choice
         term._tmux("resize-window", "-t", term.name, "-x", "80", "-y", "25")
         self.wait_drawn(term)
@@ -304,22 +487,73 @@ class WaysOut(PickCase):
         self.assertEqual(self.assertTerminalGivenBack(term), 1)
         self.assertEqual(self.scratch.read("doom2.wad"), self.original)
 
-    def test_a_stop_gives_the_terminal_back_and_a_continue_draws_again(self):
-        term = self.pick(foreground=True)
-        self.wait_drawn(term)
-        term.send("Right")
-        self.wait_drawn(term, RED_AT_HUE_15)
+    def stopped(self, term):
+        """Ctrl-Z, then waits until the terminal is the shell's again."""
         term.send("C-z")
-        pid = term.pid()
         deadline = time.monotonic() + 10
         while " -icanon " in f" {term.modes('-a')} ".replace("\n", " ") or \
                 "huevox2-map pick" in term.screen():
             self.assertLess(time.monotonic(), deadline, "the terminal was not given back")
             time.sleep(0.02)
+
+    def test_a_stop_gives_the_terminal_back_and_a_continue_draws_again(self):
+        term = self.pick("red", foreground=True)
+        self.wait_drawn(term)
+        term.send("Right")
+        self.wait_drawn(term, RED_AT_HUE_15)
+        pid = term.pid()
+        self.stopped(term)
         os.killpg(pid, signal.SIGCONT)
         self.wait_drawn(term, RED_AT_HUE_15)
         term.send("q")
         self.assertEqual(self.assertTerminalGivenBack(term), 1)
+
+    def test_a_resize_while_stopped_leaves_the_shells_screen_whole(self):
+        # The first bytes after the continue enter the picture screen again,
+        # so the shell's lines stay, and the line after the run starts a
+        # line of its own.
+        term = self.pick("red", foreground=True, before="echo the-shells-line;")
+        self.wait_drawn(term)
+        pid = term.pid()
+        self.stopped(term)
+        term._tmux("resize-window", "-t", term.name, "-x", "100", "-y", "30")
+        os.killpg(pid, signal.SIGCONT)
+        self.wait_drawn(term)
+        term.send("q")
+        self.assertEqual(self.assertTerminalGivenBack(term), 1)
+        rows = term.rows()
+        self.assertIn("the-shells-line", rows, term.screen())
+        self.assertIn("Nothing written. Your choice was: huevox2-map paint red --coverage S",
+                      rows, term.screen())
+
+    def test_an_end_from_outside_ends_a_stopped_picker_at_once(self):
+        # Under a shell with job control, which takes the terminal back at
+        # the stop and, as a shell's kill of a stopped job does, continues
+        # the job after the signal: the picker ends at once, in the
+        # background, the terminal left as it was.
+        for way in (signal.SIGTERM, signal.SIGHUP):
+            with self.subTest(way=way.name):
+                term = self.pick("red", before="set -m;")
+                self.wait_drawn(term)
+                pid = term.pid()
+                term.send("C-z")
+                self.assertEqual(term.wait_exit(), 128 + signal.SIGTSTP)
+                self.assertEqual(term.modes_after(), term.modes_before())
+                began = time.monotonic()
+                os.killpg(pid, way)
+                os.killpg(pid, signal.SIGCONT)
+                while True:
+                    try:
+                        with open(f"/proc/{pid}/stat") as f:
+                            if f.read().rsplit(")", 1)[1].split()[0] == "Z":
+                                break
+                    except FileNotFoundError:
+                        break
+                    self.assertLess(time.monotonic() - began, 1.0, "the stopped picker outlived "
+                                    "the signal")
+                    time.sleep(0.02)
+                self.assertEqual(term.modes(), term.modes_before())
+                self.assertEqual(self.scratch.read("doom2.wad"), self.original)
 
 
 class Refusals(PickCase):

@@ -40,9 +40,8 @@ std::optional<int> loadArchive(const Options& options, Archive& archive) {
     complain("no doom.wad or doom2.wad in the current directory (name an archive)");
     return kRefused;
   }
-  if (!readArchiveInput(archive.name, archive.bytes)) {
-    return kFailed;
-  }
+  if (!readArchiveLumps(archive.name, true, archive.image)) return kFailed;
+  archive.bytes = archive.image.bytes();
   archive.sprites = findPlayerSprites(archive.bytes);
   return std::nullopt;
 }

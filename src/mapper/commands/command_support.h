@@ -17,6 +17,7 @@
 #include "mapper/paint/paint_look.h"
 #include "mapper/pictures/sprite_sheet.h"
 #include "mapper/shared/output_files.h"
+#include "services/whole_files.h"
 
 namespace huevox::mapper {
 
@@ -24,9 +25,12 @@ namespace huevox::mapper {
 // in /usr/games, which root's PATH lacks), else its bare name.
 std::string engineCommand();
 
+// An archive as the commands read it (readArchiveLumps): its directory,
+// PLAYPAL and the player sprites at their own offsets, the rest 0.
 struct Archive {
   std::string name;
-  std::vector<unsigned char> bytes;
+  FileImage image;
+  std::span<unsigned char> bytes;  // the image's
   std::vector<PlayerSprite> sprites;
 };
 

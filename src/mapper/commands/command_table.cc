@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "mapper/commands/commands.h"
+#include "mapper/commands/engine_hints.h"
 #include "mapper/paint/paint.h"
 #include "mapper/shared/messages.h"
 #include "platform/game_places.h"
@@ -75,8 +76,9 @@ std::string withSystemWords(std::string text) {
 }
 
 // `text` with {coverages} and {coverage names} written out from the table of
-// coverages: "A|P|S", "[A]ll, [P]artial or [S]uit".
-std::string withCoverages(std::string text) {
+// coverages ("A|P|S", "[A]ll, [P]artial or [S]uit"), and {engine switches}
+// from the engines' ("-file (chocolate-doom: -merge)").
+std::string withTableWords(std::string text) {
   std::string names;
   for (std::size_t i = 0; i < kCoverages.size(); ++i) {
     const CoverageRule& rule = kCoverages[i];
@@ -85,6 +87,7 @@ std::string withCoverages(std::string text) {
   }
   replaceAll(text, "{coverage names}", names);
   replaceAll(text, "{coverages}", coverageLetters("|", "|"));
+  replaceAll(text, "{engine switches}", switchesInShort());
   return text;
 }
 
@@ -132,7 +135,7 @@ std::string optionHelp(const Tables& tables, const OptionRow& row) {
   std::string help = row.help;
   if (!taking.empty()) help += " (" + taking + ")";
   help += help.empty() && !notes.empty() ? notes.substr(2) : notes;
-  return withCoverages(help);
+  return withTableWords(help);
 }
 
 // The colours that have a name, as the help lists them: a name for the
@@ -214,6 +217,9 @@ constexpr OptionRow kOptions[] = {
      "draw or write the sprites as paint with COLOURS would leave them", &Options::paint},
     {'c', nullptr, "--coverage", "{coverages}",
      "what a paint recolours: {coverage names}, the default", &Options::coverage},
+    {'C', nullptr, "--colours", "256|24bit",
+     "draw in the nearest of 256 colours, or in 24-bit colour, whatever COLORTERM says",
+     &Options::colours},
     {'T', nullptr, "--table", nullptr,
      "print the base colour to new colour table and write nothing", nullptr, &Options::table},
     {'m', nullptr, "--map", "MAP", "the map for --as or --paint, instead of play.dat",
@@ -260,16 +266,16 @@ constexpr CommandRow kCommands[] = {
      runCheck},
     {"palette", "otfpc", 0, 1, "",
      "[ARCHIVE] [-o FILE.png | --terminal]\n"
-     "          [--paint 'COLOURS' [--coverage {coverages}]]",
+     "          [--paint 'COLOURS' [--coverage {coverages}]] [--force]",
      "draw the 256 colours with their numbers (palette.png), marking the\n"
      "suit and the colours that Partial keeps; with --paint, framing the\n"
      "colours that paint gives\n",
      runPalette, kPaletteNotes},
     {"show", "ostfamgFpcPz", 0, 1, "",
      "[ARCHIVE] [-o FILE.png] [--sprite NAME [--scale N]] [--terminal]\n"
-     "       [--as 'WORDS'] [--positions FILE]\n"
+     "       [--as 'WORDS'] [--map MAP] [--positions FILE] [--force]\n"
      "  show --in-game [ARCHIVE] [-o FILE.png] [--frames FILE] [--as 'WORDS']\n"
-     "       [--positions FILE]\n"
+     "       [--map MAP] [--positions FILE] [--force]\n"
      "  show ... --paint 'COLOURS' [--coverage {coverages}] instead of --as",
      "draw the player sprites as a PNG sheet (sprites.png), or one frame\n"
      "(PLAYA1) in the terminal; with --as, as that run would leave them;\n"
@@ -278,9 +284,9 @@ constexpr CommandRow kCommands[] = {
      runShow},
     {"pwad", "ofampc", 0, 1, "",
      "-o FILE.wad [--as 'WORDS' | --paint 'COLOURS' [--coverage {coverages}]]\n"
-     "          [ARCHIVE]",
+     "          [--map MAP] [--force] [ARCHIVE]",
      "write the player sprites (S_START, PLAY*, S_END) to a patch archive\n"
-     "that a source port loads with -file (chocolate-doom: -merge), leaving\n"
+     "that a source port loads with {engine switches}, leaving\n"
      "ARCHIVE untouched; with --paint, as paint would leave them\n",
      runPwad},
     {"paint", "cTl", 0, 2, "a colour",
@@ -292,11 +298,12 @@ constexpr CommandRow kCommands[] = {
      "alternate pixel by pixel (undone by huevox2 R, the original colours);\n"
      "with --list, the named colours and the suit each gives here\n",
      runPaint, kPaintNotes},
-    {"pick", "c", 0, 0, "", "[--coverage {coverages}]",
+    {"pick", "cC", 0, 2, "", "[COLOUR [COLOUR2]] [--coverage {coverages}] [--colours 256|24bit]",
      "choose the colour by looking: the marine drawn in the terminal as\n"
      "paint would leave it, again at every key (hue, lightness, saturation,\n"
-     "named colours, a second colour, the coverage, its rotations); Enter\n"
-     "paints as the paint command shown on the screen would\n",
+     "named colours, a second colour, the coverage, its rotations), from\n"
+     "COLOUR (paint's words), else from the colours the archive has now;\n"
+     "Enter paints as the paint command shown on the screen would\n",
      runPick},
     {"explain", "", 1, 64, "the words of a huevox2 run", "'WORDS'",
      "tell how huevox2 reads WORDS, what follows its name, and warn where\n"
@@ -389,19 +396,19 @@ std::string usageText(const Tables& tables) {
   text += "\nCommands:\n";
   for (const CommandRow& row : tables.commands) {
     text += std::string("  ") + row.name;
-    if (*row.usage != '\0') text += " " + withSystemQuotes(withCoverages(row.usage));
+    if (*row.usage != '\0') text += " " + withSystemQuotes(withTableWords(row.usage));
     text += '\n';
     // As the row breaks its lines, or filled anew where the system's words
     // made them longer.
-    const std::string description = withSystemWords(row.description);
+    const std::string table = withTableWords(row.description);
+    const std::string description = withSystemWords(table);
     std::vector<std::string> lines = filled(description, kDescriptionWidth);
-    if (description == row.description) {
+    if (description == table) {
       lines.clear();
-      for (const char* line = row.description; *line != '\0';) {
-        const char* end = std::strchr(line, '\n');
-        if (end == nullptr) end = line + std::strlen(line);
-        lines.emplace_back(line, end);
-        line = *end == '\n' ? end + 1 : end;
+      for (std::size_t at = 0; at < table.size();) {
+        const std::size_t end = std::min(table.find('\n', at), table.size());
+        lines.push_back(table.substr(at, end - at));
+        at = end + 1;
       }
     }
     for (const std::string& line : lines) text += "        " + withSystemQuotes(line) + '\n';
@@ -412,7 +419,7 @@ std::string usageText(const Tables& tables) {
     std::string left =
         row.shortName != nullptr ? std::string("  ") + row.shortName + ", " : std::string("      ");
     left += row.longName;
-    if (row.value != nullptr) left += " " + withSystemQuotes(withCoverages(row.value));
+    if (row.value != nullptr) left += " " + withSystemQuotes(withTableWords(row.value));
     left += left.size() + 1 < kOptionColumn ? std::string(kOptionColumn - left.size(), ' ')
                                             : std::string("\n") + std::string(kOptionColumn, ' ');
     // Help of several lines: each further line under the first.

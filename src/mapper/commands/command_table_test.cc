@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <set>
+#include <string>
+#include <string_view>
 
 #include "mapper/shared/messages.h"
 #include "platform/game_places.h"
@@ -83,27 +86,41 @@ TEST(CommandTable, UsageTextReadsEveryRow) {
   EXPECT_NE(text.find("\n      --version       show the version and exit\n"), std::string::npos);
 }
 
-// A synopsis names only options that this system has, and show's keeps
-// every option of its forms where --in-game is left out (Windows).
-TEST(CommandTable, EachSynopsisNamesTheOptionsOfferedHere) {
+// The keys of the options that `usage` names ("[-o FILE] [--force]"), and
+// '?' for a name that is no option of `tables`.
+std::set<char> optionsNamed(const Tables& tables, const std::string& usage) {
+  std::set<char> keys;
+  for (std::size_t at = 0; at < usage.size(); ++at) {
+    const bool wordStart =
+        at == 0 || std::string_view(" [|\n").find(usage[at - 1]) != std::string_view::npos;
+    if (usage[at] != '-' || !wordStart) continue;
+    const std::size_t end = usage.find_first_not_of("-abcdefghijklmnopqrstuvwxyz", at);
+    const std::string name = usage.substr(at, end - at);
+    char key = '?';
+    for (const OptionRow& row : tables.options) {
+      if (name == row.longName || (row.shortName != nullptr && name == row.shortName))
+        key = row.key;
+    }
+    keys.insert(key);
+  }
+  return keys;
+}
+
+// A command's usage in the help names every option that it takes, and no
+// other (the manual's synopsis is held to the usage).
+TEST(CommandTable, EachUsageNamesTheOptionsOfItsCommand) {
   const Tables& tables = commandTables();
   for (const CommandRow& command : tables.commands) {
-    const std::string usage = command.usage;
-    for (std::size_t at = usage.find("--"); at != std::string::npos;
-         at = usage.find("--", at + 2)) {
-      const std::size_t end = usage.find_first_not_of("abcdefghijklmnopqrstuvwxyz-", at + 2);
-      const std::string name = usage.substr(at, end - at);
-      EXPECT_TRUE(std::any_of(tables.options.begin(), tables.options.end(),
-                              [&](const OptionRow& row) { return name == row.longName; }))
-          << command.name << ": " << name;
+    std::set<char> taken;
+    for (const OptionRow& row : tables.options) {
+      if (std::string_view(command.options).find(row.key) != std::string_view::npos) {
+        taken.insert(row.key);
+      }
     }
-    if (std::string_view(command.name) != "show") continue;
-    for (const char* option :
-         {"--sprite", "--scale", "--terminal", "--as", "--positions", "--paint", "--coverage"}) {
-      EXPECT_NE(usage.find(option), std::string::npos) << option;
-    }
-    EXPECT_EQ(usage.find("--in-game") != std::string::npos, platform::systemWords().inGameOffered);
+    EXPECT_EQ(optionsNamed(tables, command.usage), taken) << command.name;
   }
+  // The test's own reading, on a usage that lacks an option.
+  EXPECT_EQ(optionsNamed(kTestTables, "[ARCHIVE] [-o FILE | --bad]"), (std::set<char>{'o', '?'}));
 }
 
 TEST(CommandTable, HelpAndVersionAnswerWhereverTheyStand) {

@@ -44,6 +44,16 @@ const std::vector<EngineSwitch>& engineSwitches() {
   return switches;
 }
 
+std::string switchesInShort() {
+  const std::string common = engineSwitches().front().switches;
+  std::string others;
+  for (const EngineSwitch& engine : engineSwitches()) {
+    if (std::string(engine.switches).find(common) != std::string::npos) continue;
+    others += (others.empty() ? "" : "; ") + std::string(engine.engines) + ": " + engine.switches;
+  }
+  return others.empty() ? common : common + " (" + others + ")";
+}
+
 std::string pwadPlayLines(const std::string& pwadName, const std::string& archive) {
   const std::string pwad = platform::shellWord(pwadName);
   std::string text = archive + " is left as it is. To play with these sprites, " +

@@ -22,6 +22,11 @@ struct EngineSwitch {
 };
 const std::vector<EngineSwitch>& engineSwitches();
 
+// The switches in short, as the help and init's next steps give them: the
+// first row's switch and, in brackets, the engines that do not take it with
+// theirs ("-file (chocolate-doom: -merge)").
+std::string switchesInShort();
+
 // The lines after pwad (each ended by '\n'): each engine with its switch
 // and `pwad`, then the DOS route (deutex's full name, a copy kept first),
 // for `archive`.

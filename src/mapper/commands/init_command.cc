@@ -52,11 +52,11 @@ void printNextSteps(const std::string& archive) {
       "  %s%splay it\n"
       "  huevox2-map pwad -o marine.wad --as %cC S 176 200%c\n"
       "                                       or leave %s alone: a PWAD, loaded with\n"
-      "                                       -file (chocolate-doom: -merge)\n",
+      "                                       %s\n",
       q, q, visibleName(archive).c_str(), inGame, play.c_str(),
       play.size() + 3 <= kColumn ? std::string(kColumn - 2 - play.size(), ' ').c_str()
                                  : (std::string("\n") + std::string(kColumn, ' ')).c_str(),
-      q, q, visibleName(archive).c_str());
+      q, q, visibleName(archive).c_str(), switchesInShort().c_str());
 }
 
 // "$DOOMWADDIR (/a), Steam (/b), ...": where init looked, each place once.
@@ -164,9 +164,16 @@ std::optional<int> findSource(const Options& options, std::string& source) {
   return std::nullopt;
 }
 
+// The archive that init copies, read whole.
+struct CopiedArchive {
+  std::string name;
+  std::vector<unsigned char> bytes;
+  std::vector<PlayerSprite> sprites;
+};
+
 // Reads the archive to copy and the name it takes here (`target`), in a
 // folder that is not the archive's own.
-std::optional<int> readSource(Archive& archive, const char*& target) {
+std::optional<int> readSource(CopiedArchive& archive, const char*& target) {
   std::string error;
   if (!readArchiveInput(archive.name, archive.bytes)) {
     return kFailed;
@@ -198,7 +205,8 @@ std::optional<int> readSource(Archive& archive, const char*& target) {
 // must be the one init would put here, or huevox2 could patch the wrong one
 // with this map. Sets `copied` when the copy is here already; the status to
 // end with when there is nothing (more) to do.
-std::optional<int> checkArchivesHere(const Archive& archive, const char* target, bool& copied) {
+std::optional<int> checkArchivesHere(const CopiedArchive& archive, const char* target,
+                                     bool& copied) {
   std::string error;
   for (const ArchiveNames& names : kArchives) {
     const std::string name = names.opened;
@@ -228,7 +236,7 @@ std::optional<int> checkArchivesHere(const Archive& archive, const char* target,
 
 // The copy and the map, each unless it is here already; every pixel
 // mapped before anything is written.
-int writeFolder(const Options& options, Archive& archive, const char* target, bool copied) {
+int writeFolder(const Options& options, CopiedArchive& archive, const char* target, bool copied) {
   const std::string mapName = defaultMapName();
   const bool mapHere = isHere(mapName);
   archive.sprites = findPlayerSprites(archive.bytes);
@@ -271,7 +279,7 @@ int writeFolder(const Options& options, Archive& archive, const char* target, bo
 }  // namespace
 
 int runInit(const Options& options) {
-  Archive archive;
+  CopiedArchive archive;
   if (auto status = findSource(options, archive.name)) return *status;
   const char* target = nullptr;
   if (auto status = readSource(archive, target)) return *status;

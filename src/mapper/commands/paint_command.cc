@@ -120,7 +120,8 @@ std::optional<int> findPaintArchive(PaintTarget& target) {
     return kRefused;
   }
   target.archive = *name;
-  if (!readInput(target.archive, target.bytes)) return kFailed;
+  if (!readArchiveLumps(target.archive, false, target.image)) return kFailed;
+  target.bytes = target.image.bytes();
   const auto palette = findPalette(target.bytes, readDirectory(target.bytes));
   if (!palette) {
     complain(target.archive + " has no PLAYPAL lump of a whole palette to match colours in");
@@ -165,7 +166,7 @@ std::optional<int> checkPaintMap(PaintTarget& target) {
 // said here.
 int paintInPlace(const RecolourPlan& plan, PaintTarget& target) {
   target.bytes = {};
-  target.bytes.shrink_to_fit();
+  target.image = {};
   const std::string& name = target.archive;
   if (const auto end = endOfRun([&] { applyPlan(plan, target.anchor); })) {
     if (end->code == errors::kPermissionDenied) {
@@ -185,6 +186,12 @@ int paintInPlace(const RecolourPlan& plan, PaintTarget& target) {
     }
     if (end->code == 0) {
       complain("play.dat does not fit " + name + " (it changed while paint ran); nothing written");
+      return kRefused;
+    }
+    if (!isHere(target.mapName)) {
+      // The pass found no map to read: the map, not the archive, is missing.
+      complain(visibleName(target.mapName) +
+               " is no longer here to paint through; nothing written");
       return kRefused;
     }
     complain(name + ": " + messageText(end->code));

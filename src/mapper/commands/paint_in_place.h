@@ -5,6 +5,7 @@
 #pragma once
 
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -12,12 +13,14 @@
 #include "archive/sprites.h"
 #include "mapper/pictures/sprite_sheet.h"
 #include "recolour/recolour_plan.h"
+#include "services/whole_files.h"
 
 namespace huevox::mapper {
 
 struct PaintTarget {
-  std::string archive;               // its name here
-  std::vector<unsigned char> bytes;  // the whole archive, until it is written
+  std::string archive;             // its name here
+  FileImage image;                 // what paint reads of it (readArchiveLumps),
+  std::span<unsigned char> bytes;  // until it is written
   Palette palette{};
   std::string mapName;
   std::vector<unsigned char> map;

@@ -10,6 +10,8 @@
 #include "mapper/paint/paint_look.h"
 #include "mapper/pick/marine_frames.h"
 #include "mapper/pick/pick_screen.h"
+#include "mapper/pick/pick_session.h"
+#include "mapper/pick/pick_start.h"
 #include "mapper/pick/picker.h"
 #include "mapper/shared/messages.h"
 #include "platform/game_places.h"
@@ -21,130 +23,12 @@ namespace {
 
 constexpr int kBreakStatus = 130;
 
-enum class PickEnd { Write, Quit, Break, TerminalLost };
-
-// paint's warnings for `choice`, as paint says them.
-std::vector<std::string> warningLines(const PaintChoice& choice, const Palette& palette,
-                                      const PixelCounts& counts) {
-  std::vector<std::string> lines;
-  for (const std::string& warning : paintWarnings(choice, palette, counts)) {
-    lines.push_back("warning: " + warning);
-  }
-  return lines;
-}
-
-// The picker on the terminal until a key ends it.
-class PickSession {
- public:
-  PickSession(ConsoleDevice& device, const PaintTarget& target, const MarineFrames& marine,
-              const PixelCounts& counts, Coverage coverage)
-      : device_(device),
-        target_(target),
-        marine_(marine),
-        picker_(target.palette, coverage),
-        counts_(counts),
-        smallest_(smallestPickScreen(marine)),
-        depth_(device.showsFullColour() ? ColourDepth::Full : ColourDepth::Of256) {}
-
-  PickEnd run();
-  const Picker& picker() const { return picker_; }
-
- private:
-  void redraw();
-  std::optional<PickEnd> take(const std::string& key);
-
-  ConsoleDevice& device_;
-  const PaintTarget& target_;
-  const MarineFrames& marine_;
-  Picker picker_;
-  const PixelCounts& counts_;  // for paint's warnings
-  PickSize smallest_;
-  ColourDepth depth_;
-  CellGrid shown_;  // what the terminal shows (none: unknown)
-  bool fits_ = true;
-};
-
-PickEnd PickSession::run() {
-  bool dirty = true;
-  for (;;) {
-    if (dirty) redraw();
-    dirty = false;
-    const EntryKey key = device_.readKey();
-    switch (key.kind) {
-      case EntryKey::Break:
-        return PickEnd::Break;
-      case EntryKey::EndOfInput:
-        return PickEnd::TerminalLost;
-      case EntryKey::ScreenChanged:
-        // Resized, or continued after a stop (the first screen was given
-        // back meanwhile): all of it again.
-        device_.takeResize();
-        device_.beginPictureScreen();
-        shown_ = CellGrid();
-        dirty = true;
-        continue;
-      case EntryKey::Key:
-        break;
-    }
-    if (key.text.empty()) continue;
-    if (const std::optional<PickEnd> end = take(key.text)) return *end;
-    dirty = true;
-  }
-}
-
-std::optional<PickEnd> PickSession::take(const std::string& key) {
-  const PickAction action = picker_.apply(key);
-  switch (action) {
-    case PickAction::Write:
-      if (!fits_) return std::nullopt;
-      return PickEnd::Write;
-    case PickAction::Quit:
-      return PickEnd::Quit;
-    case PickAction::Break:
-      return PickEnd::Break;
-    case PickAction::Stop:
-      device_.flush();
-      device_.stopProcess();
-      return std::nullopt;
-    case PickAction::Beep:
-      device_.bell();
-      device_.flush();
-      return std::nullopt;
-    case PickAction::Redraw:
-      break;
-  }
-  return std::nullopt;
-}
-
-void PickSession::redraw() {
-  const ScreenSize size = device_.screenSize();
-  const PickSize now{size.rows, size.columns};
-  fits_ = now.rows >= smallest_.rows && now.columns >= smallest_.columns;
-  CellGrid wanted;
-  if (fits_) {
-    const RecolourPlan plan = planOfChoice(picker_.choice(), target_.palette);
-    PickScene scene{&picker_,
-                    &marine_,
-                    &target_.palette,
-                    &plan,
-                    visibleName(target_.archive),
-                    paintCommandLine(picker_.choice()),
-                    warningLines(picker_.choice(), target_.palette, counts_)};
-    wanted = drawPickScreen(scene, now);
-  } else {
-    wanted = drawTooSmallScreen(now, smallest_);
-  }
-  device_.drawSequences(screenUpdate(shown_, wanted, depth_));
-  device_.flush();
-  shown_ = std::move(wanted);
-}
-
 // Refuses a terminal that pick cannot draw on (said why); the terminal is
 // given back first.
 std::optional<int> refuseTerminal(ConsoleDevice& device, const DeviceStart& start,
                                   const MarineFrames& marine) {
   std::string why;
-  const PickSize smallest = smallestPickScreen(marine);
+  const PickSize size{start.size.rows, start.size.columns};
   if (start.outputRedirected || !start.terminal) {
     why = std::string("pick draws in a ") + platform::systemWords().terminal +
           ", and its output is not one";
@@ -152,11 +36,10 @@ std::optional<int> refuseTerminal(ConsoleDevice& device, const DeviceStart& star
     why =
         "this terminal cannot place its cursor (TERM=dumb, or a printing one), so pick "
         "cannot draw on it";
-  } else if (start.size.rows < smallest.rows || start.size.columns < smallest.columns) {
+  } else if (!fitsPickScreen(marine, size)) {
     why = std::string("the ") + platform::systemWords().terminal + " is " +
-          std::to_string(start.size.columns) + " x " + std::to_string(start.size.rows) +
-          ", and pick needs " + std::to_string(smallest.columns) + " x " +
-          std::to_string(smallest.rows) + " to draw the marine";
+          std::to_string(size.columns) + " x " + std::to_string(size.rows) + ", and " +
+          pickScreenNeeds(marine, size) + " to draw the marine";
   } else if (!device.beginPictureScreen()) {
     why =
         "this console does not take the sequences that pick draws with (virtual-terminal "
@@ -170,7 +53,7 @@ std::optional<int> refuseTerminal(ConsoleDevice& device, const DeviceStart& star
 }
 
 int writeChoice(const PaintChoice& choice, PaintTarget& target, const PixelCounts& counts) {
-  for (const std::string& line : warningLines(choice, target.palette, counts)) complain(line);
+  for (const std::string& line : pickWarnings(choice, target.palette, counts)) complain(line);
   // Held while the archive is written, so that it is written whole.
   platform::holdEndingSignals();
   const int status = paintInPlace(planOfChoice(choice, target.palette), target);
@@ -179,9 +62,50 @@ int writeChoice(const PaintChoice& choice, PaintTarget& target, const PixelCount
     say("Painted: %s\n", paintCommandLine(choice).c_str());
     say("Undo:    huevox2 R\n");
     say("Play:    %s\n", play.c_str());
+  } else {
+    say("Your choice was: %s\n", paintCommandLine(choice).c_str());
   }
   platform::endByHeldSignal();
   return status;
+}
+
+// The colours pick starts from: those given, else the paint that the
+// archive shows now, else its original colours.
+std::optional<int> readStart(const Options& options, const PaintTarget& target,
+                             std::optional<Coverage>& coverage, PaintChoice& start) {
+  if (options.coverage) {
+    coverage = readCoverageLetter(*options.coverage);
+    if (!coverage) {
+      complain("--coverage takes A (all), P (partial) or S (suit), not '" + *options.coverage +
+               "'; nothing written");
+      return kFailed;
+    }
+  }
+  if (options.operands.empty()) return std::nullopt;
+  std::string error;
+  if (!readPaintChoice(options.operands, options.coverage, target.palette, start, error)) {
+    complain(error + "; nothing written");
+    return kFailed;
+  }
+  return std::nullopt;
+}
+
+// --colours: 24-bit colour, or the nearest of 256, where the terminal
+// takes them without saying so in COLORTERM (or says so wrongly).
+std::optional<int> readDepth(const Options& options, ConsoleDevice& device, ColourDepth& depth) {
+  if (!options.colours) {
+    depth = device.showsFullColour() ? ColourDepth::Full : ColourDepth::Of256;
+    return std::nullopt;
+  }
+  if (*options.colours == "24bit") {
+    depth = ColourDepth::Full;
+  } else if (*options.colours == "256") {
+    depth = ColourDepth::Of256;
+  } else {
+    complain("--colours takes 256 or 24bit, not '" + *options.colours + "'; nothing written");
+    return kFailed;
+  }
+  return std::nullopt;
 }
 
 }  // namespace
@@ -189,16 +113,12 @@ int writeChoice(const PaintChoice& choice, PaintTarget& target, const PixelCount
 int runPick(const Options& options) {
   PaintTarget target;
   if (auto status = findPaintArchive(target)) return *status;
-  Coverage coverage = Coverage::Suit;
-  if (options.coverage) {
-    const std::optional<Coverage> value = readCoverageLetter(*options.coverage);
-    if (!value) {
-      complain("--coverage takes A (all), P (partial) or S (suit), not '" + *options.coverage +
-               "'; nothing written");
-      return kFailed;
-    }
-    coverage = *value;
-  }
+  std::optional<Coverage> coverage;
+  PaintChoice start;
+  if (auto status = readStart(options, target, coverage, start)) return *status;
+  ConsoleDevice& device = systemConsoleDevice();
+  ColourDepth depth = ColourDepth::Full;
+  if (auto status = readDepth(options, device, depth)) return *status;
   if (auto status = checkPaintMap(target)) return *status;
   std::string refusal;
   const std::optional<MarineFrames> marine =
@@ -208,21 +128,29 @@ int runPick(const Options& options) {
              "; nothing written");
     return kRefused;
   }
-  ConsoleDevice& device = systemConsoleDevice();
-  const DeviceStart start = device.start();
-  if (auto status = refuseTerminal(device, start, *marine)) return *status;
+  if (options.operands.empty()) {
+    // The archive's colours, under the coverage given where one is.
+    const std::optional<PaintChoice> now = paintOfArchive(*marine, target.palette, std::nullopt);
+    start = now ? *now : originalColoursChoice(target.palette, Coverage::Suit);
+    if (coverage) start.coverage = *coverage;
+  }
+  const DeviceStart began = device.start();
+  if (auto status = refuseTerminal(device, began, *marine)) return *status;
   const PixelCounts counts = mapPixelCounts(target.map);
-  PickSession session(device, target, *marine, counts, coverage);
+  PickSession session(
+      device, {&target.palette, &*marine, &counts, visibleName(target.archive), depth}, start);
   const PickEnd end = session.run();
   device.restore();
+  const PaintChoice choice = session.picker().choice();
   switch (end) {
     case PickEnd::Write:
-      return writeChoice(session.picker().choice(), target, counts);
+      return writeChoice(choice, target, counts);
     case PickEnd::Quit:
-      say("Nothing written: %s keeps its colours.\n", visibleName(target.archive).c_str());
+      say("Nothing written. Your choice was: %s\n", paintCommandLine(choice).c_str());
       return kRefused;
     case PickEnd::Break:
       complain("interrupted; nothing written");
+      say("Your choice was: %s\n", paintCommandLine(choice).c_str());
       return kBreakStatus;
     case PickEnd::TerminalLost:
       break;

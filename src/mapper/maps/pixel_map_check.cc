@@ -3,12 +3,40 @@
 // left over with the missing ones zero.
 #include "mapper/maps/pixel_map_check.h"
 
+#include <cstdint>
 #include <limits>
 
 #include "mapper/maps/pixel_map_maker.h"
 #include "recolour/pixel_map.h"
 
 namespace huevox::mapper {
+namespace {
+
+// Counts each pixel of the sprites once: those that a record names
+// (`named`, from the set's first() on) and, of the others, those that hold
+// index 255, which no record can store.
+void countPixels(std::span<const unsigned char> file, const std::vector<PlayerSprite>& sprites,
+                 const SpritePixelSet& pixels, const std::vector<bool>& named, MapCheck& check) {
+  std::vector<bool> counted(named.size(), false);
+  for (const PlayerSprite& sprite : sprites) {
+    for (const SpritePost& post : sprite.posts) {
+      for (int i = 0; i < post.length; ++i) {
+        const std::int64_t offset = post.pixelOffset + i;
+        const auto place = static_cast<std::size_t>(offset - pixels.first());
+        if (counted[place]) continue;
+        counted[place] = true;
+        ++check.pixels;
+        if (named[place]) {
+          ++check.covered;
+        } else if (file[static_cast<std::size_t>(offset)] == 255) {
+          ++check.uncoverable;
+        }
+      }
+    }
+  }
+}
+
+}  // namespace
 
 RecordsOnPixels recordsOnPixels(std::span<const unsigned char> file,
                                 const std::vector<PlayerSprite>& sprites,
@@ -37,7 +65,9 @@ MapCheck checkPixelMap(std::span<const unsigned char> file,
   check.anchorFound = true;
   check.delta = anchorDelta(*anchor);
   const SpritePixelSet pixels(sprites);
-  std::vector<bool> named(file.size(), false);  // bytes that a record targets
+  // The pixel bytes that a record targets, from the set's first() on:
+  // every one of them lies in the set's span.
+  std::vector<bool> named(static_cast<std::size_t>(pixels.bits().span), false);
 
   const std::size_t whole = map.size() / kRecordSize;
   const std::size_t rest = map.size() % kRecordSize;
@@ -66,25 +96,10 @@ MapCheck checkPixelMap(std::span<const unsigned char> file,
       ++check.differing;
     }
     if (check.bad) return check;
-    named[static_cast<std::size_t>(target - 1)] = true;
+    named[static_cast<std::size_t>(target - 1 - pixels.first())] = true;
   }
 
-  std::vector<bool> counted(file.size(), false);
-  for (const PlayerSprite& sprite : sprites) {
-    for (const SpritePost& post : sprite.posts) {
-      for (int i = 0; i < post.length; ++i) {
-        const auto offset = static_cast<std::size_t>(post.pixelOffset + i);
-        if (counted[offset]) continue;
-        counted[offset] = true;
-        ++check.pixels;
-        if (named[offset]) {
-          ++check.covered;
-        } else if (file[offset] == 255) {
-          ++check.uncoverable;
-        }
-      }
-    }
-  }
+  countPixels(file, sprites, pixels, named, check);
   return check;
 }
 

@@ -6,12 +6,26 @@
 #include <algorithm>
 #include <limits>
 #include <string>
-#include <unordered_set>
 #include <vector>
 
 #include "archive/anchor.h"
 
 namespace huevox::mapper {
+namespace {
+
+// Counts a record of base `index` in each coverage's range that holds it,
+// or as outside them all.
+void countInRanges(MapSummary& summary, unsigned char index) {
+  bool ranged = false;
+  for (std::size_t row = 0; row < kCoverages.size(); ++row) {
+    if (kCoverages[row].rangeWord.empty() || !inCoverageRange(kCoverages[row], index)) continue;
+    ++summary.inRange[row];
+    ranged = true;
+  }
+  if (!ranged) ++summary.outsideRanges;
+}
+
+}  // namespace
 
 MadeMap makePixelMap(std::span<const unsigned char> file, const std::vector<PlayerSprite>& sprites,
                      const MapProgress& progress) {
@@ -25,7 +39,9 @@ MadeMap makePixelMap(std::span<const unsigned char> file, const std::vector<Play
   summary.anchorOffset = *anchor;
   summary.delta = anchorDelta(*anchor);
 
-  std::unordered_set<std::int64_t> listed;
+  // The pixel bytes listed so far, from the set's first() on.
+  const SpritePixelSet pixels(sprites);
+  std::vector<bool> listed(static_cast<std::size_t>(pixels.bits().span), false);
   for (const PlayerSprite& sprite : sprites) {
     if (progress) progress(summary.sprites, sprites.size());
     ++summary.sprites;
@@ -36,7 +52,9 @@ MadeMap makePixelMap(std::span<const unsigned char> file, const std::vector<Play
     for (const SpritePost& post : sprite.posts) {
       for (int i = 0; i < post.length; ++i) {
         const std::int64_t offset = post.pixelOffset + i;
-        if (!listed.insert(offset).second) continue;
+        const auto place = static_cast<std::size_t>(offset - pixels.first());
+        if (listed[place]) continue;
+        listed[place] = true;
         const unsigned char index = file[static_cast<std::size_t>(offset)];
         if (index == 255) {
           ++summary.leftOut;
@@ -56,15 +74,7 @@ MadeMap makePixelMap(std::span<const unsigned char> file, const std::vector<Play
           made.bytes.push_back(static_cast<unsigned char>(value >> (8 * b)));
         made.bytes.push_back(static_cast<unsigned char>(index + 1));
         ++summary.records;
-        bool ranged = false;
-        for (std::size_t row = 0; row < kCoverages.size(); ++row) {
-          if (kCoverages[row].rangeWord.empty() || !inCoverageRange(kCoverages[row], index)) {
-            continue;
-          }
-          ++summary.inRange[row];
-          ranged = true;
-        }
-        if (!ranged) ++summary.outsideRanges;
+        countInRanges(summary, index);
       }
     }
   }

@@ -1,7 +1,10 @@
 #include "mapper/paint/as_run.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <cstdint>
+#include <span>
+#include <utility>
 
 #include "archive/anchor.h"
 #include "mapper/paint/run_ends.h"
@@ -34,7 +37,7 @@ std::optional<RunSettings> readRunWords(std::string_view words, std::string& ref
 }
 
 bool recolourAsRun(const RecolourPlan& plan, std::span<const unsigned char> map,
-                   const std::vector<PlayerSprite>& sprites, std::vector<unsigned char>& archive,
+                   const std::vector<PlayerSprite>& sprites, std::span<unsigned char> archive,
                    std::string& refusal) {
   const auto anchor = findAnchorOffset(readDirectory(archive));
   if (!anchor) {
@@ -48,11 +51,17 @@ bool recolourAsRun(const RecolourPlan& plan, std::span<const unsigned char> map,
   records.resize((records.size() + kRecordSize - 1) / kRecordSize * kRecordSize, 0);
   const std::size_t count = records.size() / kRecordSize;
   const SpritePixelSet pixels(sprites);
+  const auto first = static_cast<std::size_t>(
+      std::min<std::int64_t>(pixels.first(), static_cast<std::int64_t>(archive.size())));
+  const std::span<unsigned char> spanned = archive.subspan(first);
+  StoredBytes original(spanned.begin(),
+                       spanned.begin() + static_cast<std::ptrdiff_t>(std::min<std::uint64_t>(
+                                             pixels.bits().span, spanned.size())));
 
   WriteCheck checked;
   bool handedOut = false;
   if (const auto end = endOfRun([&] {
-        checked = checkBeforeWriting(plan, delta, pixels, [&] {
+        checked = checkBeforeWriting(plan, delta, pixels, std::move(original), [&] {
           const PixelMapStream::Block block{records.data(), handedOut ? 0 : count};
           handedOut = true;
           return block;
@@ -69,9 +78,7 @@ bool recolourAsRun(const RecolourPlan& plan, std::span<const unsigned char> map,
     return false;
   }
 
-  const auto first = static_cast<std::size_t>(
-      std::min<std::int64_t>(pixels.first(), static_cast<std::int64_t>(archive.size())));
-  applyStored(checked.stored, std::span(archive).subspan(first));
+  applyStored(checked.stored, spanned);
   return true;
 }
 

@@ -20,12 +20,12 @@ namespace huevox::mapper {
 // would refuse sets `refusal` (with huevox2's own words for it) instead.
 std::optional<RunSettings> readRunWords(std::string_view words, std::string& refusal);
 
-// Recolours `archive` (the whole file, in memory, whose player sprites are
-// `sprites`) as the pass with `plan` over `map` would. On a map that the
-// pass would refuse, or a colour it would stop at, sets `refusal` and leaves
-// `archive` as it was.
+// Recolours `archive` (the file in memory at its own offsets, at least its
+// directory and player sprites, which are `sprites`) as the pass with
+// `plan` over `map` would. On a map that the pass would refuse, or a colour
+// it would stop at, sets `refusal` and leaves `archive` as it was.
 bool recolourAsRun(const RecolourPlan& plan, std::span<const unsigned char> map,
-                   const std::vector<PlayerSprite>& sprites, std::vector<unsigned char>& archive,
+                   const std::vector<PlayerSprite>& sprites, std::span<unsigned char> archive,
                    std::string& refusal);
 
 }  // namespace huevox::mapper

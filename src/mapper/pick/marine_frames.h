@@ -60,6 +60,9 @@ class MarineFrames {
   int leftInBox(const ShownFrame& shown) const;
   int topInBox(const ShownFrame& shown) const;
 
+  // Every frame, in the archive's order.
+  const std::vector<PaintableFrame>& frames() const { return frames_; }
+
  private:
   std::optional<ShownFrame> lookUp(char pose, int rotation) const;
 

@@ -3,7 +3,11 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
+#include <unordered_map>
+
+#include "mapper/paint/paint.h"
 
 namespace huevox::mapper {
 namespace {
@@ -11,19 +15,62 @@ namespace {
 // The levels of the 6 x 6 x 6 cube, as xterm sets them.
 constexpr std::array<int, 6> kCubeLevels = {0, 95, 135, 175, 215, 255};
 
-int nearestCubeStep(int channel) {
-  int best = 0;
-  for (int step = 1; step < 6; ++step) {
-    if (std::abs(kCubeLevels[static_cast<std::size_t>(step)] - channel) <
-        std::abs(kCubeLevels[static_cast<std::size_t>(best)] - channel)) {
-      best = step;
-    }
+}  // namespace
+
+// The cube, then the greys 8, 18, ..., 238.
+Rgb colourOf256(int index) {
+  if (index >= 232) {
+    const auto level = static_cast<unsigned char>(8 + 10 * (index - 232));
+    return {level, level, level};
   }
-  return best;
+  const int cube = index - 16;
+  return {static_cast<unsigned char>(kCubeLevels[static_cast<std::size_t>(cube / 36)]),
+          static_cast<unsigned char>(kCubeLevels[static_cast<std::size_t>(cube / 6 % 6)]),
+          static_cast<unsigned char>(kCubeLevels[static_cast<std::size_t>(cube % 6)])};
 }
 
-int distance2(const Rgb& rgb, int r, int g, int b) {
-  return (rgb[0] - r) * (rgb[0] - r) + (rgb[1] - g) * (rgb[1] - g) + (rgb[2] - b) * (rgb[2] - b);
+namespace {
+
+// A colour is drawn as coloured, not grey, from this chroma, and keeps
+// its hue within this many degrees.
+constexpr double kColouredChroma = 0.03;
+constexpr double kHueKept = 30.0;
+
+double hueApart(double x, double y) {
+  const double d = std::fabs(x - y);
+  return d > 180 ? 360 - d : d;
+}
+
+double labDistance2(const Lab& x, const Lab& y) {
+  return (x.l - y.l) * (x.l - y.l) + (x.a - y.a) * (x.a - y.a) + (x.b - y.b) * (x.b - y.b);
+}
+
+int searchNearestOf256(const Rgb& rgb) {
+  static const std::array<Lab, 240> labs = [] {
+    std::array<Lab, 240> all{};
+    for (int i = 0; i < 240; ++i) all[static_cast<std::size_t>(i)] = toOklab(colourOf256(16 + i));
+    return all;
+  }();
+  const Lab wanted = toOklab(rgb);
+  const bool coloured = chromaOf(wanted) >= kColouredChroma;
+  // Pass 0 keeps the hue; pass 1, for a hue that no colour keeps, takes
+  // any colour that is no grey; a grey takes the nearest of all.
+  for (int pass = coloured ? 0 : 2; pass < 3; ++pass) {
+    int best = -1;
+    double bestDistance = 0;
+    for (int i = 0; i < 240; ++i) {
+      const Lab& lab = labs[static_cast<std::size_t>(i)];
+      if (pass < 2 && chromaOf(lab) < kColouredChroma) continue;
+      if (pass == 0 && hueApart(hueOf(lab), hueOf(wanted)) > kHueKept) continue;
+      const double distance = labDistance2(lab, wanted);
+      if (best < 0 || distance < bestDistance) {
+        best = i;
+        bestDistance = distance;
+      }
+    }
+    if (best >= 0) return 16 + best;
+  }
+  return 16;
 }
 
 unsigned char channelOf(double value) {
@@ -88,16 +135,16 @@ std::string hexText(const Rgb& rgb) {
 }
 
 int nearestOf256(const Rgb& rgb) {
-  const int r = nearestCubeStep(rgb[0]), g = nearestCubeStep(rgb[1]), b = nearestCubeStep(rgb[2]);
-  const int cube = 16 + 36 * r + 6 * g + b;
-  const int cubeDistance =
-      distance2(rgb, kCubeLevels[static_cast<std::size_t>(r)],
-                kCubeLevels[static_cast<std::size_t>(g)], kCubeLevels[static_cast<std::size_t>(b)]);
-  // The greys are 8, 18, ..., 238.
-  const int average = (rgb[0] + rgb[1] + rgb[2]) / 3;
-  const int grey = std::clamp((average - 8 + 5) / 10, 0, 23);
-  const int level = 8 + 10 * grey;
-  return distance2(rgb, level, level, level) < cubeDistance ? 232 + grey : cube;
+  // A screen holds few colours (the palette's and the panel's), each met at
+  // many cells.
+  static std::unordered_map<std::uint32_t, int> found;
+  const std::uint32_t key =
+      static_cast<std::uint32_t>(rgb[0]) << 16 | static_cast<std::uint32_t>(rgb[1]) << 8 | rgb[2];
+  const auto known = found.find(key);
+  if (known != found.end()) return known->second;
+  const int index = searchNearestOf256(rgb);
+  found.emplace(key, index);
+  return index;
 }
 
 }  // namespace huevox::mapper

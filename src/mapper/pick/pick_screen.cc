@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <limits>
 
 #include "mapper/pick/pick_colour.h"
@@ -19,11 +20,25 @@ constexpr int kLabelWidth = 4;
 constexpr int kGridColumns = kPanelWidth - kLabelWidth;
 
 // The key groups of the keys line, parted by two blanks (where it wraps).
-constexpr const char* kKeyGroups[] = {
-    "\u2190\u2192 hue", "\u2191\u2193 light", "+- saturation", "n N named", "# type",
-    "Tab 2nd colour",   "Backspace drop it",  "c coverage",    ", . turn",  "w walk",
-    "f fire",           "Enter paint",        "Esc q quit"};
-constexpr const char* kTypingKeys = "Enter takes it  Esc leaves it  \u2190\u2192 Home End Del edit";
+constexpr const char* kKeyGroups[] = {"\u2190\u2192 hue", "\u2191\u2193 light",
+                                      "+- saturation",    "Shift or < > finer",
+                                      "n N named",        "# type",
+                                      "Tab 2nd colour",   "Backspace drop it",
+                                      "c coverage",       "o original",
+                                      ", . turn",         "t turning",
+                                      "w walk",           "f fire",
+                                      "Enter paint",      "Esc q quit"};
+constexpr const char* kTypingKeys =
+    "#RRGGBB, RRGGBB or a name  Enter takes it  Esc leaves it  \u2190\u2192 Home End Del edit";
+
+// The panel's rows: the title, what is shown, the two colours, the
+// numbers and the bars of the active one, the coverage, a blank, the
+// heading and the suit's three rows of what its shades become (the base,
+// the first colour, the second), the two rows that say the marine is
+// shown smaller, and the frame's line.
+constexpr int kPanelRows = 9 + 3 + 2 + 1;
+// Where the bars of hue, saturation and lightness stand, and their width.
+constexpr int kBarWidth = 9;
 
 constexpr std::uint32_t kBlack = 0x000000, kWhite = 0xFFFFFF, kYellow = 0xFFD700;
 
@@ -104,6 +119,20 @@ std::vector<std::string> wrappedWords(const std::string& text, int width) {
   return lines;
 }
 
+// The plan that leaves every pixel its base colour: the original colours.
+const RecolourPlan& originalPlan() {
+  static const RecolourPlan plan = [] {
+    RecolourPlan identity;
+    for (auto& turn : identity.bytes) {
+      for (std::size_t base = 0; base < turn.size(); ++base) {
+        turn[base] = static_cast<unsigned char>(base);
+      }
+    }
+    return identity;
+  }();
+  return plan;
+}
+
 std::vector<std::string> keyLines(int width) {
   return wrapped(std::vector<std::string>(std::begin(kKeyGroups), std::end(kKeyGroups)), width);
 }
@@ -133,20 +162,61 @@ std::string CellGrid::rowText(int row) const {
   return text;
 }
 
-PickSize smallestPickScreen(const MarineFrames& marine) {
+PickSize smallestPickScreen(const MarineFrames& marine, int columns) {
   const int marineColumns = (marine.boxWidth() + 1) / 2;
   const int width = marineColumns + kGap + kPanelWidth;
-  // The keys line at that width, the command's line, and the marine.
-  const int keys = static_cast<int>(keyLines(width).size());
-  return {marineRowsAtHalf(marine) + 1 + keys, width};
+  // The marine at half its size beside the panel, a row for a note, the
+  // command's line and the keys' lines at the width there is.
+  const int keys = static_cast<int>(keyLines(std::max(width, columns)).size());
+  return {std::max(marineRowsAtHalf(marine), kPanelRows) + 1 + 1 + keys, width};
+}
+
+bool fitsPickScreen(const MarineFrames& marine, PickSize size) {
+  const PickSize smallest = smallestPickScreen(marine, size.columns);
+  return size.columns >= smallest.columns && size.rows >= smallest.rows;
+}
+
+std::string pickScreenNeeds(const MarineFrames& marine, PickSize size) {
+  const PickSize smallest = smallestPickScreen(marine, size.columns);
+  const PickSize narrowest = smallestPickScreen(marine, smallest.columns);
+  std::string needs = "pick needs " + std::to_string(smallest.columns) + " columns and " +
+                      std::to_string(narrowest.rows) + " rows";
+  if (size.columns > smallest.columns && smallest.rows != narrowest.rows) {
+    needs += " (" + std::to_string(smallest.rows) + " rows at " + std::to_string(size.columns) +
+             " columns)";
+  }
+  return needs;
 }
 
 namespace {
 
+// The share of the pixels that the map names in `frame` that take turn 1.
+double shareOfTurnOne(const PaintableFrame& frame) {
+  std::size_t named = 0, ones = 0;
+  for (const signed char turn : frame.turn) {
+    named += turn >= 0 ? 1 : 0;
+    ones += turn == 1 ? 1 : 0;
+  }
+  return named == 0 ? 0.5 : static_cast<double>(ones) / static_cast<double>(named);
+}
+
+// A 4 x 4 ordered dither's threshold at (x, y), from 1/32 to 31/32.
+double ditherThreshold(int x, int y) {
+  static constexpr int kBayer[4][4] = {
+      {0, 8, 2, 10}, {12, 4, 14, 6}, {3, 11, 1, 9}, {15, 7, 13, 5}};
+  return (kBayer[y & 3][x & 3] * 2 + 1) / 32.0;
+}
+
 // The marine in `rows` by `columns` cells from (top, left), as large as
 // they allow: the box of its frames scaled alike both ways, each cell two
-// pixels of it, one above the other.
-void drawMarine(CellGrid& grid, const PickScene& scene, int top, int left, int rows, int columns) {
+// pixels of it, one above the other. Scaled down, a cell pixel stands for
+// several of the frame's, of which one alone would decide the colour: a
+// camouflage's pixel-by-pixel colours would then show in stripes or
+// patches of one that the game never shows; so each pixel that the map
+// names takes its turn from an even dither, in the share of the turns
+// that the frame has. Returns the scale.
+double drawMarine(CellGrid& grid, const PickScene& scene, const RecolourPlan& plan, int top,
+                  int left, int rows, int columns) {
   const MarineFrames& marine = *scene.marine;
   const double scale =
       std::min(static_cast<double>(columns) / marine.boxWidth(), 2.0 * rows / marine.boxHeight());
@@ -157,13 +227,20 @@ void drawMarine(CellGrid& grid, const PickScene& scene, int top, int left, int r
   const ShownFrame shown = marine.find(scene.picker->pose(), scene.picker->rotation());
   const PaintableFrame& frame = *shown.frame;
   const int frameLeft = marine.leftInBox(shown), frameTop = marine.topInBox(shown);
+  const bool dithered = scale < 1 && plan.bytes[0] != plan.bytes[1];
+  const double turnOneShare = dithered ? shareOfTurnOne(frame) : 0;
   const auto colourAt = [&](int x, int y) -> std::uint32_t {
     if (y >= height) return kOwnColour;
     int fx = x * marine.boxWidth() / width - frameLeft;
     const int fy = y * marine.boxHeight() / height - frameTop;
     if (fx < 0 || fx >= frame.width || fy < 0 || fy >= frame.height) return kOwnColour;
     if (shown.mirrored) fx = frame.width - 1 - fx;
-    const int byte = frame.byteAt(fx, fy, *scene.plan);
+    int byte = frame.byteAt(fx, fy, plan);
+    const auto at = static_cast<std::size_t>(fy * frame.width + fx);
+    if (dithered && byte >= 0 && frame.turn[at] >= 0) {
+      const int turn = ditherThreshold(x, y) < turnOneShare ? 1 : 0;
+      byte = plan.bytes[static_cast<std::size_t>(turn)][frame.base[at]];
+    }
     return byte < 0 ? kOwnColour : packed((*scene.palette)[static_cast<std::size_t>(byte)]);
   };
   for (int y = 0; y < height; y += 2) {
@@ -178,6 +255,7 @@ void drawMarine(CellGrid& grid, const PickScene& scene, int top, int left, int r
       }
     }
   }
+  return scale;
 }
 
 std::string percent(double value) {
@@ -243,12 +321,45 @@ int drawBecomes(CellGrid& grid, int row, int column, const PickScene& scene, int
   return row;
 }
 
-void drawPanel(CellGrid& grid, const PickScene& scene, int rows, int column) {
+// One bar: `colours` from its left end to its right, the cell of `value`
+// (0 to 1) marked.
+void drawBar(CellGrid& grid, int row, int column, const char* label, double value,
+             const std::function<Hsl(double)>& colourAt) {
+  grid.write(row, column, label, 1);
+  const int marked = static_cast<int>(std::lround(std::clamp(value, 0.0, 1.0) * (kBarWidth - 1)));
+  for (int i = 0; i < kBarWidth; ++i) {
+    const Hsl hsl = colourAt(static_cast<double>(i) / (kBarWidth - 1));
+    const std::uint32_t background = packed(rgbOf(hsl));
+    const std::uint32_t mark = hsl.lightness > 0.55 ? kBlack : kWhite;
+    grid.at(row, column + 2 + i) =
+        i == marked ? Cell{U'\u2503', mark, background} : Cell{U' ', kOwnColour, background};
+  }
+}
+
+// Where the active colour stands on hue, saturation and lightness: three
+// short bars, each through the colours that it alone changes.
+void drawBars(CellGrid& grid, int row, int column, const Hsl& hsl) {
+  constexpr int kStep = kBarWidth + 3;
+  drawBar(grid, row, column + 2, "H", hsl.hue / 360, [&](double at) {
+    return Hsl{at * 359, std::max(hsl.saturation, 0.5), 0.5};
+  });
+  drawBar(grid, row, column + 2 + kStep, "S", hsl.saturation, [&](double at) {
+    return Hsl{hsl.hue, at, hsl.lightness};
+  });
+  drawBar(grid, row, column + 2 + 2 * kStep, "L", hsl.lightness, [&](double at) {
+    return Hsl{hsl.hue, hsl.saturation, at};
+  });
+}
+
+void drawPanel(CellGrid& grid, const PickScene& scene, int rows, int column, double scale) {
   const Picker& picker = *scene.picker;
   const PaintChoice choice = picker.choice();
   const CoverageRule& rule = *findCoverage(choice.coverage);
   int row = 0;
   grid.write(row++, column, "huevox2-map pick  " + scene.archive, kPanelWidth, kWhite);
+  if (picker.showingOriginal()) {
+    grid.write(row, column, "The original colours (o: the choice)", kPanelWidth, kYellow);
+  }
   ++row;
   drawColourLine(grid, row++, column, picker, 0);
   drawColourLine(grid, row++, column, picker, 1);
@@ -257,6 +368,7 @@ void drawPanel(CellGrid& grid, const PickScene& scene, int rows, int column) {
              "  hue " + std::to_string(static_cast<int>(std::lround(hsl.hue)) % 360) +
                  "  saturation " + percent(hsl.saturation) + "  light " + percent(hsl.lightness),
              kPanelWidth);
+  drawBars(grid, row++, column, hsl);
   std::string coverage =
       "  coverage " + std::string(1, rule.letter) + ": " + std::string(rule.name);
   if (rule.low != std::numeric_limits<int>::min()) {
@@ -269,17 +381,51 @@ void drawPanel(CellGrid& grid, const PickScene& scene, int rows, int column) {
              choice.coverage == Coverage::Suit ? "The suit's shades become:"
                                                : "Each base colour over what it becomes:",
              kPanelWidth);
-  row = drawBecomes(grid, row, column, scene, rows - 3);
+  row = drawBecomes(grid, row, column, scene, rows - 4);
+  if (scale < 0.995) {
+    grid.write(rows - 3, column, "shown at " + percent(scale) + ": enlarge the window",
+               kPanelWidth);
+    grid.write(rows - 2, column, "to see every pixel", kPanelWidth);
+  }
   const ShownFrame shown = scene.marine->find(picker.pose(), picker.rotation());
   grid.write(rows - 1, column,
              shown.frame->name + (shown.mirrored ? " mirrored" : "") + ", rotation " +
-                 std::to_string(picker.rotation()),
+                 std::to_string(picker.rotation()) + (picker.turning() ? ", turning" : ""),
              kPanelWidth);
+}
+
+// paint's warnings (or the complaint of what was typed), as many whole
+// ones as `rows` hold; where some are left out, the last row says how
+// many.
+std::vector<std::string> noteLines(const std::vector<std::string>& notes, int rows, int width) {
+  std::vector<std::vector<std::string>> wrappedNotes;
+  std::size_t total = 0;
+  for (const std::string& note : notes) {
+    wrappedNotes.push_back(wrappedWords(note, width));
+    total += wrappedNotes.back().size();
+  }
+  std::vector<std::string> lines;
+  if (total <= static_cast<std::size_t>(rows)) {
+    for (const auto& note : wrappedNotes) lines.insert(lines.end(), note.begin(), note.end());
+    return lines;
+  }
+  std::size_t shown = 0;
+  for (const auto& note : wrappedNotes) {
+    if (lines.size() + note.size() + 1 > static_cast<std::size_t>(rows)) break;
+    lines.insert(lines.end(), note.begin(), note.end());
+    ++shown;
+  }
+  const std::size_t more = notes.size() - shown;
+  const std::string count = std::to_string(more) + (shown > 0 ? " more" : "");
+  lines.push_back(count + (more == 1 ? " warning" : " warnings") +
+                  " not shown: a larger window shows " + (more == 1 ? "it" : "them") +
+                  ", and Enter prints " + (more == 1 ? "it" : "them"));
+  return lines;
 }
 
 // The # entry on the command's line: its text, the cursor's cell inverted.
 void drawTyping(CellGrid& grid, int row, const Picker& picker) {
-  const std::string prompt = "Colour: ";
+  const std::string prompt = "#";
   grid.write(row, 0, prompt, grid.columns(), kYellow);
   const int start = static_cast<int>(prompt.size());
   grid.write(row, start, picker.editor().text(), grid.columns() - start);
@@ -289,7 +435,7 @@ void drawTyping(CellGrid& grid, int row, const Picker& picker) {
     cell.foreground = kBlack;
     cell.background = kWhite;
   }
-  grid.write(row, std::min(grid.columns(), start + 18), kTypingKeys, grid.columns());
+  grid.write(row, std::min(grid.columns(), start + 18), kTypingKeys, grid.columns() - start - 18);
 }
 
 }  // namespace
@@ -298,18 +444,18 @@ CellGrid drawPickScreen(const PickScene& scene, PickSize size) {
   CellGrid grid(size.rows, size.columns);
   const Picker& picker = *scene.picker;
   const std::vector<std::string> keys = keyLines(size.columns);
-  std::vector<std::string> notes;
   const std::string complaint = picker.typing() ? picker.complaint() : "";
-  for (const std::string& note : complaint.empty() ? scene.warnings : std::vector{complaint}) {
-    for (const std::string& line : wrappedWords(note, size.columns)) notes.push_back(line);
-  }
-  const int smallest = marineRowsAtHalf(*scene.marine);
   const int bottom = static_cast<int>(keys.size()) + 1;
-  const int noteRows = std::clamp(size.rows - bottom - smallest, 0, static_cast<int>(notes.size()));
+  const int above = std::max(marineRowsAtHalf(*scene.marine), kPanelRows);
+  const std::vector<std::string> notes =
+      noteLines(complaint.empty() ? scene.warnings : std::vector{complaint},
+                std::max(1, size.rows - bottom - above), size.columns);
+  const auto noteRows = static_cast<int>(notes.size());
   const int top = size.rows - bottom - noteRows;
   const int panel = size.columns - kPanelWidth;
-  drawMarine(grid, scene, 0, 0, top, panel - kGap);
-  drawPanel(grid, scene, top, panel);
+  const RecolourPlan& plan = picker.showingOriginal() ? originalPlan() : *scene.plan;
+  const double scale = drawMarine(grid, scene, plan, 0, 0, top, panel - kGap);
+  drawPanel(grid, scene, top, panel, scale);
   for (int i = 0; i < noteRows; ++i) {
     grid.write(top + i, 0, notes[static_cast<std::size_t>(i)], size.columns,
                complaint.empty() ? kYellow : 0xFF6060);
@@ -326,12 +472,11 @@ CellGrid drawPickScreen(const PickScene& scene, PickSize size) {
   return grid;
 }
 
-CellGrid drawTooSmallScreen(PickSize size, PickSize smallest) {
+CellGrid drawTooSmallScreen(PickSize size, const MarineFrames& marine) {
   CellGrid grid(size.rows, size.columns);
   const std::string text = "The window is " + std::to_string(size.columns) + " x " +
-                           std::to_string(size.rows) + "; pick needs " +
-                           std::to_string(smallest.columns) + " x " +
-                           std::to_string(smallest.rows) + ". Esc or q ends it.";
+                           std::to_string(size.rows) + "; " + pickScreenNeeds(marine, size) +
+                           ". Esc or q ends it.";
   const std::vector<std::string> lines = wrappedWords(text, size.columns);
   for (std::size_t i = 0; i < lines.size(); ++i) {
     grid.write(static_cast<int>(i), 0, lines[i], size.columns);

@@ -68,14 +68,20 @@ struct PickSize {
 };
 
 // The smallest screen that shows the marine at half its size with all the
-// rest.
-PickSize smallestPickScreen(const MarineFrames& marine);
+// rest, decided in each direction: the columns of the marine and the
+// panel, and the rows that they, a note, the command and the keys take
+// where the screen is `columns` wide (the keys wrap on a narrower one).
+PickSize smallestPickScreen(const MarineFrames& marine, int columns = 0);
+bool fitsPickScreen(const MarineFrames& marine, PickSize size);
+// "pick needs 67 columns and 20 rows (18 rows at 200 columns)", for a
+// screen of `size`.
+std::string pickScreenNeeds(const MarineFrames& marine, PickSize size);
 
-// The whole screen at `size` (at least smallestPickScreen).
+// The whole screen at `size` (one that fitsPickScreen).
 CellGrid drawPickScreen(const PickScene& scene, PickSize size);
 
 // The line of one screen that asks for a larger window.
-CellGrid drawTooSmallScreen(PickSize size, PickSize smallest);
+CellGrid drawTooSmallScreen(PickSize size, const MarineFrames& marine);
 
 enum class ColourDepth { Full, Of256 };
 

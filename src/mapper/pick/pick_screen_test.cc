@@ -109,14 +109,117 @@ TEST(PickScreen, TheMarineIsDrawnInThePaintedColours) {
 
 TEST(PickScreen, TheCommandTheWarningsAndTheKeysStandAtTheFoot) {
   Scene s;
+  // At 80 columns the keys take three lines.
   const CellGrid grid = s.draw({25, 80}, {"a warning of paint's"});
-  EXPECT_EQ(grid.rowText(21).substr(0, 20), "a warning of paint's");
-  EXPECT_EQ(grid.rowText(22).substr(0, 34), "huevox2-map paint red --coverage S");
-  EXPECT_EQ(grid.rowText(23).rfind("\u2190\u2192 hue  \u2191\u2193", 0), 0u);
+  EXPECT_EQ(grid.rowText(20).substr(0, 20), "a warning of paint's");
+  EXPECT_EQ(grid.rowText(21).substr(0, 34), "huevox2-map paint red --coverage S");
+  EXPECT_EQ(grid.rowText(22).rfind("\u2190\u2192 hue  \u2191\u2193", 0), 0u);
   EXPECT_NE(grid.rowText(24).find("Esc q quit"), std::string::npos);
+  // The # entry opens empty, after its # prompt.
   s.picker.apply("#");
   const CellGrid typing = s.draw({25, 80});
-  EXPECT_EQ(typing.rowText(22).substr(0, 9), "Colour: #");
+  EXPECT_EQ(typing.rowText(21).substr(0, 3), "#  ");
+  EXPECT_NE(typing.rowText(21).find("#RRGGBB, RRGGBB or a name"), std::string::npos);
+}
+
+// Every warning stands on the screen, or a line says how many are left
+// out; a screen wide enough for the keys in fewer lines takes fewer rows.
+TEST(PickScreen, WarningsLeftOutAreCounted) {
+  Scene s;
+  const std::vector<std::string> warnings = {"warning: the first", "warning: the second",
+                                             "warning: the third"};
+  const PickSize smallest{smallestPickScreen(s.marine, 80).rows, 80};
+  const CellGrid small = s.draw(smallest, warnings);
+  std::string text;
+  for (int row = 0; row < small.rows(); ++row) text += small.rowText(row) + "\n";
+  EXPECT_NE(text.find("3 warnings not shown"), std::string::npos) << text;
+  const CellGrid roomy = s.draw({smallest.rows + 3, 80}, warnings);
+  text.clear();
+  for (int row = 0; row < roomy.rows(); ++row) text += roomy.rowText(row) + "\n";
+  for (const std::string& warning : warnings) EXPECT_NE(text.find(warning), std::string::npos);
+  EXPECT_EQ(text.find("not shown"), std::string::npos);
+  const CellGrid between = s.draw({smallest.rows + 1, 80}, warnings);
+  text.clear();
+  for (int row = 0; row < between.rows(); ++row) text += between.rowText(row) + "\n";
+  EXPECT_NE(text.find("warning: the first"), std::string::npos) << text;
+  EXPECT_NE(text.find("2 more warnings not shown"), std::string::npos) << text;
+  EXPECT_LE(smallestPickScreen(s.marine, 200).rows, smallest.rows);
+  EXPECT_TRUE(fitsPickScreen(s.marine, smallest));
+  EXPECT_FALSE(fitsPickScreen(s.marine, {smallest.rows - 1, smallest.columns}));
+  const PickSize narrowest = smallestPickScreen(s.marine);
+  EXPECT_TRUE(fitsPickScreen(s.marine, narrowest));
+  EXPECT_FALSE(fitsPickScreen(s.marine, {narrowest.rows, narrowest.columns - 1}));
+  EXPECT_FALSE(fitsPickScreen(s.marine, {narrowest.rows - 1, narrowest.columns}));
+}
+
+// Drawn smaller than its pixels, the marine says so, and a camouflage's two
+// colours show in the share of the pixels that each takes in the frame.
+TEST(PickScreen, AMarineShownSmallerSaysSoAndMixesItsCamouflage) {
+  Scene s;
+  s.picker.apply("\t");  // red and orange, pixel by pixel
+  const CellGrid grid = s.draw(smallestPickScreen(s.marine));
+  std::string text;
+  for (int row = 0; row < grid.rows(); ++row) text += grid.rowText(row) + "\n";
+  EXPECT_NE(text.find("shown at "), std::string::npos) << text;
+  EXPECT_NE(text.find("enlarge the window"), std::string::npos) << text;
+  // The pixels of each turn, as the plan colours them.
+  const RecolourPlan plan = planOfChoice(s.picker.choice(), s.palette);
+  const ShownFrame shown = s.marine.find('A', 1);
+  std::set<std::uint32_t> turnColours[2];
+  for (std::size_t at = 0; at < shown.frame->turn.size(); ++at) {
+    const int turn = shown.frame->turn[at];
+    if (turn < 0 || shown.frame->original[at] < 0) continue;
+    const Rgb& rgb = s.palette[plan.bytes[static_cast<std::size_t>(turn)][shown.frame->base[at]]];
+    turnColours[turn].insert(static_cast<std::uint32_t>(rgb[0] << 16 | rgb[1] << 8 | rgb[2]));
+  }
+  // The drawn pixels, two a cell, by the turn that their colour tells (-1:
+  // none, or a colour both turns have).
+  const int width = grid.columns() - 38;
+  std::vector<std::vector<int>> turns(static_cast<std::size_t>(grid.rows() * 2),
+                                      std::vector<int>(static_cast<std::size_t>(width), -1));
+  const auto turnOf = [&](std::uint32_t colour) {
+    for (int turn = 0; turn < 2; ++turn) {
+      if (turnColours[turn].count(colour) && !turnColours[1 - turn].count(colour)) return turn;
+    }
+    return -1;
+  };
+  int counts[2] = {0, 0};
+  for (int row = 0; row < grid.rows(); ++row) {
+    for (int column = 0; column < width; ++column) {
+      const Cell& cell = grid.at(row, column);
+      const bool upper = cell.glyph == U'\u2580', lower = cell.glyph == U'\u2584';
+      if (!upper && !lower) continue;
+      const int top = upper ? turnOf(cell.foreground) : -1;
+      const int bottom = upper ? (cell.background == kOwnColour ? -1 : turnOf(cell.background))
+                               : turnOf(cell.foreground);
+      turns[static_cast<std::size_t>(2 * row)][static_cast<std::size_t>(column)] = top;
+      turns[static_cast<std::size_t>(2 * row + 1)][static_cast<std::size_t>(column)] = bottom;
+      for (int turn : {top, bottom}) {
+        if (turn >= 0) ++counts[turn];
+      }
+    }
+  }
+  ASSERT_GT(counts[0] + counts[1], 20);
+  EXPECT_GT(counts[0], (counts[0] + counts[1]) / 4) << counts[0] << " " << counts[1];
+  EXPECT_GT(counts[1], (counts[0] + counts[1]) / 4) << counts[0] << " " << counts[1];
+  // Nowhere a patch of one: each block of 2 x 2 pixels of camouflage
+  // holds both colours.
+  int blocks = 0, patches = 0;
+  for (std::size_t y = 0; y + 1 < turns.size(); y += 2) {
+    for (std::size_t x = 0; x + 1 < turns[y].size(); x += 2) {
+      const int a = turns[y][x], b = turns[y][x + 1], c = turns[y + 1][x], d = turns[y + 1][x + 1];
+      if (a < 0 || b < 0 || c < 0 || d < 0) continue;
+      ++blocks;
+      if (a == b && b == c && c == d) ++patches;
+    }
+  }
+  EXPECT_GT(blocks, 0);
+  EXPECT_EQ(patches, 0) << patches << " of " << blocks << " blocks in one colour";
+  // At its full size nothing is said.
+  const CellGrid large = s.draw({80, 200});
+  text.clear();
+  for (int row = 0; row < large.rows(); ++row) text += large.rowText(row) + "\n";
+  EXPECT_EQ(text.find("shown at "), std::string::npos);
 }
 
 TEST(PickScreen, TheSmallestScreenHoldsTheMarineAtHalfItsSize) {

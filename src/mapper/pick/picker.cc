@@ -12,10 +12,13 @@ namespace huevox::mapper {
 namespace {
 
 // How far a key turns the colour: 24 hues round, 20 steps of saturation
-// and of lightness from none to full.
+// and of lightness from none to full; with Shift (or < and >), a degree of
+// hue and 1% of lightness.
 constexpr double kHueStep = 15;
 constexpr double kSaturationStep = 0.05;
 constexpr double kLightnessStep = 0.05;
+constexpr double kFineHueStep = 1;
+constexpr double kFineLightnessStep = 0.01;
 // The longest text that the # entry takes ("#RRGGBB", a name, an index).
 constexpr std::size_t kLongestTyped = 16;
 
@@ -62,6 +65,18 @@ std::size_t stepped(std::optional<std::size_t> from, int step) {
   return static_cast<std::size_t>(((start + step) % count + count) % count);
 }
 
+// What the # entry takes: paint's words for a colour, and six hexadecimal
+// digits without their # (a palette index has three digits at most).
+std::optional<PaintColour> readTypedColour(const std::string& text, const Palette& palette,
+                                           std::string& error) {
+  const bool hexDigits =
+      text.size() == 6 && std::all_of(text.begin(), text.end(), [](char c) {
+        return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
+      });
+  if (hexDigits) return readPaintColour("#" + text, palette, error);
+  return readPaintColour(text, palette, error);
+}
+
 Coverage nextCoverage(Coverage coverage) {
   for (std::size_t i = 0; i < kCoverages.size(); ++i) {
     if (kCoverages[i].value == coverage) return kCoverages[(i + 1) % kCoverages.size()].value;
@@ -74,6 +89,15 @@ Coverage nextCoverage(Coverage coverage) {
 Picker::Picker(const Palette& palette, Coverage coverage)
     : palette_(palette), coverage_(coverage), first_(namedPickerColour(0, palette)) {}
 
+Picker::Picker(const Palette& palette, const PaintChoice& start)
+    : palette_(palette), coverage_(start.coverage), first_(pickerColour(start.first)) {
+  if (start.second) second_ = pickerColour(*start.second);
+}
+
+void Picker::turnOnce() {
+  rotation_ = rotation_ == 8 ? 1 : rotation_ + 1;
+}
+
 PaintChoice Picker::choice() const {
   PaintChoice choice;
   choice.first = first_.paint;
@@ -82,22 +106,10 @@ PaintChoice Picker::choice() const {
   return choice;
 }
 
-PickAction Picker::apply(std::string_view key) {
+PickAction Picker::apply(std::string_view key, bool shifted) {
   if (typing_) return applyTyping(key);
-  if (key.size() == 2 && key[0] == '\0') {
-    switch (static_cast<unsigned char>(key[1])) {
-      case kLeft:
-        return turn(-kHueStep, 0, 0);
-      case kRight:
-        return turn(kHueStep, 0, 0);
-      case kUp:
-        return turn(0, 0, kLightnessStep);
-      case kDown:
-        return turn(0, 0, -kLightnessStep);
-      default:
-        return PickAction::Beep;
-    }
-  }
+  if (key.size() == 2 && key[0] == '\0')
+    return applyArrow(static_cast<unsigned char>(key[1]), shifted);
   if (key.size() != 1) return PickAction::Beep;
   switch (key[0]) {
     case '\r':
@@ -115,8 +127,29 @@ PickAction Picker::apply(std::string_view key) {
       return turn(0, kSaturationStep, 0);
     case '-':
       return turn(0, -kSaturationStep, 0);
+    case '<':
+      return turn(-kFineHueStep, 0, 0);
+    case '>':
+      return turn(kFineHueStep, 0, 0);
     default:
       return applyChoiceKey(key[0]);
+  }
+}
+
+PickAction Picker::applyArrow(unsigned char scanCode, bool shifted) {
+  const double hue = shifted ? kFineHueStep : kHueStep;
+  const double lightness = shifted ? kFineLightnessStep : kLightnessStep;
+  switch (scanCode) {
+    case kLeft:
+      return turn(-hue, 0, 0);
+    case kRight:
+      return turn(hue, 0, 0);
+    case kUp:
+      return turn(0, 0, lightness);
+    case kDown:
+      return turn(0, 0, -lightness);
+    default:
+      return PickAction::Beep;
   }
 }
 
@@ -140,8 +173,15 @@ PickAction Picker::applyChoiceKey(char key) {
     case '#':
       typing_ = true;
       editor_ = LineEditor();
-      editor_.apply("#");
       complaint_.clear();
+      return PickAction::Redraw;
+    case 'o':
+    case 'O':
+      showingOriginal_ = !showingOriginal_;
+      return PickAction::Redraw;
+    case 't':
+    case 'T':
+      turning_ = !turning_;
       return PickAction::Redraw;
     default:
       return applyMarineKey(key);
@@ -154,7 +194,7 @@ PickAction Picker::applyMarineKey(char key) {
       rotation_ = rotation_ == 1 ? 8 : rotation_ - 1;
       return PickAction::Redraw;
     case '.':
-      rotation_ = rotation_ == 8 ? 1 : rotation_ + 1;
+      turnOnce();
       return PickAction::Redraw;
     case 'w':
     case 'W':
@@ -192,7 +232,7 @@ PickAction Picker::applyTyping(std::string_view key) {
       break;
   }
   std::string error;
-  const std::optional<PaintColour> typed = readPaintColour(editor_.text(), palette_, error);
+  const std::optional<PaintColour> typed = readTypedColour(editor_.text(), palette_, error);
   if (!typed) {
     complaint_ = error;
     return PickAction::Redraw;

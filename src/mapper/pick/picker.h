@@ -35,10 +35,19 @@ class Picker {
  public:
   // Starts at the first named colour.
   Picker(const Palette& palette, Coverage coverage);
+  // Starts at `start`'s colours and coverage.
+  Picker(const Palette& palette, const PaintChoice& start);
 
   // A key as the console gives it: one character, or the byte 0 and a PC
-  // scan code.
-  PickAction apply(std::string_view key);
+  // scan code; `shifted` when Shift was held with an arrow (a finer step).
+  PickAction apply(std::string_view key, bool shifted = false);
+
+  // Whether the original colours are shown in place of the choice's (o),
+  // and whether the marine turns by itself (t).
+  bool showingOriginal() const { return showingOriginal_; }
+  bool turning() const { return turning_; }
+  // The turning marine's next step: the next rotation.
+  void turnOnce();
 
   // The paint that Enter writes.
   PaintChoice choice() const;
@@ -51,14 +60,16 @@ class Picker {
   char pose() const { return pose_; }
   int rotation() const { return rotation_; }
 
-  // While an #RRGGBB is typed: the editor, and why the last one typed was
-  // not taken (empty when there is no complaint).
+  // While a colour is typed after # (#RRGGBB, RRGGBB, a name or a palette
+  // index): the editor, and why the last one typed was not taken (empty
+  // when there is no complaint).
   bool typing() const { return typing_; }
   const LineEditor& editor() const { return editor_; }
   const std::string& complaint() const { return complaint_; }
 
  private:
   PickAction applyTyping(std::string_view key);
+  PickAction applyArrow(unsigned char scanCode, bool shifted);
   // The keys of the colours and the coverage, then those of the marine.
   PickAction applyChoiceKey(char key);
   PickAction applyMarineKey(char key);
@@ -74,6 +85,8 @@ class Picker {
   int active_ = 0;
   char pose_ = 'A';
   int rotation_ = 1;
+  bool showingOriginal_ = false;
+  bool turning_ = false;
   bool typing_ = false;
   LineEditor editor_;
   std::string complaint_;

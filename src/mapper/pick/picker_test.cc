@@ -105,6 +105,20 @@ INSTANTIATE_TEST_SUITE_P(
                  {"#", "0", "0", "c", "0", "f", "f", "\r"},
                  "huevox2-map paint '#00c0ff' --coverage S",
                  PickAction::Redraw},
+        KeysCase{"typed with its #",
+                 {"#", "#", "d", "0", "4", "0", "2", "0", "\r"},
+                 "huevox2-map paint '#d04020' --coverage S",
+                 PickAction::Redraw},
+        KeysCase{"fine hue by < and >",
+                 {">", ">", "<", ">"},
+                 "huevox2-map paint '#FF0800' --coverage S",
+                 PickAction::Redraw},
+        KeysCase{"original colours shown, the choice kept",
+                 {"o", kRight, "o"},
+                 "huevox2-map paint '#FF4000' --coverage S",
+                 PickAction::Redraw},
+        KeysCase{
+            "turning by itself", {"t"}, "huevox2-map paint red --coverage S", PickAction::Redraw},
         KeysCase{"typed, then left",
                  {"#", "1", "2", "\x1b"},
                  "huevox2-map paint red --coverage S",
@@ -123,7 +137,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(Picker, AColourTypedThatIsNoneIsSaidAndTheEntryStays) {
   const Palette palette = demoPalette();
   Picker picker(palette, Coverage::Suit);
-  for (const char* key : {"#", "1", "2", "\r"}) picker.apply(key);
+  for (const char* key : {"#", "#", "1", "2", "\r"}) picker.apply(key);
   EXPECT_TRUE(picker.typing());
   EXPECT_NE(picker.complaint().find("six hexadecimal digits"), std::string::npos);
   EXPECT_EQ(picker.editor().text(), "#12");
@@ -146,6 +160,49 @@ TEST(Picker, TheMarineTurnsWalksAndFires) {
     EXPECT_EQ(picker.pose(), shown.first) << key;
     EXPECT_EQ(picker.rotation(), shown.second) << key;
   }
+}
+
+// Shift with an arrow steps a degree of hue or 1% of lightness; the plain
+// arrow 15 degrees or 5%.
+TEST(Picker, ShiftWithAnArrowTakesAFineStep) {
+  const Palette palette = demoPalette();
+  const std::pair<std::string, const char*> cases[] = {
+      {kRight, "'#FF0400'"}, {kLeft, "'#FF0004'"}, {kUp, "'#FF0505'"}, {kDown, "'#FA0000'"}};
+  for (const auto& [key, colour] : cases) {
+    Picker picker(palette, Coverage::Suit);
+    EXPECT_EQ(picker.apply(key, true), PickAction::Redraw);
+    EXPECT_EQ(paintCommandLine(picker.choice()), inSystemQuotes(kPaint + colour + " --coverage S"));
+  }
+}
+
+TEST(Picker, StartsFromTheColoursGivenAndShowsTheOriginalOnesOnO) {
+  const Palette palette = demoPalette();
+  PaintChoice start;
+  std::string error;
+  ASSERT_TRUE(readPaintChoice({"red", "blue"}, std::string("A"), palette, start, error));
+  Picker picker(palette, start);
+  EXPECT_EQ(paintCommandLine(picker.choice()), "huevox2-map paint red blue --coverage A");
+  EXPECT_TRUE(picker.hasSecond());
+  EXPECT_FALSE(picker.showingOriginal());
+  picker.apply("o");
+  EXPECT_TRUE(picker.showingOriginal());
+  EXPECT_EQ(paintCommandLine(picker.choice()), "huevox2-map paint red blue --coverage A");
+  picker.apply("O");
+  EXPECT_FALSE(picker.showingOriginal());
+}
+
+TEST(Picker, TurningStepsTheRotationRound) {
+  const Palette palette = demoPalette();
+  Picker picker(palette, Coverage::Suit);
+  EXPECT_FALSE(picker.turning());
+  picker.apply("t");
+  EXPECT_TRUE(picker.turning());
+  for (int step = 0; step < 7; ++step) picker.turnOnce();
+  EXPECT_EQ(picker.rotation(), 8);
+  picker.turnOnce();
+  EXPECT_EQ(picker.rotation(), 1);
+  picker.apply("t");
+  EXPECT_FALSE(picker.turning());
 }
 
 TEST(Picker, TheCommandQuotesWhatTheShellWouldRead) {

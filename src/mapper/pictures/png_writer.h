@@ -1,4 +1,5 @@
-// PNG encoding of an RGBA picture into memory.
+// PNG encoding of an RGBA picture into memory: indexed where it has at most
+// 256 colours (the sheets and the chart, paletted by nature), else RGBA.
 #pragma once
 
 #include <cstddef>

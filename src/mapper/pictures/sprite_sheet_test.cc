@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <functional>
+
 #include "mapper/engine/demo_wad.h"
 #include "mapper/pictures/png_writer.h"
 #include "same_bytes.h"
@@ -47,6 +50,55 @@ TEST(PngWriter, EveryPixelAndItsAlphaReadsBack) {
   EXPECT_EQ(decoded.width, width);
   EXPECT_EQ(decoded.height, height);
   EXPECT_EQ(decoded.rgba, rgba);
+}
+
+// A picture of at most 256 colours (as every sheet and chart is) is written
+// indexed, its runs and repeated rows packed; one of more colours as RGBA.
+TEST(PngWriter, FewColoursIndexedManyAsRgbaEachReadsBack) {
+  struct Case {
+    const char* what;
+    int width, height;
+    std::function<std::uint32_t(int x, int y)> colour;  // RGBA, R highest
+    int colourType;
+  };
+  const Case cases[] = {
+      {"one colour, runs longer than a match", 700, 3, [](int, int) { return 0x10203040u; }, 3},
+      {"rows that repeat the one above", 50, 40,
+       [](int x, int y) { return static_cast<std::uint32_t>((x * 7 + y / 10) % 5) << 8 | 0xFF; },
+       3},
+      {"256 colours, some see-through", 64, 4,
+       [](int x, int y) {
+         const auto i = static_cast<std::uint32_t>(y * 64 + x);
+         return i << 24 | (255 - i) << 16 | (i * 3 & 0xFF) << 8 | (i % 3 == 0 ? 0 : 255);
+       },
+       3},
+      {"rows too wide to match the one above", 33000, 2, [](int x, int) { return x < 5 ? 1u : 2u; },
+       3},
+      {"257 colours", 257, 2, [](int x, int) { return static_cast<std::uint32_t>(x) << 8 | 0xFF; },
+       6},
+      {"one pixel", 1, 1, [](int, int) { return 0xFFFFFFFFu; }, 3},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::vector<unsigned char> rgba;
+    for (int y = 0; y < c.height; ++y) {
+      for (int x = 0; x < c.width; ++x) {
+        const std::uint32_t colour = c.colour(x, y);
+        for (int shift : {24, 16, 8, 0})
+          rgba.push_back(static_cast<unsigned char>(colour >> shift));
+      }
+    }
+    std::vector<unsigned char> png;
+    std::string error;
+    ASSERT_TRUE(encodePng(rgba, c.width, c.height, png, error)) << error;
+    ASSERT_GT(png.size(), 25u);
+    EXPECT_EQ(png[25], c.colourType);  // in the header, after the signature and the size
+    EXPECT_TRUE(isOurPicture(png));
+    const Decoded decoded = decodePng(png);
+    EXPECT_EQ(decoded.width, c.width);
+    EXPECT_EQ(decoded.height, c.height);
+    EXPECT_TRUE(decoded.rgba == rgba);
+  }
 }
 
 TEST(PngWriter, RefusesPicturesItCannotDraw) {
