@@ -312,9 +312,10 @@ class HeldFiles(unittest.TestCase):
                 holder.kill()
                 holder.wait()
                 self.assertEqual(result.returncode, 2, result.stderr)
-                self.assertIn(held.encode() + b" is open in another program, which lets no one "
-                              b"replace it, so it is as it was; close it there and try again",
-                              result.stderr)
+                # The guard of --force reads it first, or the replace meets the hold.
+                self.assertRegex(result.stderr, re.escape(held.encode()) + rb" is open in another "
+                                 rb"program, which lets no one (else read|replace) it.*; close it "
+                                 rb"there and try again")
                 self.assertNotIn(b"denied", result.stderr)
                 self.assertEqual(self.scratch.read(held), b"old")
                 os.remove(self.scratch.file(held))

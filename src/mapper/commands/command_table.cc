@@ -218,7 +218,8 @@ constexpr OptionRow kOptions[] = {
     {'c', nullptr, "--coverage", "{coverages}",
      "what a paint recolours: {coverage names}, the default", &Options::coverage},
     {'C', nullptr, "--colours", "256|24bit",
-     "draw in the nearest of 256 colours, or in 24-bit colour, whatever COLORTERM says",
+     "draw in the nearest of 256 colours, or in 24-bit colour, whatever the terminal says it "
+     "shows",
      &Options::colours},
     {'T', nullptr, "--table", nullptr,
      "print the base colour to new colour table and write nothing", nullptr, &Options::table},

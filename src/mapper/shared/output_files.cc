@@ -10,6 +10,7 @@
 #include "mapper/pictures/png_writer.h"
 #include "mapper/shared/messages.h"
 #include "platform/files.h"
+#include "platform/terminal.h"
 #include "recolour/pixel_map.h"
 #include "services/numbered_files.h"
 #include "services/whole_files.h"
@@ -51,6 +52,20 @@ int refuseAsTaken(const OutputRules& rules, const std::string& name) {
   return kRefused;
 }
 
+// Reads the whole of `name`, waiting out a moment's hold of another program
+// (a viewer or a scanner that has it open for a moment, as the replace that
+// follows would wait).
+bool readHeldAMoment(const std::string& name, std::vector<unsigned char>& bytes,
+                     std::string& error) {
+  constexpr int kStepMilliseconds = 100;
+  constexpr int kSteps = 10;
+  for (int step = 0;; ++step) {
+    if (readWholeFile(name, bytes, error)) return true;
+    if (step == kSteps || !heldByAnotherProgram(name)) return false;
+    platform::pauseMilliseconds(kStepMilliseconds);
+  }
+}
+
 // An existing file, other than the map of make or init, that may be the
 // only record of the original colours of the archive, as make judges the
 // map it would replace: one that cannot be read (nothing tells that it is
@@ -72,9 +87,13 @@ std::optional<int> refuseAsRecord(const OutputRules& rules, const std::string& n
   // Without --force an existing file is refused all the same, as one that
   // exists; only a whole map is told apart then, as a pixel map.
   std::string error;
-  if (!readWholeFile(name, map, error)) {
+  if (!readHeldAMoment(name, map, error)) {
     if (!rules.force) return std::nullopt;
-    complain(cannotTellFromUnread(archive, name, error) + kStillTheRecord + rules.nothingDone);
+    if (heldByAnotherProgram(name)) {
+      complain(cannotRead(name, error) + "; " + rules.nothingDone);
+    } else {
+      complain(cannotTellFromUnread(archive, name, error) + kStillTheRecord + rules.nothingDone);
+    }
     return kFailed;
   }
   if (!readWholeArchive(archive, bytes, error)) return std::nullopt;
