@@ -35,6 +35,8 @@ struct ConsoleSetup {
   // How many bytes of `input` can be had without waiting (a pipe's writer
   // has not written the rest yet): a peek sees none beyond them.
   std::size_t inputThere = std::string::npos;
+  // A break arrives just before the byte of `input` at this index is read.
+  std::size_t breakBefore = std::string::npos;
   std::function<EntryKey()> keys;
   int rows = 25;
   int columns = 80;
@@ -72,6 +74,10 @@ class FakeConsoleDevice final : public ConsoleDevice {
   EntryKey readInputByte() override {
     if (setup_.keys) return setup_.keys();
     if (inputRead_ == setup_.input.size()) return {EntryKey::EndOfInput, {}};
+    if (inputRead_ == setup_.breakBefore && !broken_) {
+      broken_ = true;
+      return {EntryKey::Break, {}};
+    }
     return {EntryKey::Key, std::string(1, setup_.input[inputRead_++])};
   }
   std::optional<char> peekInputByte() override {
@@ -114,6 +120,7 @@ class FakeConsoleDevice final : public ConsoleDevice {
 
   ConsoleSetup setup_;
   std::size_t inputRead_ = 0;
+  bool broken_ = false;
   ScreenSize size_;
   bool resized_ = false;
 };

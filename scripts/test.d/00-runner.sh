@@ -97,7 +97,7 @@ check "reported failures fail a step" grep -q "^inconsistent .*FAILED .*2 passed
 check "a failed exit adds a failure" grep -q "^unreported-failure .*FAILED .*4 passed, 1 failed" "$work/out"
 check "the whole log is kept" grep -q -x "line 1" "$work/logs/30-broken.log"
 check "a step past its bound names the test running" \
-  grep -q -x "hangs .*FAILED  0 passed, 1 failed; passed its bound of 3 seconds while running hangs ([0-9]*s)" "$work/out"
+  grep -q -x "hangs .*FAILED  0 passed, 1 failed; passed its bound of 3 seconds while running hangs ([0-9]*s of 3 seconds)" "$work/out"
 check "or what it said it was running" \
   grep -q "^stuck .*FAILED .*; passed its bound of 2 seconds while running the second target (" "$work/out"
 check "the steps past their bounds were ended then" test "$took" -lt 60

@@ -30,7 +30,11 @@ git ls-files -z --cached --others --exclude-standard |
 # The unit and end-to-end tests run inside the package build as well: its
 # compiler flags are Debian's, not ours. DEB_BUILD_OPTIONS=nocheck skips them.
 # Warnings are errors in this build too (debian/rules reads HUEVOX2_WERROR).
-if ! (cd "$work/huevox2" && HUEVOX2_WERROR=ON dpkg-buildpackage -us -uc -b) 2>&1 | tee "$work/build.log"; then
+# The build and its tests take the jobs of every step; the compiler cache
+# (where scripts/test set one up) reads the scratch tree's paths as relative
+# to it, so that this build shares it from run to run.
+export CCACHE_BASEDIR=$work/huevox2
+if ! (cd "$work/huevox2" && HUEVOX2_WERROR=ON dpkg-buildpackage -us -uc -b -j"${HUEVOX2_JOBS:-$(nproc)}") 2>&1 | tee "$work/build.log"; then
   echo "dpkg-buildpackage failed" >&2
   exit 1
 fi

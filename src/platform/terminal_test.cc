@@ -1,14 +1,15 @@
 // The terminal's contract on every system, as far as a test process that
 // never opened a terminal can see it: the size and the changes of no
 // terminal, drawing that goes nowhere, giving back what was never taken, a
-// bounded wait for input, and a pause; and, in a copy of the test program started with its standard
-// input from the null device and its output and error in a file, standard
-// streams that are no console, the bytes written to them as they stand (and
-// coloured text without its sequences), a redirected input's end, and the
-// keys of no terminal. A real terminal's
-// behaviour is the end-to-end tests' matter (tests/e2e, through tmux); what
-// each system decides by itself (the terminal's kind, a stop) and the
-// Windows console's colours are in terminal_posix_test.cc and
+// bounded wait for input, a pause, and a redirected file looked at without
+// taking a byte and read a byte at a time; and, in a copy of the test
+// program started with its standard input from the null device and its
+// output and error in a file, standard streams that are no console, the
+// bytes written to them as they stand (and coloured text without its
+// sequences), a redirected input's end, and the keys of no terminal. A real
+// terminal's behaviour is the end-to-end tests' matter (tests/e2e, through
+// tmux); what each system decides by itself (the terminal's kind, a stop)
+// and the Windows console's colours are in terminal_posix_test.cc and
 // terminal_win_test.cc.
 #include <gtest/gtest.h>
 
@@ -21,6 +22,7 @@
 
 #include "platform/processes.h"
 #include "platform/terminal.h"
+#include "platform/test_system.h"
 #include "test_support.h"
 
 namespace huevox::platform {
@@ -55,6 +57,29 @@ TEST(Terminal, APauseLastsAtLeastItsTime) {
   pauseMilliseconds(30);
   EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(30));
   pauseMilliseconds(0);
+}
+
+TEST(Terminal, ARedirectedFileIsLookedAtWithoutTakingAndReadAByteAtATime) {
+  ScopedTempDir dir;
+  const std::string name = dir.path() + "/answers";
+  huevox::testing::writeFile(name, std::string("y\nR"));
+  ASSERT_TRUE(for_tests::redirectStandardInput(name));
+  std::string taken;
+  std::string seen;
+  for (int n = 0; n < 3; ++n) {
+    const std::optional<char> next = peekStandardInput();
+    ASSERT_TRUE(next) << "byte " << n;
+    EXPECT_EQ(peekStandardInput(), next) << "the look took byte " << n;
+    seen += *next;
+    const KeyEvent key = readStandardInput();
+    ASSERT_EQ(key.kind, KeyEvent::Key);
+    taken += key.text;
+  }
+  EXPECT_EQ(peekStandardInput(), std::nullopt);
+  EXPECT_EQ(readStandardInput().kind, KeyEvent::EndOfInput);
+  EXPECT_TRUE(for_tests::redirectStandardInput(""));
+  EXPECT_EQ(seen, "y\nR");
+  EXPECT_EQ(taken, "y\nR");
 }
 
 // A bounded wait for the terminal's input ends by its time at the latest;

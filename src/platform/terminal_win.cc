@@ -805,10 +805,13 @@ void writeColourSequences(std::string_view bytes) {
   std::fflush(stdout);
   HANDLE output = ::GetStdHandle(STD_OUTPUT_HANDLE);
   DWORD mode = 0;
-  const char* noColour = std::getenv("NO_COLOR");
-  if (!::GetConsoleMode(output, &mode) || (noColour != nullptr && *noColour != '\0')) {
+  if (!::GetConsoleMode(output, &mode)) {
     const std::string text = withoutColourSequences(bytes);
     std::fwrite(text.data(), 1, text.size(), stdout);
+    return;
+  }
+  if (const char* noColour = std::getenv("NO_COLOR"); noColour != nullptr && *noColour != '\0') {
+    windows::writeConsole(output, withoutColourSequences(bytes));
     return;
   }
   if (windows::showsSequences(output, mode)) {

@@ -12,6 +12,13 @@
 //   test_shell hold FILE MILLISECONDS
 //     opens FILE with no sharing at all (as some viewers and scanners do),
 //     says "held" on its standard output, keeps it open that long, closes it.
+//   test_shell chain FILE COUNT PROGRAM
+//     writes FILE's bytes into a pipe of Windows' own and closes its writing
+//     end, starts PROGRAM COUNT times one after the other with the pipe as
+//     its standard input (its output to NUL), writes each exit code on the
+//     standard error, one a line, then copies what is left in the pipe to
+//     the standard output: `( PROGRAM; PROGRAM; cat ) < FILE` through a
+//     pipe (Wine's own pipes, unlike a Unix pipe, can be looked into).
 //   test_shell words [ARGUMENT...]
 //     writes each argument as the program reads it (CommandLineToArgvW), in
 //     UTF-8 between [ and ], one a line: what a typed line handed on.
@@ -89,6 +96,55 @@ int hold(wchar_t** words) {
   return 0;
 }
 
+int chain(wchar_t** words) {
+  std::string data;
+  if (std::FILE* file = ::_wfopen(words[2], L"rb")) {
+    char block[4096];
+    while (const std::size_t n = std::fread(block, 1, sizeof block, file)) data.append(block, n);
+    std::fclose(file);
+  }
+  SECURITY_ATTRIBUTES inherited{sizeof(SECURITY_ATTRIBUTES), nullptr, TRUE};
+  HANDLE readEnd = nullptr;
+  HANDLE writeEnd = nullptr;
+  const auto size = static_cast<DWORD>(data.size() + 4096);
+  if (!::CreatePipe(&readEnd, &writeEnd, &inherited, size)) return 1;
+  ::SetHandleInformation(writeEnd, HANDLE_FLAG_INHERIT, 0);
+  DWORD written = 0;
+  ::WriteFile(writeEnd, data.data(), static_cast<DWORD>(data.size()), &written, nullptr);
+  ::CloseHandle(writeEnd);
+  const HANDLE nowhere = ::CreateFileW(L"NUL", GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                                       &inherited, OPEN_EXISTING, 0, nullptr);
+  const unsigned long count = std::wcstoul(words[3], nullptr, 10);
+  for (unsigned long n = 0; n < count; ++n) {
+    STARTUPINFOW startup{};
+    startup.cb = sizeof startup;
+    startup.dwFlags = STARTF_USESTDHANDLES;
+    startup.hStdInput = readEnd;
+    startup.hStdOutput = nowhere;
+    startup.hStdError = nowhere;
+    std::wstring commandLine = L"\"" + std::wstring(words[4]) + L"\"";
+    PROCESS_INFORMATION process{};
+    if (!::CreateProcessW(words[4], commandLine.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr,
+                          &startup, &process)) {
+      std::fprintf(stderr, "test_shell: cannot start the program (error %lu)\n", ::GetLastError());
+      return 127;
+    }
+    ::CloseHandle(process.hThread);
+    ::WaitForSingleObject(process.hProcess, INFINITE);
+    DWORD code = 1;
+    ::GetExitCodeProcess(process.hProcess, &code);
+    ::CloseHandle(process.hProcess);
+    std::fprintf(stderr, "%lu\n", code);
+  }
+  char block[4096];
+  DWORD got = 0;
+  while (::ReadFile(readEnd, block, sizeof block, &got, nullptr) && got > 0) {
+    DWORD out = 0;
+    ::WriteFile(::GetStdHandle(STD_OUTPUT_HANDLE), block, got, &out, nullptr);
+  }
+  return 0;
+}
+
 // Whether the file begins with these four bytes.
 bool beginsWith(const wchar_t* name, const char* magic) {
   std::FILE* file = ::_wfopen(name, L"rb");
@@ -136,6 +192,7 @@ int main() {
   if (words != nullptr && count >= 3 && std::wstring(words[1]) == L"alone") return run(words, true);
   if (words != nullptr && count == 5 && std::wstring(words[1]) == L"-iwad") return play(words);
   if (words != nullptr && count == 4 && std::wstring(words[1]) == L"hold") return hold(words);
+  if (words != nullptr && count == 5 && std::wstring(words[1]) == L"chain") return chain(words);
   if (words != nullptr && count >= 2 && std::wstring(words[1]) == L"words") {
     return ::words(words, count);
   }

@@ -44,6 +44,10 @@ bool ignoresPermissions();
 // false when that cannot be done.
 bool handToOrdinaryUser(const std::vector<std::string>& names);
 
+// Makes the regular file `name` this process's standard input, or, for the
+// empty name, gives back the one it had before; false when it cannot.
+bool redirectStandardInput(const std::string& name);
+
 // Makes this process (a child of exitCodeInChild) that ordinary user for the
 // rest of its life; false when it cannot drop its privileges.
 bool becomeOrdinaryUser();

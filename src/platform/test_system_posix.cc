@@ -1,4 +1,5 @@
 // POSIX side of test_system.h.
+#include <fcntl.h>
 #include <grp.h>
 #include <pwd.h>
 #include <sys/stat.h>
@@ -84,6 +85,23 @@ bool handToOrdinaryUser(const std::vector<std::string>& names) {
 
 // Root's supplementary groups go first: the group root would still open
 // what its bits let it.
+bool redirectStandardInput(const std::string& name) {
+  static int saved = -1;
+  if (name.empty()) {
+    if (saved < 0) return false;
+    const bool given = ::dup2(saved, STDIN_FILENO) == STDIN_FILENO;
+    ::close(saved);
+    saved = -1;
+    return given;
+  }
+  const int fd = ::open(name.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return false;
+  if (saved < 0) saved = ::dup(STDIN_FILENO);
+  const bool taken = saved >= 0 && ::dup2(fd, STDIN_FILENO) == STDIN_FILENO;
+  ::close(fd);
+  return taken;
+}
+
 bool becomeOrdinaryUser() {
   const passwd* user = ordinaryUser();
   return user != nullptr && ::setgroups(0, nullptr) == 0 && ::setgid(user->pw_gid) == 0 &&

@@ -71,6 +71,23 @@ bool handToOrdinaryUser(const std::vector<std::string>&) {
   return false;
 }
 
+bool redirectStandardInput(const std::string& name) {
+  static HANDLE saved = nullptr;
+  if (name.empty()) {
+    if (saved == nullptr) return false;
+    ::CloseHandle(::GetStdHandle(STD_INPUT_HANDLE));
+    const bool given = ::SetStdHandle(STD_INPUT_HANDLE, saved) != 0;
+    saved = nullptr;
+    return given;
+  }
+  const HANDLE file = ::CreateFileW(windows::wideName(name).c_str(), GENERIC_READ,
+                                    FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                    OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return false;
+  if (saved == nullptr) saved = ::GetStdHandle(STD_INPUT_HANDLE);
+  return ::SetStdHandle(STD_INPUT_HANDLE, file) != 0;
+}
+
 bool becomeOrdinaryUser() {
   return false;
 }

@@ -108,6 +108,22 @@ INSTANTIATE_TEST_SUITE_P(
                       LeftCase{"lf_of_cr_lf_not_there_yet", "y\r\nREST", 2, "p", "\nREST"},
                       LeftCase{"skipped_when_it_comes", "y\nn\nREST", 1, "pp", "\nREST"}));
 
+// A break that comes while the line end after an entry is taken is not
+// lost: the next read gives it, and the line end is skipped after it.
+TEST(EntryKeys, ABreakMetWhileTheLineEndIsTakenComesNext) {
+  ConsoleSetup setup;
+  setup.input = "12\r\nX";
+  setup.breakBefore = 3;
+  CapturedConsole console(setup);
+  std::vector<std::string> keys;
+  for (int n = 0; n < 3; ++n) keys.push_back(readEntryKey().text);
+  EXPECT_EQ(keys, (std::vector<std::string>{"1", "2", "\r"}));
+  EXPECT_EQ(readEntryKey().kind, EntryKey::Break);
+  const EntryKey after = readEntryKey();
+  EXPECT_EQ(after.kind, EntryKey::Key);
+  EXPECT_EQ(after.text, "X");
+}
+
 TEST(KeyPoll, EndOfARedirectedInputEndsTheRunWithoutPatching) {
   CapturedConsole console;
   RunEnded end = expectRunEnd([] { pollKey(); });

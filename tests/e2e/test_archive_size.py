@@ -24,14 +24,16 @@ MEASURED = os.environ.get("HUEVOX2_BUILT_SANITIZED") != "ON"
 # A little room for the allocator's and the system's own variations.
 MEMORY_SLACK_KIB = 4 * 1024
 
-# Each command: its words and the files it writes.
+# Each command: its words and the files it writes, which are there already
+# when it is measured, so that its guard of what it replaces reads the
+# archive too.
 COMMANDS = [
     ("check", ["check"], []),
-    ("make", ["make", "-o", "made.dat"], ["made.dat"]),
-    ("show", ["show", "-o", "s.png"], ["s.png"]),
-    ("show --as", ["show", "-o", "a.png", "--as", "C S 176 200"], ["a.png"]),
-    ("palette", ["palette", "-o", "p.png"], ["p.png"]),
-    ("pwad", ["pwad", "-o", "m.wad"], ["m.wad"]),
+    ("make", ["make", "-o", "made.dat", "--force"], ["made.dat"]),
+    ("show", ["show", "-o", "s.png", "--force"], ["s.png"]),
+    ("show --as", ["show", "-o", "a.png", "--force", "--as", "C S 176 200"], ["a.png"]),
+    ("palette", ["palette", "-o", "p.png", "--force"], ["p.png"]),
+    ("pwad", ["pwad", "-o", "m.wad", "--force"], ["m.wad"]),
     ("paint --table", ["paint", "red", "--table"], []),
 ]
 
@@ -86,6 +88,8 @@ class ArchiveSize(compare.Case):
                   "allocated")
         for name, words, outputs in COMMANDS:
             with self.subTest(command=name):
+                for scratch in (self.plain, self.padded):
+                    support.mapper(scratch, *words)
                 plain_out, plain_status, plain_peak = peak_run(self.plain.path, words)
                 padded_out, padded_status, padded_peak = peak_run(self.padded.path, words)
                 self.assertEqual(plain_status, 0, plain_out)

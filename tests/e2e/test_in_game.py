@@ -271,8 +271,9 @@ class InGame(compare.Case):
                 original, result = self.play(scratch, "--positions", "cells.tsv")
                 self.assertEqual(
                     result.stdout,
-                    b"in-game.png: 2332 x 532 pixels, 14 frames of doom2.wad, played on "
-                    + level.encode() + b" by dsda-doom in 8 columns; their places in cells.tsv\n"
+                    b"in-game.png: 2332 x 532 pixels, 14 frames of doom2.wad, played in a room "
+                    b"of its own over " + level.encode()
+                    + b" by dsda-doom in 8 columns; their places in cells.tsv\n"
                     b"frames.raw: 51 frames, raw RGB24 640 x 480\n")
                 cells = scratch.read("cells.tsv").decode().splitlines()
                 self.assertEqual(cells[0], "name\tframe\tx\ty\twidth\theight")
@@ -338,7 +339,8 @@ class InGame(compare.Case):
                 scratch = self.scratch()
                 scratch.write("doom2.wad", with_starts_moved(data, moved) if moved else data)
                 plain, result = self.play(scratch, "--positions", "cells.tsv")
-                self.assertIn(f"played on {level} by dsda-doom".encode(), result.stdout)
+                self.assertIn(f"played in a room of its own over {level} by dsda-doom".encode(),
+                              result.stdout)
                 self.assertEqual(result.stderr, b"")
                 cells = [line.split("\t") for line in scratch.read("cells.tsv").decode().splitlines()[1:]]
                 self.assertEqual(len(cells), 14)
@@ -386,8 +388,10 @@ class InGame(compare.Case):
         # The engine that keeps what it is given: the archive pwad --as writes.
         env = self.keeping_engine(scratch)
         over, result = self.play(scratch, "--as", "C S 176 200", env=env)
-        self.assertRegex(result.stdout, rb" frames of doom2.wad, played on MAP01 by .*, as this run "
-                         rb"would leave them: huevox2 C S 176 200\n")
+        # No map here: make's comes first.
+        self.assertRegex(result.stdout, rb" frames of doom2.wad, played in a room of its own over "
+                         rb"MAP01 by .*, as this run would leave them: huevox2-map make && "
+                         rb"huevox2 C S 176 200\n")
         written = mapper(scratch, "pwad", "-o", "marine.wad", "--as", "C S 176 200")
         self.assertEqual(written.returncode, 0, written.stderr)
         self.assertTrue(scratch.read("given.wad") == scratch.read("marine.wad"),

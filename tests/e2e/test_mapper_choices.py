@@ -132,6 +132,36 @@ class Init(Folder):
                 self.assertEqual(reset.returncode, 0, reset.stdout)
                 self.assertTrue(scratch.read(target) == original, "reset is not byte-identical")
 
+    def test_a_second_bare_init_judges_the_copy_by_the_game_it_came_from(self):
+        # Every game of the usual place at once: Freedoom 2 is found first,
+        # yet a folder of Freedoom 1 or FreeDM is a copy of its own game.
+        for source_name, target in (("freedoom1.wad", "doom.wad"), ("freedm.wad", "doom2.wad"),
+                                    ("freedoom2.wad", "doom2.wad")):
+            with self.subTest(source_name):
+                source = freedoom(source_name)
+                scratch = Scratch()
+                self.addCleanup(scratch.close)
+                if support.WINDOWS:
+                    env = support.game_places(scratch.file("places"),
+                                              HUEVOX2_FREEDOOM_DIR=os.path.dirname(source))
+                else:
+                    env = support.game_places(scratch.file("places"), HUEVOX2_FREEDOOM_DIR="")
+                made = mapper(scratch, "init", source, env=env)
+                self.assertEqual(made.returncode, 0, made.stderr)
+                shown = support.shown_name(source)
+                for colours, said in ((None, f"{target} here is the copy of {shown}, in its "
+                                             "original colours. Nothing to do"),
+                                      (["C", "S", "176", "200"], f"{target} here is the copy of "
+                                       f"{shown}, recoloured.")):
+                    if colours:
+                        self.assertEqual(run(scratch, colours).returncode, 0)
+                    before = self.listing(scratch)
+                    again = mapper(scratch, "init", env=env)
+                    self.assertEqual(again.returncode, 0, again.stderr)
+                    self.assertIn(said.encode(), again.stdout)
+                    self.assertEqual(again.stderr, b"")
+                    self.assertEqual(self.listing(scratch), before)
+
     def test_init_refuses_and_writes_nothing(self):
         source = freedoom("freedoom2.wad")
         here = Scratch()

@@ -5,6 +5,7 @@ words checked against what a real run of huevox2 does."""
 
 import fcntl
 import re
+import shlex
 import shutil
 import struct
 import unittest
@@ -90,6 +91,14 @@ def named_colours(output):
             r"(\S+) +#([0-9A-F]{6}) {41}#([0-9A-F]{6}) ([a-z ]+)$", line).groups()
         colours.append((name, tuple(bytes.fromhex(value)), tuple(bytes.fromhex(shown)), words))
     return colours
+
+
+def help_colour_names(scratch):
+    """The named colours in the order of huevox2-map's help, which lists the
+    table of names ("..., gray (grey), black, or player2, player3, ...")."""
+    words = " ".join(mapper(scratch, "--help").stdout.decode().split())
+    listed = re.search(r"a palette index \(its colour\), or (.*?) \(the engine", words).group(1)
+    return re.findall(r"[a-z0-9]+", listed.replace(", or ", ", "))
 
 
 def list_swatches(coloured):
@@ -335,10 +344,9 @@ class NamedColours(Folder):
         self.assertEqual(listed.returncode, 0, listed.stderr)
         self.assertNotIn(b"\x1b", listed.stdout)  # a pipe gets the text alone
         colours = named_colours(listed.stdout)
-        self.assertEqual([name for name, _, _, _ in colours],
-                         ["red", "orange", "yellow", "green", "cyan", "blue", "purple", "pink",
-                          "brown", "white", "gray", "grey", "black", "player2", "player3",
-                          "player4"])
+        # Every name, in the table's order (the help's list is made from it).
+        self.assertEqual([name for name, _, _, _ in colours], help_colour_names(self.scratch))
+        self.assertIn("grey", help_colour_names(self.scratch))
         swatches = self.terminal_swatches()
         suit_pixels = sum(counts[base] for base in self.SUIT)
         for name, rgb, shown, shown_words in colours:
@@ -454,6 +462,71 @@ class NamedColours(Folder):
             self.assertIn(b"paint needs a colour (a colour in #RRGGBB needs quotes, '#FF8000': "
                           b"unquoted, a shell takes the # for a comment)", result.stderr)
         self.assertEqual(mapper(self.scratch, "paint", "--list", "red").returncode, 2)
+
+
+class Summaries(Folder):
+    """Every "as ... would leave them" names commands that, typed on a fresh
+    copy, leave the sprites as the picture or the patch archive showed them:
+    the coverage, the second colour and the map included."""
+    CASES = [
+        ("show", ["--paint", "red", "--coverage", "A"], True),
+        ("show", ["--paint", "red blue", "--coverage", "p"], True),
+        ("show", ["--paint", "pink"], True),
+        ("show", ["--as", "C S 176 200"], True),
+        ("pwad", ["--paint", "red", "--coverage", "A"], True),
+        ("pwad", ["--paint", "white black", "--coverage", "P"], True),
+        ("pwad", ["--as", "176 A"], True),
+        ("pwad", ["--paint", "green", "--map", "other.dat"], True),
+        ("show", ["--paint", "blue", "--coverage", "A"], False),  # no map here: make's
+    ]
+    SUMMARY = re.compile(r"as this run would leave them(?: with (\S+) for play\.dat)?: (.+)$",
+                         re.M)
+
+    def folder(self, mapped):
+        scratch = Scratch()
+        self.addCleanup(scratch.close)
+        shutil.copyfile(freedoom("freedoom2.wad"), scratch.file("doom2.wad"))
+        if mapped:
+            self.assertEqual(mapper(scratch, "make").returncode, 0)
+            shutil.copyfile(scratch.file("play.dat"), scratch.file("other.dat"))
+        return scratch
+
+    def typed(self, scratch, command):
+        """Runs a command as the summary names it, its words as a shell
+        parts them."""
+        words = shlex.split(command)
+        program = {"huevox2": run, "huevox2-map": lambda s, a: mapper(s, *a)}[words[0]]
+        result = program(scratch, words[1:])
+        self.assertEqual(result.returncode, 0, (command, result.stdout, result.stderr))
+
+    def check(self, command, options, mapped, out, plain):
+        shown = mapper(self.folder_for_case, command, *options, "-o", out)
+        self.assertEqual(shown.returncode, 0, shown.stderr)
+        summary = self.SUMMARY.search(shown.stdout.decode())
+        self.assertTrue(summary, shown.stdout)
+        fresh = self.folder(mapped)
+        if summary.group(1):
+            shutil.copyfile(fresh.file(summary.group(1)), fresh.file("play.dat"))
+        for typed in summary.group(2).split(" && "):
+            self.typed(fresh, typed)
+        again = mapper(fresh, *plain, "-o", out)
+        self.assertEqual(again.returncode, 0, again.stderr)
+        self.assertSameBytes(fresh.read(out), self.folder_for_case.read(out))
+
+    def test_each_summary_typed_on_a_fresh_copy_gives_the_same_bytes(self):
+        for command, options, mapped in self.CASES:
+            with self.subTest(command=command, options=options, mapped=mapped):
+                self.folder_for_case = self.folder(mapped)
+                out = "a.png" if command == "show" else "a.wad"
+                self.check(command, options, mapped, out, [command])
+
+    @unittest.skipIf(support.WINDOWS, "show --in-game is not offered on Windows")
+    def test_the_in_game_summary_typed_gives_the_same_frames(self):
+        from test_in_game import need_engine
+        need_engine()
+        self.folder_for_case = self.folder(True)
+        self.check("show", ["--in-game", "--paint", "black", "--coverage", "A"], True,
+                   "in-game.png", ["show", "--in-game"])
 
 
 # --- explain --------------------------------------------------------------

@@ -14,6 +14,8 @@ import unittest
 import zipfile
 
 import support
+import test_dialogue
+import test_typed_ahead
 
 OBJDUMP = shutil.which("x86_64-w64-mingw32-objdump")
 PROGRAMS = (support.HUEVOX2, support.HUEVOX2_MAP)
@@ -384,6 +386,35 @@ class HeldFiles(unittest.TestCase):
         self.assertIn(b"Done!", result.stdout)
         self.assertNotEqual(self.scratch.read("DOOM2.WAD"), second, "doom2.wad was not patched")
         self.assertEqual(self.scratch.read("DOOM.WAD"), first)
+
+class ChainedOnAPipe(unittest.TestCase):
+    """Runs chained on one pipe of Windows' own (the test shell's chain, as
+    Wine cannot look into a Unix pipe): each run takes its own lines, the
+    line end after a one-key answer with it, so each archive is the one
+    that the same runs give on the command line, and the rest is left."""
+
+    def test_each_run_takes_its_own_lines(self):
+        for label, runs in test_typed_ahead.CHAINS:
+            with CScratch(archive=None) as scratch:
+                test_dialogue.build_job(scratch)
+                for _, args in runs:
+                    self.assertEqual(support.run(scratch, args).returncode, 0, args)
+                expected = scratch.read("doom.wad")
+            for end in (b"\n", b"\r\n"):
+                data = b"".join(answer.encode() + end for answers, _ in runs
+                                for answer in answers) + b"REST" + end + b"more"
+                with self.subTest(label, line_end=end), CScratch(archive=None) as scratch:
+                    test_dialogue.build_job(scratch)
+                    scratch.write("in.txt", data)
+                    result = subprocess.run(
+                        [support.PROGRAM_PREFIX, support.TEST_SHELL, "chain", "in.txt",
+                         str(len(runs)), windows_name(executable(support.HUEVOX2))],
+                        cwd=scratch.path, stdout=subprocess.PIPE, stderr=subprocess.PIPE,
+                        timeout=120)
+                    self.assertEqual(result.stderr.split(), [b"0"] * len(runs), result.stderr)
+                    self.assertEqual(scratch.read("doom.wad"), expected)
+                    self.assertEqual(result.stdout, b"REST" + end + b"more")
+
 
 class OwnWindow(unittest.TestCase):
     """A console of the program's own, that Explorer made for it, waits for

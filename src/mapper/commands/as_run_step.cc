@@ -18,15 +18,29 @@
 namespace huevox::mapper {
 
 std::string leftAsNote(const Options& options) {
+  if (!options.as && !options.paint) return "";
+  std::string command;
   if (options.as) {
-    return ", as this run would leave them: " + typedHuevox2Command(*options.as);
-  }
-  if (options.paint) {
+    command = typedHuevox2Command(*options.as);
+  } else {
+    // The whole choice: a paint's coverage is part of what it writes.
     std::vector<std::string> words = {"huevox2-map", "paint"};
     for (const std::string& colour : wordsOf(*options.paint)) words.push_back(colour);
-    return ", as this run would leave them: " + typedCommandLine(words);
+    if (options.coverage) {
+      words.push_back("--coverage");
+      words.push_back(toUpper(*options.coverage));
+    }
+    command = typedCommandLine(words);
   }
-  return "";
+  const std::string here = defaultMapName();
+  if (options.map && !platform::sameFile(platform::resolveFileName(*options.map), here)) {
+    return ", as this run would leave them with " + *options.map + " for " + here + ": " + command;
+  }
+  if (!options.map && !isHere(here)) {
+    return ", as this run would leave them: " + typedCommandLine({"huevox2-map", "make"}) + " && " +
+           command;
+  }
+  return ", as this run would leave them: " + command;
 }
 
 namespace {

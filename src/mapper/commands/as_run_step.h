@@ -18,8 +18,13 @@ namespace huevox::mapper {
 // With --paint instead of --as, the same with the plan of that paint.
 std::optional<int> leaveAsRun(const Options& options, Archive& archive);
 
-// ", as this run would leave them: huevox2 WORDS" (or the paint's command),
-// or nothing: last in its line, the command typed as the shell takes it.
+// ", as this run would leave them: huevox2 WORDS" (or the paint's command,
+// with its coverage: "huevox2-map paint red blue --coverage A"), or
+// nothing: last in its line, the command typed as the shell takes it, which
+// typed here writes the bytes the step worked out. Where they come through
+// a map that is not play.dat here it says which (", as this run would leave
+// them with other.dat for play.dat: ..."), and where there is none here
+// make's comes first ("huevox2-map make && ...").
 std::string leftAsNote(const Options& options);
 
 }  // namespace huevox::mapper

@@ -182,7 +182,8 @@ int writeSheet(const InGameRequest& request, const OutputRules& rules, const InG
   }
   if (status != kSuccess) return status;
   // The note of the run last: it may end in a command to type.
-  say("%s: %d x %d pixels, %zu frames of %s, played on %s by %s in %d columns%s%s\n",
+  say("%s: %d x %d pixels, %zu frames of %s, played in a room of its own over %s by %s in %d "
+      "columns%s%s\n",
       visibleName(request.output).c_str(), sheet.width, sheet.height, sheet.cells.size(),
       visibleName(request.archive).c_str(), level.level.c_str(),
       visibleName(request.engine).c_str(), sheet.columns,

@@ -87,7 +87,8 @@ TEST_F(FakeEngine, IsStartedWithTheDemoAndConfigurationInAScratchFolderThatGoesA
   ASSERT_EQ(play(&out, &err), 0) << err;
   EXPECT_EQ(err, "");
   EXPECT_EQ(out.substr(0, out.find('\n')),
-            "in-game.png: 2332 x 532 pixels, 14 frames of doom2.wad, played on MAP01 by "
+            "in-game.png: 2332 x 532 pixels, 14 frames of doom2.wad, played in a room of its own "
+            "over MAP01 by "
             "huevox2-fake-engine in 8 columns");
   const std::string archive = std::filesystem::canonical("doom2.wad").string();
   // The last play: the archive's own sprites, over them the room.
@@ -121,8 +122,9 @@ TEST_F(FakeEngine, SpritesAreLoadedOverTheArchiveAndFramesKeptWhenAskedFor) {
   std::string out, err;
   ASSERT_EQ(play(&out, &err), 0) << err;
   EXPECT_EQ(out.substr(0, out.find('\n')),
-            "in-game.png: 2332 x 532 pixels, 14 frames of doom2.wad, played on MAP01 by "
-            "huevox2-fake-engine in 8 columns, as this run would leave them: huevox2 C");
+            "in-game.png: 2332 x 532 pixels, 14 frames of doom2.wad, played in a room of its own "
+            "over MAP01 by huevox2-fake-engine in 8 columns, as this run would leave them: "
+            "huevox2 C");
   EXPECT_NE(readText("args").find("\n-file\nsprites.wad\nroom.wad\n-timedemo\n"),
             std::string::npos);
   EXPECT_PRED_FORMAT2(huevox::testing::SameBytes, readFile("sprites.wad"), request_.spritesWad);

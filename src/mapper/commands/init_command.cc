@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "archive/edition.h"
 #include "archive/probe.h"
 #include "mapper/commands/command_support.h"
 #include "mapper/commands/commands.h"
@@ -102,19 +103,36 @@ int listArchives(const std::vector<FoundArchive>& found, const std::vector<Searc
   return kSuccess;
 }
 
+// Of the archives found, the one that init takes: the first of the game of
+// the archive here (its edition, told by its lumps), so that a second init
+// judges the copy here by the game it was copied from, whichever was found
+// first; the first found where no archive of its game is here.
+const FoundArchive& takenArchive(const std::vector<FoundArchive>& found) {
+  const std::optional<std::string> here = defaultArchiveName();
+  const std::optional<std::vector<std::string>> lumps = here ? iwadLumpNames(*here) : std::nullopt;
+  const EditionRule* edition = lumps ? editionOf(*lumps) : nullptr;
+  for (const FoundArchive& archive : found) {
+    if (edition != nullptr && archive.edition == edition) return archive;
+  }
+  return found.front();
+}
+
 // Which of the archives found init takes, and how to take another.
-void printTaken(const std::vector<FoundArchive>& found) {
-  const FoundArchive& first = found.front();
+void printTaken(const std::vector<FoundArchive>& found, const FoundArchive& taken) {
   if (found.size() == 1) {
-    say("Found %s (%s, from %s).\n", visibleName(first.path).c_str(), first.edition->name,
-        visibleName(first.where).c_str());
+    say("Found %s (%s, from %s).\n", visibleName(taken.path).c_str(), taken.edition->name,
+        visibleName(taken.where).c_str());
     return;
   }
-  say("Found %zu game archives; taking the first, %s (%s, from %s).\n"
+  const std::string which =
+      &taken == &found.front()
+          ? std::string("the first")
+          : "the one of the game of the " + visibleName(*defaultArchiveName()) + " here";
+  say("Found %zu game archives; taking %s, %s (%s, from %s).\n"
       "To list them: huevox2-map init --list\n"
       "To take another: huevox2-map init ARCHIVE\n",
-      found.size(), visibleName(first.path).c_str(), first.edition->name,
-      visibleName(first.where).c_str());
+      found.size(), which.c_str(), visibleName(taken.path).c_str(), taken.edition->name,
+      visibleName(taken.where).c_str());
 }
 
 // Whether `present` is `original` recoloured by huevox2 through the map
@@ -136,8 +154,9 @@ bool isRecolouredCopy(const std::vector<unsigned char>& present,
          restored == original;
 }
 
-// The archive to copy: the one named, else the first found. The status to
-// end with when there is none to copy, or when the run only lists them.
+// The archive to copy: the one named, else the one found that init takes.
+// The status to end with when there is none to copy, or when the run only
+// lists them.
 std::optional<int> findSource(const Options& options, std::string& source) {
   if (options.list && !options.operands.empty()) {
     complainOfUsage("init --list lists what init finds; it takes no ARCHIVE");
@@ -159,8 +178,9 @@ std::optional<int> findSource(const Options& options, std::string& source) {
         " (" + platform::systemWords().freedoomInstall + ", or name an archive)");
     return kRefused;
   }
-  source = found.front().path;
-  printTaken(found);
+  const FoundArchive& taken = takenArchive(found);
+  source = taken.path;
+  printTaken(found, taken);
   return std::nullopt;
 }
 
@@ -286,7 +306,9 @@ int runInit(const Options& options) {
   bool copied = false;
   if (auto status = checkArchivesHere(archive, target, copied)) return *status;
   if (copied && isHere(defaultMapName())) {
-    say("Nothing to do: %s and %s are already here.\n", target, defaultMapName().c_str());
+    say("%s here is the copy of %s, in its original colours. Nothing to do: %s and %s are "
+        "already here.\n",
+        target, visibleName(archive.name).c_str(), target, defaultMapName().c_str());
     printNextSteps(target);
     return kSuccess;
   }

@@ -10,7 +10,6 @@
 #include "mapper/shared/messages.h"
 #include "mapper/shared/output_files.h"
 #include "platform/files.h"
-#include "platform/game_places.h"
 #include "recolour/pixel_map.h"
 #include "services/numbered_files.h"
 #include "services/whole_files.h"

@@ -71,8 +71,10 @@ INSTANTIATE_TEST_SUITE_P(
             "next names", {"n", "n"}, "huevox2-map paint yellow --coverage S", PickAction::Redraw},
         KeysCase{
             "the last name", {"N"}, "huevox2-map paint player4 --coverage S", PickAction::Redraw},
+        // From black back to gray, over grey (gray's colour): however many
+        // names follow black.
         KeysCase{"gray then black, no grey",
-                 {"N", "N", "N", "N", "N"},
+                 {"#", "\b", "b", "l", "a", "c", "k", "\r", "N"},
                  "huevox2-map paint gray --coverage S",
                  PickAction::Redraw},
         KeysCase{"a name after a turn",

@@ -74,13 +74,15 @@ bool readArchiveInput(const std::string& name, std::vector<unsigned char>& bytes
   return readOrSay(readWholeArchive, name, bytes);
 }
 
+bool readArchiveLumps(const std::string& name, bool asReader, FileImage& image,
+                      std::string& error) {
+  return readFileParts(
+      name, asReader, image, [&](const ReadFilePart& read) { readLumps(read, image); }, error);
+}
+
 bool readArchiveLumps(const std::string& name, bool asReader, FileImage& image) {
   std::string error;
-  if (readFileParts(
-          name, asReader, image, [&](const ReadFilePart& read) { readLumps(read, image); },
-          error)) {
-    return true;
-  }
+  if (readArchiveLumps(name, asReader, image, error)) return true;
   complain(cannotRead(name, error));
   return false;
 }

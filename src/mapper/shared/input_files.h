@@ -24,5 +24,7 @@ bool readArchiveInput(const std::string& name, std::vector<unsigned char>& bytes
 // With `asReader` it is read under a reader's lock, as readArchiveInput
 // reads it, else as readInput does; false, having said why, when it cannot.
 bool readArchiveLumps(const std::string& name, bool asReader, FileImage& image);
+// The same, saying nothing: false with the system's words in `error`.
+bool readArchiveLumps(const std::string& name, bool asReader, FileImage& image, std::string& error);
 
 }  // namespace huevox::mapper

@@ -2,15 +2,16 @@
 
 #include <cstdint>
 #include <cstring>
+#include <span>
 
 #include "archive/probe.h"
 #include "archive/sprites.h"
 #include "mapper/games/map_files.h"
 #include "mapper/maps/pixel_map_check.h"
 #include "mapper/pictures/png_writer.h"
+#include "mapper/shared/input_files.h"
 #include "mapper/shared/messages.h"
 #include "platform/files.h"
-#include "platform/terminal.h"
 #include "recolour/pixel_map.h"
 #include "services/numbered_files.h"
 #include "services/whole_files.h"
@@ -52,20 +53,6 @@ int refuseAsTaken(const OutputRules& rules, const std::string& name) {
   return kRefused;
 }
 
-// Reads the whole of `name`, waiting out a moment's hold of another program
-// (a viewer or a scanner that has it open for a moment, as the replace that
-// follows would wait).
-bool readHeldAMoment(const std::string& name, std::vector<unsigned char>& bytes,
-                     std::string& error) {
-  constexpr int kStepMilliseconds = 100;
-  constexpr int kSteps = 10;
-  for (int step = 0;; ++step) {
-    if (readWholeFile(name, bytes, error)) return true;
-    if (step == kSteps || !heldByAnotherProgram(name)) return false;
-    platform::pauseMilliseconds(kStepMilliseconds);
-  }
-}
-
 // An existing file, other than the map of make or init, that may be the
 // only record of the original colours of the archive, as make judges the
 // map it would replace: one that cannot be read (nothing tells that it is
@@ -78,7 +65,7 @@ std::optional<int> refuseAsRecord(const OutputRules& rules, const std::string& n
   if (archive.empty() || !platform::entryExists(name) || !canOpenForReading(archive)) {
     return std::nullopt;
   }
-  std::vector<unsigned char> part, map, bytes;
+  std::vector<unsigned char> part, map;
   std::int64_t size = 0, archiveSize = 0;
   if (readFilePart(name, 0, 0, part, size) && readFilePart(archive, 0, 0, part, archiveSize) &&
       size > (archiveSize + 1) * kRecordSize) {
@@ -87,16 +74,16 @@ std::optional<int> refuseAsRecord(const OutputRules& rules, const std::string& n
   // Without --force an existing file is refused all the same, as one that
   // exists; only a whole map is told apart then, as a pixel map.
   std::string error;
-  if (!readHeldAMoment(name, map, error)) {
-    if (!rules.force) return std::nullopt;
-    if (heldByAnotherProgram(name)) {
-      complain(cannotRead(name, error) + "; " + rules.nothingDone);
-    } else {
-      complain(cannotTellFromUnread(archive, name, error) + kStillTheRecord + rules.nothingDone);
-    }
+  if (!readWholeFile(name, map, error)) {
+    // A file that another program holds (Windows) is the writer's to wait
+    // out, as before; it says so if the hold lasts.
+    if (!rules.force || heldByAnotherProgram(name)) return std::nullopt;
+    complain(cannotTellFromUnread(archive, name, error) + kStillTheRecord + rules.nothingDone);
     return kFailed;
   }
-  if (!readWholeArchive(archive, bytes, error)) return std::nullopt;
+  FileImage image;
+  if (!readArchiveLumps(archive, true, image, error)) return std::nullopt;
+  const std::span<const unsigned char> bytes = image.bytes();
   const std::vector<PlayerSprite> sprites = findPlayerSprites(bytes);
   const RecordsOnPixels named = recordsOnPixels(bytes, sprites, map);
   if (named.onPixels == 0 || 2 * named.onPixels <= named.whole) return std::nullopt;
