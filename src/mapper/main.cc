@@ -17,8 +17,11 @@ namespace huevox::mapper {
 namespace {
 
 int run(int argc, char** argv) {
-  Parsed parsed =
-      parseArguments(platform::programArguments(argc, argv), commandTables(), HUEVOX2_VERSION);
+  std::vector<std::string> args = platform::programArguments(argc, argv);
+  // Started alone in a window of its own (a double-click), the help: the
+  // window waits for a key after it, so that it can be read.
+  if (args.empty() && platform::consoleWindowIsOwn()) args = {"--help"};
+  Parsed parsed = parseArguments(args, commandTables(), HUEVOX2_VERSION);
   platform::writeStandardText(platform::StandardStream::Output, visibleText(parsed.out));
   platform::writeStandardText(platform::StandardStream::Error, visibleText(parsed.error));
   if (parsed.status) return *parsed.status;

@@ -207,8 +207,10 @@ FileStatus guardMappedAccess(void (*body)(void*), void* context);
 
 // Writes `size` bytes to `name` through a temporary file in the same
 // directory, made durable before it takes the name. Without `replaceExisting` an
-// existing entry of the name is left alone and the answer is Exists. On any
-// failure the temporary file is gone and `name` is as it was.
+// existing entry of the name is left alone and the answer is Exists; where
+// another program holds `name` open so that it cannot be replaced (only
+// Windows has such holds), a moment's hold is waited out and a longer one is
+// Locked. On any failure the temporary file is gone and `name` is as it was.
 FileStatus replaceFile(const std::string& name, const unsigned char* bytes, std::size_t size,
                        bool replaceExisting);
 

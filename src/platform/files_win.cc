@@ -587,11 +587,26 @@ bool heldByAnother(DWORD error) {
 constexpr int kMoveAttempts = 11;
 constexpr DWORD kMovePauseMilliseconds = 100;
 
+// Why a move over `to` was denied: a sharing violation where a program
+// holds `to` open without letting it be deleted (a viewer, a scanner), as
+// an open for deleting it tells; else the refusal as it was.
+DWORD whyDenied(const std::wstring& to, DWORD error) {
+  if (error != ERROR_ACCESS_DENIED) return error;
+  const HANDLE probe =
+      ::CreateFileW(to.c_str(), DELETE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                    nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  if (probe != INVALID_HANDLE_VALUE) {
+    ::CloseHandle(probe);
+    return error;
+  }
+  return ::GetLastError() == ERROR_SHARING_VIOLATION ? ERROR_SHARING_VIOLATION : error;
+}
+
 DWORD moveOver(const std::wstring& from, const std::wstring& to, DWORD flags) {
   for (int attempt = 1;; ++attempt) {
     if (::MoveFileExW(from.c_str(), to.c_str(), flags)) return ERROR_SUCCESS;
     const DWORD error = ::GetLastError();
-    if (!heldByAnother(error) || attempt == kMoveAttempts) return error;
+    if (!heldByAnother(error) || attempt == kMoveAttempts) return whyDenied(to, error);
     ::Sleep(kMovePauseMilliseconds);
   }
 }

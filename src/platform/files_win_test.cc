@@ -41,6 +41,24 @@ TEST(WindowsFileHandles, AWriteThroughAReadOnlyHandleIsAccessDenied) {
   closeHandle(reading.handle);
 }
 
+// A file that another handle holds without sharing its deletion cannot be
+// replaced: the refusal says it is held, not that access is denied.
+TEST(WindowsFileHandles, AReplaceOfAFileHeldOpenIsLocked) {
+  ScopedTempDir dir;
+  writeFile("held.png", std::string("old"));
+  for (const DWORD sharing : {DWORD{0}, DWORD{FILE_SHARE_READ | FILE_SHARE_WRITE}}) {
+    const HANDLE held = ::CreateFileW(L"held.png", GENERIC_READ, sharing, nullptr, OPEN_EXISTING,
+                                      FILE_ATTRIBUTE_NORMAL, nullptr);
+    ASSERT_NE(held, INVALID_HANDLE_VALUE);
+    const unsigned char bytes[] = {'n', 'e', 'w'};
+    EXPECT_EQ(replaceFile("held.png", bytes, sizeof bytes, true).kind, FileError::Locked)
+        << "sharing " << sharing;
+    ::CloseHandle(held);
+  }
+  std::ifstream in("held.png", std::ios::binary);
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "old");
+}
+
 TEST(WindowsFileHandles, ErrorsWithASystemCodeReadAsTheSystemDescribesThem) {
   EXPECT_EQ(fileErrorText({FileError::NotFound, ERROR_FILE_NOT_FOUND}),
             fileErrorText({FileError::NotFound, 0}));

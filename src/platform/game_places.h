@@ -57,6 +57,12 @@ struct SystemWords {
   // Whether show --in-game is offered: the engine hands its frames to
   // commands that a POSIX shell runs, which Windows has not.
   bool inGameOffered;
+  // What its users call the window that a program's text is shown in, for
+  // "the " this, "a " this: "terminal", on Windows "console window".
+  const char* terminal;
+  // Why a colour in #RRGGBB needs quotes where the shell takes a # for a
+  // comment: the end of "paint needs a colour (" this ")".
+  const char* hashQuotes;
 };
 
 const SystemWords& systemWords();

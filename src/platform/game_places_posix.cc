@@ -49,6 +49,9 @@ const SystemWords& systemWords() {
       "Debian package dsda-doom",
       false,
       true,
+      "terminal",
+      "a colour in #RRGGBB needs quotes, '#FF8000': unquoted, a shell takes the # for a "
+      "comment",
   };
   return kWords;
 }

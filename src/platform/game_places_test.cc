@@ -64,6 +64,8 @@ TEST(GamePlaces, TheSystemsWordsAreThereToSay) {
   EXPECT_NE(std::string(words.freedoomSource), "");
   EXPECT_NE(std::string(words.freedoomInstall), "");
   EXPECT_NE(std::string(words.engineSource), "");
+  EXPECT_NE(std::string(words.terminal), "");
+  EXPECT_NE(std::string(words.hashQuotes).find("#FF8000"), std::string::npos);
 }
 
 // What the shell reads back is the words as they were, so each case gives

@@ -107,6 +107,9 @@ const SystemWords& systemWords() {
       "dsda-doom.exe, in a folder on the PATH",
       true,
       false,
+      "console window",
+      "in PowerShell a colour in #RRGGBB needs quotes, \"#FF8000\": unquoted, PowerShell "
+      "takes the # for a comment; cmd takes it as it stands",
   };
   return kWords;
 }

@@ -12,15 +12,13 @@
 #include <fcntl.h>
 #include <io.h>
 #include <windows.h>
-// After windows.h, which it needs.
-#include <tlhelp32.h>
 
-#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <initializer_list>
 #include <string>
 
+#include "platform/standard_streams.h"
 #include "platform/system_win.h"
 
 namespace huevox::platform {
@@ -29,57 +27,6 @@ namespace {
 HANDLE g_console = INVALID_HANDLE_VALUE;
 DWORD g_savedMode = 0;
 UINT g_savedCodePage = 0;
-
-std::uint64_t ticksOf(const FILETIME& time) {
-  return (static_cast<std::uint64_t>(time.dwHighDateTime) << 32) | time.dwLowDateTime;
-}
-
-// Whether the process that started this one is Explorer (a double-click, a
-// shortcut, the Run box): its parent, named explorer.exe, and started before
-// this one, so that it is no later process that took over a gone parent's
-// number.
-bool startedByExplorer() {
-  const HANDLE snapshot = ::CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
-  if (snapshot == INVALID_HANDLE_VALUE) return false;
-  const DWORD self = ::GetCurrentProcessId();
-  DWORD parent = 0;
-  PROCESSENTRY32W entry{};
-  entry.dwSize = sizeof entry;
-  for (BOOL more = ::Process32FirstW(snapshot, &entry); more && parent == 0;
-       more = ::Process32NextW(snapshot, &entry)) {
-    if (entry.th32ProcessID == self) parent = entry.th32ParentProcessID;
-  }
-  bool explorer = false;
-  entry.dwSize = sizeof entry;
-  for (BOOL more = parent != 0 && ::Process32FirstW(snapshot, &entry); more;
-       more = ::Process32NextW(snapshot, &entry)) {
-    if (entry.th32ProcessID != parent) continue;
-    explorer = ::CompareStringOrdinal(entry.szExeFile, -1, L"explorer.exe", -1, TRUE) == CSTR_EQUAL;
-    break;
-  }
-  ::CloseHandle(snapshot);
-  if (!explorer) return false;
-  const HANDLE process = ::OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, parent);
-  if (process == nullptr) return false;
-  FILETIME parentStart, ended, kernel, user, selfStart;
-  const bool older = ::GetProcessTimes(process, &parentStart, &ended, &kernel, &user) &&
-                     ::GetProcessTimes(::GetCurrentProcess(), &selfStart, &ended, &kernel, &user) &&
-                     ticksOf(parentStart) <= ticksOf(selfStart);
-  ::CloseHandle(process);
-  return older;
-}
-
-// The only process of its console, the console has a window, and Explorer
-// started the program: a window that Windows opened for it, which closes
-// with it. A program started from cmd, PowerShell or Windows Terminal
-// shares its console with the shell; one that a terminal of another kind
-// started alone (Wine's, under a Unix terminal) has a console of its own
-// that stays, as its parent is no Explorer.
-bool ownsItsWindow() {
-  DWORD processes[2];
-  return ::GetConsoleProcessList(processes, 2) == 1 && ::GetConsoleWindow() != nullptr &&
-         startedByExplorer();
-}
 
 bool isModifier(WORD key) {
   return key == VK_SHIFT || key == VK_CONTROL || key == VK_MENU || key == VK_CAPITAL ||
@@ -121,7 +68,7 @@ void waitBeforeClosing() {
 }
 
 void giveConsoleBack() {
-  if (!windows::waitedForClosingKey() && ownsItsWindow()) waitBeforeClosing();
+  if (!windows::waitedForClosingKey() && consoleWindowIsOwn()) waitBeforeClosing();
   ::SetConsoleMode(g_console, g_savedMode);
   if (g_savedCodePage != 0) ::SetConsoleOutputCP(g_savedCodePage);
 }

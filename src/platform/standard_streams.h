@@ -35,4 +35,14 @@ void writeStandardText(StandardStream stream, std::string_view text);
 // where it has its own characters (Windows), whatever the code page.
 std::vector<std::string> programArguments(int argc, const char* const* argv);
 
+// --- The program's window ----------------------------------------------------
+// Where the program's last lines are shown.
+
+// Whether the program's console is a window of its own, which closes with
+// it: on Windows one that Explorer opened for it (a double-click), where it
+// is the console's only process; never on POSIX, where the terminal that
+// started it stays. Such a window waits for a key at the program's end
+// (program_start_win.cc).
+bool consoleWindowIsOwn();
+
 }  // namespace huevox::platform

@@ -1,6 +1,7 @@
 // POSIX side of the standard output and error (standard_streams.h).
 //
-// POSIX side of the program's words: the bytes of argv.
+// POSIX side of the program's words: the bytes of argv; and of its window:
+// a terminal, never one of its own.
 #include "platform/standard_streams.h"
 
 #include <cerrno>
@@ -32,6 +33,10 @@ void writeStandardText(StandardStream stream, std::string_view text) {
 
 std::vector<std::string> programArguments(int argc, const char* const* argv) {
   return argc > 1 ? std::vector<std::string>(argv + 1, argv + argc) : std::vector<std::string>();
+}
+
+bool consoleWindowIsOwn() {
+  return false;
 }
 
 }  // namespace huevox::platform

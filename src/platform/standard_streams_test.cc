@@ -31,5 +31,10 @@ TEST(StandardStreams, TheProgramsArgumentsAreTheWordsAfterItsName) {
             std::vector<std::string>(words.begin() + 1, words.end()));
 }
 
+// The tests are started from a shell or a test runner, never by Explorer.
+TEST(StandardStreams, AProgramThatATestRunnerStartedHasNoWindowOfItsOwn) {
+  EXPECT_FALSE(consoleWindowIsOwn());
+}
+
 }  // namespace
 }  // namespace huevox::platform

@@ -5,13 +5,17 @@
 // Windows side of the program's words: GetCommandLineW split by
 // CommandLineToArgvW, so that a name in any script arrives whole, where the
 // C library's argv holds it in the ANSI code page ("?" for what that lacks).
+//
+// Windows side of the program's window: a console that Explorer made for it.
 #include "platform/standard_streams.h"
 
 #include <windows.h>
-// After windows.h, which it needs.
+// After windows.h, which they need.
 #include <shellapi.h>
+#include <tlhelp32.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
 
 #include "platform/system_win.h"
@@ -42,6 +46,49 @@ bool writeConsole(HANDLE console, std::string_view utf8) {
 }
 
 }  // namespace windows
+
+namespace {
+
+std::uint64_t ticksOf(const FILETIME& time) {
+  return (static_cast<std::uint64_t>(time.dwHighDateTime) << 32) | time.dwLowDateTime;
+}
+
+// Whether the process that started this one is Explorer (a double-click, a
+// shortcut, the Run box): its parent, named explorer.exe, and started before
+// this one, so that it is no later process that took over a gone parent's
+// number.
+bool startedByExplorer() {
+  const HANDLE snapshot = ::CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
+  if (snapshot == INVALID_HANDLE_VALUE) return false;
+  const DWORD self = ::GetCurrentProcessId();
+  DWORD parent = 0;
+  PROCESSENTRY32W entry{};
+  entry.dwSize = sizeof entry;
+  for (BOOL more = ::Process32FirstW(snapshot, &entry); more && parent == 0;
+       more = ::Process32NextW(snapshot, &entry)) {
+    if (entry.th32ProcessID == self) parent = entry.th32ParentProcessID;
+  }
+  bool explorer = false;
+  entry.dwSize = sizeof entry;
+  for (BOOL more = parent != 0 && ::Process32FirstW(snapshot, &entry); more;
+       more = ::Process32NextW(snapshot, &entry)) {
+    if (entry.th32ProcessID != parent) continue;
+    explorer = ::CompareStringOrdinal(entry.szExeFile, -1, L"explorer.exe", -1, TRUE) == CSTR_EQUAL;
+    break;
+  }
+  ::CloseHandle(snapshot);
+  if (!explorer) return false;
+  const HANDLE process = ::OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, parent);
+  if (process == nullptr) return false;
+  FILETIME parentStart, ended, kernel, user, selfStart;
+  const bool older = ::GetProcessTimes(process, &parentStart, &ended, &kernel, &user) &&
+                     ::GetProcessTimes(::GetCurrentProcess(), &selfStart, &ended, &kernel, &user) &&
+                     ticksOf(parentStart) <= ticksOf(selfStart);
+  ::CloseHandle(process);
+  return older;
+}
+
+}  // namespace
 
 FileStatus flushStandardOutput() {
   // A write that failed before, when the buffer filled, is a failure too.
@@ -82,6 +129,18 @@ std::vector<std::string> programArguments(int argc, const char* const* argv) {
   for (int i = 1; i < count; ++i) arguments.push_back(windows::narrowName(words[i]));
   ::LocalFree(words);
   return arguments;
+}
+
+// The only process of its console, the console has a window, and Explorer
+// started the program: a window that Windows opened for it, which closes
+// with it. A program started from cmd, PowerShell or Windows Terminal
+// shares its console with the shell; one that a terminal of another kind
+// started alone (Wine's, under a Unix terminal) has a console of its own
+// that stays, as its parent is no Explorer.
+bool consoleWindowIsOwn() {
+  DWORD processes[2];
+  return ::GetConsoleProcessList(processes, 2) == 1 && ::GetConsoleWindow() != nullptr &&
+         startedByExplorer();
 }
 
 }  // namespace huevox::platform

@@ -143,6 +143,7 @@ WholeWrite writeFileAtomically(const std::string& name, const std::vector<unsign
   const FileStatus written = platform::replaceFile(name, bytes.data(), bytes.size(), replace);
   if (written.ok()) return WholeWrite::Written;
   if (!replace && written.kind == FileError::Exists) return WholeWrite::NameTaken;
+  if (written.kind == FileError::Locked) return WholeWrite::Held;
   error = platform::fileErrorText(written);
   return WholeWrite::Failed;
 }

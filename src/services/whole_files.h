@@ -57,11 +57,12 @@ bool readFileParts(const std::string& name, bool asReader, FileImage& image,
 bool readFilePart(const std::string& name, std::int64_t offset, std::size_t count,
                   std::vector<unsigned char>& bytes, std::int64_t& size);
 
-enum class WholeWrite { Written, NameTaken, Failed };
+enum class WholeWrite { Written, NameTaken, Held, Failed };
 // Writes `bytes` to `name` through a temporary file in the same directory,
 // synced before it takes the name, so that a reader sees the old file or
 // the whole new one. Without `replace` an existing entry of the name is left
-// alone (NameTaken). On Failed, `error` holds the system's description.
+// alone (NameTaken); Held where another program holds it open so that it
+// cannot be replaced. On Failed, `error` holds the system's description.
 WholeWrite writeFileAtomically(const std::string& name, const std::vector<unsigned char>& bytes,
                                bool replace, std::string& error);
 

@@ -42,20 +42,26 @@ if support.WINDOWS:
     OUTPUTS = [output for output in OUTPUTS if "--in-game" not in output]
 
 
+def game_folder(case):
+    """A scratch folder for `case` holding doom2.wad, the demo archive with
+    an empty MAP01 (so that show --in-game gets as far as its outputs), and
+    its map play.dat."""
+    scratch = Scratch()
+    case.addCleanup(scratch.close)
+    made = mapper(scratch, "demo-wad", "demo.wad")
+    case.assertEqual(made.returncode, 0, made.stderr)
+    demo = scratch.read("demo.wad")
+    lumps = [(name, demo[offset:offset + size]) for name, offset, size in directory(demo)]
+    scratch.write("doom2.wad", wad(lumps + [("MAP01", b"")])[0])
+    os.remove(scratch.file("demo.wad"))
+    made = mapper(scratch, "make")
+    case.assertEqual(made.returncode, 0, made.stderr)
+    return scratch
+
+
 class KeptFiles(compare.Case):
     def setUp(self):
-        self.scratch = Scratch()
-        self.addCleanup(self.scratch.close)
-        made = mapper(self.scratch, "demo-wad", "demo.wad")
-        self.assertEqual(made.returncode, 0, made.stderr)
-        # The demo archive and an empty MAP01, so that show --in-game gets
-        # as far as its outputs.
-        demo = self.scratch.read("demo.wad")
-        lumps = [(name, demo[offset:offset + size]) for name, offset, size in directory(demo)]
-        self.scratch.write("doom2.wad", wad(lumps + [("MAP01", b"")])[0])
-        os.remove(self.scratch.file("demo.wad"))
-        made = mapper(self.scratch, "make")
-        self.assertEqual(made.returncode, 0, made.stderr)
+        self.scratch = game_folder(self)
         for name in ("other.dat", "copy.dat"):
             self.scratch.write(name, self.scratch.read("play.dat"))
         for link, (kind, name) in LINKS.items():
@@ -155,15 +161,7 @@ DAMAGES = {
 
 class DamagedMaps(compare.Case):
     def setUp(self):
-        self.scratch = Scratch()
-        self.addCleanup(self.scratch.close)
-        made = mapper(self.scratch, "demo-wad", "demo.wad")
-        self.assertEqual(made.returncode, 0, made.stderr)
-        demo = self.scratch.read("demo.wad")
-        lumps = [(name, demo[offset:offset + size]) for name, offset, size in directory(demo)]
-        self.scratch.write("doom2.wad", wad(lumps + [("MAP01", b"")])[0])
-        os.remove(self.scratch.file("demo.wad"))
-        self.assertEqual(mapper(self.scratch, "make").returncode, 0)
+        self.scratch = game_folder(self)
         self.scratch.write("other.dat", self.scratch.read("play.dat"))
         os.mkdir(self.scratch.file("o"))  # outside the game folder
 

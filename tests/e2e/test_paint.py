@@ -452,9 +452,15 @@ class NamedColours(Folder):
         self.use()
         result = mapper(self.scratch, "paint")  # what a shell leaves of: paint #FF8000
         self.assertEqual(result.returncode, 2)
-        # Quoted as the system's shell quotes: '#FF8000', or "#FF8000" on Windows.
-        self.assertRegex(result.stderr, rb"paint needs a colour \(a colour in #RRGGBB needs "
-                         rb"quotes, (['\"])#FF8000\1: unquoted, a shell takes the # for a comment\)")
+        # Quoted as the system's shell quotes: '#FF8000', or "#FF8000" on Windows,
+        # where only PowerShell takes a # for a comment.
+        if support.WINDOWS:
+            self.assertIn(b'paint needs a colour (in PowerShell a colour in #RRGGBB needs quotes, '
+                          b'"#FF8000": unquoted, PowerShell takes the # for a comment; cmd takes '
+                          b'it as it stands)', result.stderr)
+        else:
+            self.assertIn(b"paint needs a colour (a colour in #RRGGBB needs quotes, '#FF8000': "
+                          b"unquoted, a shell takes the # for a comment)", result.stderr)
         self.assertEqual(mapper(self.scratch, "paint", "--list", "red").returncode, 2)
 
 

@@ -115,6 +115,20 @@ class PickCase(support.TerminalRunCase):
         self.addCleanup(term.close)
         return term
 
+    def wait_ended(self, pid, seconds, what):
+        """Waits until process `pid` has ended (gone, or a zombie), failing
+        with `what` after `seconds`."""
+        deadline = time.monotonic() + seconds
+        while True:
+            try:
+                with open(f"/proc/{pid}/stat") as f:
+                    if f.read().rsplit(")", 1)[1].split()[0] == "Z":
+                        return
+            except FileNotFoundError:
+                return
+            self.assertLess(time.monotonic(), deadline, what)
+            time.sleep(0.02)
+
     def wait_drawn(self, term, text="huevox2-map paint "):
         return term.wait_for(lambda s: text in s and "Esc q quit" in s,
                              timeout=20, what=f"the picker showing {text!r}")
@@ -457,16 +471,7 @@ class WaysOut(PickCase):
         self.wait_drawn(term, RED_AT_HUE_15)
         pid = term.pid()
         term._tmux("kill-server", check=False)
-        deadline = time.monotonic() + 10
-        while True:
-            try:
-                with open(f"/proc/{pid}/stat") as f:
-                    if f.read().rsplit(")", 1)[1].split()[0] == "Z":
-                        break
-            except FileNotFoundError:
-                break
-            self.assertLess(time.monotonic(), deadline, "the picker outlived its terminal")
-            time.sleep(0.02)
+        self.wait_ended(pid, 10, "the picker outlived its terminal")
         self.assertEqual(self.scratch.read("doom2.wad"), self.original)
 
     def test_a_resize_draws_again(self):
@@ -539,19 +544,9 @@ class WaysOut(PickCase):
                 term.send("C-z")
                 self.assertEqual(term.wait_exit(), 128 + signal.SIGTSTP)
                 self.assertEqual(term.modes_after(), term.modes_before())
-                began = time.monotonic()
                 os.killpg(pid, way)
                 os.killpg(pid, signal.SIGCONT)
-                while True:
-                    try:
-                        with open(f"/proc/{pid}/stat") as f:
-                            if f.read().rsplit(")", 1)[1].split()[0] == "Z":
-                                break
-                    except FileNotFoundError:
-                        break
-                    self.assertLess(time.monotonic() - began, 1.0, "the stopped picker outlived "
-                                    "the signal")
-                    time.sleep(0.02)
+                self.wait_ended(pid, 1.0, "the stopped picker outlived the signal")
                 self.assertEqual(term.modes(), term.modes_before())
                 self.assertEqual(self.scratch.read("doom2.wad"), self.original)
 

@@ -298,16 +298,38 @@ class HeldFiles(unittest.TestCase):
         self.assertEqual(self.scratch.read("out.png")[:8], PNG)
         self.assertEqual(sorted(os.listdir(self.scratch.path)), ["DOOM2.WAD", "out.png"])
 
-    def test_a_long_hold_is_reported_and_leaves_the_file(self):
-        self.scratch.write("out.png", b"old")
-        holder = self.hold("out.png", 8000)
-        result = support.mapper(self.scratch, "palette", "-o", "out.png", "--force")
-        self.assertIsNone(holder.poll())
-        self.assertEqual(result.returncode, 2, result.stderr)
-        self.assertIn(b"cannot write out.png: ", result.stderr)
-        self.assertEqual(self.scratch.read("out.png"), b"old")
-        self.assertEqual(sorted(os.listdir(self.scratch.path)), ["DOOM2.WAD", "out.png"])
+    def test_a_long_hold_of_an_output_is_reported_as_a_hold_and_leaves_the_file(self):
+        made = support.mapper(self.scratch, "make")
+        self.assertEqual(made.returncode, 0, made.stderr)
+        cases = (("out.png", ["palette", "-o", "out.png", "--force"]),
+                 ("out.png", ["show", "-o", "out.png", "--force"]),
+                 ("m.wad", ["pwad", "-o", "m.wad", "--paint", "red", "--force"]),
+                 ("places.txt", ["show", "-o", "s.png", "--positions", "places.txt", "--force"]))
+        for held, args in cases:
+            with self.subTest(" ".join(args)):
+                self.scratch.write(held, b"old")
+                holder = self.hold(held, 8000)
+                result = support.mapper(self.scratch, *args)
+                self.assertIsNone(holder.poll())
+                holder.kill()
+                holder.wait()
+                self.assertEqual(result.returncode, 2, result.stderr)
+                # The guard of --force reads it first, or the replace meets the hold.
+                self.assertRegex(result.stderr, re.escape(held.encode()) + rb" is open in another "
+                                 rb"program, which lets no one (else read|replace) it.*; close it "
+                                 rb"there and try again")
+                self.assertNotIn(b"denied", result.stderr)
+                self.assertEqual(self.scratch.read(held), b"old")
+                os.remove(self.scratch.file(held))
+        # make --force over a held map: held, and no advice to override.
+        holder = self.hold("play.dat", 8000)
+        result = support.mapper(self.scratch, "make", "--force")
         holder.kill()
+        holder.wait()
+        self.assertEqual(result.returncode, 2, result.stderr)
+        self.assertIn(b"play.dat is open in another program, which lets no one else read it; "
+                      b"close it there and try again", result.stderr)
+        self.assertNotIn(b"--accept-recoloured", result.stderr)
 
     def test_a_held_archive_or_map_is_reported_as_held_and_nothing_written(self):
         made = support.mapper(self.scratch, "make")
@@ -420,6 +442,28 @@ class OwnWindow(unittest.TestCase):
                 finally:
                     t.close()
 
+    def test_huevox2_map_double_clicked_shows_its_help_and_waits_once(self):
+        clicked = double_click_launcher(self.scratch.path, support.HUEVOX2_MAP)
+        t = support.TerminalRun([], cwd=self.scratch.path, program=clicked)
+        try:
+            t.wait_text("Press any key to close this window.", timeout=20)
+            shown = t.history()
+            self.assertIn("Usage: huevox2-map COMMAND", shown)
+            self.assertIn("Options:", shown)
+            self.assertLess(shown.rindex("show the version and exit"),
+                            shown.index("Press any key"))
+            self.assertNotIn("no command given", shown)
+            self.assertIsNone(t.ended())
+            t.send("x")
+            self.assertEqual(t.wait_exit(), 0)
+            self.assertEqual(t.history().count("Press any key"), 1)
+        finally:
+            t.close()
+        # From a shell it is a command line without a command, as anywhere.
+        alone = support.mapper(self.scratch)
+        self.assertEqual(alone.returncode, 2)
+        self.assertIn(b"no command given", alone.stderr)
+
     def test_after_huevox2s_own_closing_key_the_window_does_not_wait_again(self):
         # No play.dat: the run ends in a fatal report and its closing key.
         shutil.copyfile(support.freedoom("freedoom2.wad"), self.scratch.file("doom2.wad"))
@@ -528,14 +572,20 @@ class Guide(unittest.TestCase):
                 # More than ASCII only after a byte-order mark.
                 self.assertEqual(data.startswith(BOM), not data.isascii())
                 windows_text(data)
-        self.assertIn("such as \u00e9, is one key", windows_text(zipped("huevox2.txt")))
+        self.assertIn("such as \u00e9, is one key",
+                      " ".join(windows_text(zipped("huevox2.txt")).split()))
         manual = " ".join(windows_text(zipped("huevox2-map.txt")).split())
         # show --in-game only as what the Windows build has not.
         note = "show --in-game Not in the Windows build"
         self.assertEqual(manual.count("--in-game"), 1)
         self.assertIn(note, manual)
-        for unix in ("~/", "/usr", "/tmp", "TMPDIR", "Debian", "XDG", "$", "--frames"):
+        for unix in ("~/", "/usr", "/tmp", "TMPDIR", "Debian", "XDG", "$", "--frames",
+                     "COLORTERM", "TERM", "locale", "xterm"):
             self.assertNotIn(unix, manual)
+        # The console window where a Unix text says terminal.
+        self.assertIsNone(re.search(r"(?<![-\w])terminal", manual), "a terminal in the text")
+        self.assertIn("console window", manual)
+        self.assertNotIn("locale", windows_text(zipped("huevox2.txt")))
         for windows in ("%DOOMWADDIR%", "registry", "steamapps\\common\\Doom 2\\base"):
             self.assertIn(windows, manual)
 
@@ -674,6 +724,28 @@ class WindowsPlaces(unittest.TestCase):
             self.assertRegex(out, f"(?m)^ +{number}\\. {re.escape(games[folder])}\\\\{wad}\\n.*"
                              f"from {re.escape(place)}$")
         self.assertIn(f'%DOOMWADPATH% names no folder: "{missing}"\n', out)
+
+class WindowsWords(unittest.TestCase):
+    """The programs say what Windows users know: the console window, and
+    why a # needs quotes in PowerShell (cmd takes it as it stands)."""
+
+    def test_the_console_window_and_the_shells_that_take_a_hash_for_a_comment(self):
+        scratch = support.Scratch()
+        self.addCleanup(scratch.close)
+        text = support.mapper(scratch, "--help").stdout.decode()
+        self.assertIsNone(re.search(r"(?<![-\w])terminal", text), text)
+        self.assertIn("draw in the console window (palette, show)", text)
+        self.assertTrue(all(len(line) <= 80 for line in text.splitlines()))
+        refused = support.mapper(scratch, "paint")
+        self.assertEqual(refused.returncode, 2)
+        said = refused.stderr.decode()
+        self.assertIn("PowerShell takes the # for a comment; cmd takes it as it stands", said)
+        self.assertNotIn("a shell", said)
+        shutil.copyfile(support.freedoom("freedoom2.wad"), scratch.file("doom2.wad"))
+        self.assertEqual(support.mapper(scratch, "make").returncode, 0)
+        pick = support.mapper(scratch, "pick")
+        self.assertIn("console window", pick.stderr.decode())
+        self.assertNotIn("terminal", pick.stderr.decode())
 
 class InGame(unittest.TestCase):
     """show --in-game is not offered on Windows: neither the help nor init's

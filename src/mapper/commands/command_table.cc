@@ -27,6 +27,8 @@ constexpr std::size_t kOptionColumn = 22;
 // paragraph of colours.
 constexpr std::size_t kOptionHelpWidth = 46;
 constexpr std::size_t kParagraphWidth = 72;
+// The widest line of a command's help, after its indent, where it is filled.
+constexpr std::size_t kDescriptionWidth = 70;
 
 const OptionRow* findOption(const Tables& tables, const std::string& name) {
   for (const OptionRow& row : tables.options) {
@@ -64,6 +66,13 @@ void replaceAll(std::string& text, std::string_view from, const std::string& to)
   for (auto at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size())) {
     text.replace(at, from.size(), to);
   }
+}
+
+// The tables say "the terminal" for what this system's users call it (the
+// option's name, --terminal, stays).
+std::string withSystemWords(std::string text) {
+  replaceAll(text, "the terminal", std::string("the ") + platform::systemWords().terminal);
+  return text;
 }
 
 // `text` with {coverages} and {coverage names} written out from the table of
@@ -209,7 +218,8 @@ constexpr OptionRow kOptions[] = {
     {'c', nullptr, "--coverage", "{coverages}",
      "what a paint recolours: {coverage names}, the default", &Options::coverage},
     {'C', nullptr, "--colours", "256|24bit",
-     "draw in the nearest of 256 colours, or in 24-bit colour, whatever COLORTERM says",
+     "draw in the nearest of 256 colours, or in 24-bit colour, whatever the terminal says it "
+     "shows",
      &Options::colours},
     {'T', nullptr, "--table", nullptr,
      "print the base colour to new colour table and write nothing", nullptr, &Options::table},
@@ -304,11 +314,18 @@ constexpr CommandRow kCommands[] = {
      "write a small archive of our own with a figure in a green suit\n", runDemoWad},
 };
 
-// show where --in-game is not offered (systemWords().inGameOffered).
-constexpr const char* kShowUsageWithoutInGame =
-    "[ARCHIVE] [-o FILE.png] [--sprite NAME [--scale N]] [--terminal]\n"
-    "       [--as 'WORDS'] [--map MAP] [--positions FILE] [--force]\n"
-    "  show ... --paint 'COLOURS' [--coverage {coverages}] instead of --as";
+// The synopsis of show less its --in-game form (to the next form), where
+// --in-game is not offered (systemWords().inGameOffered): the rest as the
+// row has it, so that no option of the other forms is left out.
+std::string withoutInGameForm(std::string usage) {
+  const std::size_t form = usage.find("\n  show --in-game");
+  if (form == std::string::npos) return usage;
+  const std::size_t next = usage.find("\n  show", form + 1);
+  usage.erase(form, next == std::string::npos ? std::string::npos : next - form);
+  return usage;
+}
+
+// show where --in-game is not offered.
 constexpr const char* kShowHelpWithoutInGame =
     "draw the player sprites as a PNG sheet (sprites.png), or one frame\n"
     "(PLAYA1) in the terminal; with --as, as that run would leave them;\n"
@@ -350,7 +367,8 @@ const Tables& commandTables() {
     std::vector<CommandRow> rows(std::begin(kCommands), std::end(kCommands));
     for (CommandRow& row : rows) {
       if (platform::systemWords().inGameOffered || std::string_view(row.name) != "show") continue;
-      row.usage = kShowUsageWithoutInGame;
+      static const std::string usage = withoutInGameForm(row.usage);
+      row.usage = usage.c_str();
       row.description = kShowHelpWithoutInGame;
     }
     return rows;
@@ -381,12 +399,20 @@ std::string usageText(const Tables& tables) {
     text += std::string("  ") + row.name;
     if (*row.usage != '\0') text += " " + withSystemQuotes(withTableWords(row.usage));
     text += '\n';
-    for (const char* line = row.description; *line != '\0';) {
-      const char* end = std::strchr(line, '\n');
-      if (end == nullptr) end = line + std::strlen(line);
-      text += "        " + withSystemQuotes(withTableWords(std::string(line, end))) + '\n';
-      line = *end == '\n' ? end + 1 : end;
+    // As the row breaks its lines, or filled anew where the system's words
+    // made them longer.
+    const std::string table = withTableWords(row.description);
+    const std::string description = withSystemWords(table);
+    std::vector<std::string> lines = filled(description, kDescriptionWidth);
+    if (description == table) {
+      lines.clear();
+      for (std::size_t at = 0; at < table.size();) {
+        const std::size_t end = std::min(table.find('\n', at), table.size());
+        lines.push_back(table.substr(at, end - at));
+        at = end + 1;
+      }
     }
+    for (const std::string& line : lines) text += "        " + withSystemQuotes(line) + '\n';
   }
   text += tables.epilogue;
   text += "\nOptions:\n";
@@ -399,7 +425,7 @@ std::string usageText(const Tables& tables) {
                                             : std::string("\n") + std::string(kOptionColumn, ' ');
     // Help of several lines: each further line under the first.
     const std::vector<std::string> lines =
-        filled(withSystemQuotes(optionHelp(tables, row)), kOptionHelpWidth);
+        filled(withSystemQuotes(withSystemWords(optionHelp(tables, row))), kOptionHelpWidth);
     for (std::size_t i = 0; i < lines.size(); ++i) {
       text += (i == 0 ? left : std::string(kOptionColumn, ' ')) + lines[i] + '\n';
     }

@@ -26,7 +26,7 @@ struct Options {
   std::optional<std::string> paint;      // the colours of a paint to draw or write
   std::optional<std::string> coverage;   // what a paint recolours: A, P or S
   std::optional<std::string> scale;      // show --sprite: pixels per sprite pixel, each way
-  std::optional<std::string> colours;    // pick: 256 or 24bit, whatever COLORTERM says
+  std::optional<std::string> colours;    // pick: 256 or 24bit, whatever the terminal says
   bool force = false;
   bool terminal = false;
   bool acceptRecoloured = false;

@@ -27,7 +27,12 @@ std::optional<int> refuseOverRecordedColours(const Archive& archive, const std::
   std::vector<unsigned char> map;
   std::string error;
   if (!readWholeFile(mapName, map, error)) {
-    complain(cannotTellFromUnread(archive.name, mapName, error) + kOverriding);
+    if (heldByAnotherProgram(mapName)) {
+      // Held, not lost: --accept-recoloured could not write it either.
+      complain(cannotRead(mapName, error) + " (nothing written)");
+    } else {
+      complain(cannotTellFromUnread(archive.name, mapName, error) + kOverriding);
+    }
     return kFailed;
   }
   if (const std::string lost =

@@ -203,9 +203,8 @@ int paintInPlace(const RecolourPlan& plan, PaintTarget& target) {
 int runPaint(const Options& options) {
   if (options.operands.empty() && !options.list) {
     // What a shell leaves of an unquoted '#FF8000': the # begins a comment.
-    const char q = platform::systemWords().quote;
-    complainOfUsage(std::string("paint needs a colour (a colour in #RRGGBB needs quotes, ") + q +
-                    "#FF8000" + q + ": unquoted, a shell takes the # for a comment)");
+    complainOfUsage(std::string("paint needs a colour (") + platform::systemWords().hashQuotes +
+                    ")");
     return kFailed;
   }
   PaintTarget target;

@@ -11,6 +11,7 @@
 #include "mapper/pictures/sprite_sheet.h"
 #include "mapper/shared/messages.h"
 #include "mapper/shared/output_files.h"
+#include "platform/game_places.h"
 #include "services/colour_text.h"
 #include "services/text.h"
 
@@ -18,7 +19,8 @@ namespace huevox::mapper {
 
 int runPalette(const Options& options) {
   if (options.output && options.terminal) {
-    complain("palette writes a picture (-o) or draws in the terminal (--terminal), not both");
+    complain(std::string("palette writes a picture (-o) or draws in the ") +
+             platform::systemWords().terminal + " (--terminal), not both");
     return kFailed;
   }
   const std::optional<std::string> output = pictureName(options, "palette.png");

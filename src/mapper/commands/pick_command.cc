@@ -30,14 +30,16 @@ std::optional<int> refuseTerminal(ConsoleDevice& device, const DeviceStart& star
   std::string why;
   const PickSize size{start.size.rows, start.size.columns};
   if (start.outputRedirected || !start.terminal) {
-    why = "pick draws on a terminal, and its output is not one";
+    why = std::string("pick draws in a ") + platform::systemWords().terminal +
+          ", and its output is not one";
   } else if (!start.addressesCursor) {
     why =
         "this terminal cannot place its cursor (TERM=dumb, or a printing one), so pick "
         "cannot draw on it";
   } else if (!fitsPickScreen(marine, size)) {
-    why = "the terminal is " + std::to_string(size.columns) + " x " + std::to_string(size.rows) +
-          ", and " + pickScreenNeeds(marine, size) + " to draw the marine";
+    why = std::string("the ") + platform::systemWords().terminal + " is " +
+          std::to_string(size.columns) + " x " + std::to_string(size.rows) + ", and " +
+          pickScreenNeeds(marine, size) + " to draw the marine";
   } else if (!device.beginPictureScreen()) {
     why =
         "this console does not take the sequences that pick draws with (virtual-terminal "
@@ -45,7 +47,8 @@ std::optional<int> refuseTerminal(ConsoleDevice& device, const DeviceStart& star
   }
   if (why.empty()) return std::nullopt;
   device.restore();
-  complain(why + "; nothing written (paint does the same without a terminal)");
+  complain(why + "; nothing written (paint does the same without a " +
+           platform::systemWords().terminal + ")");
   return kRefused;
 }
 
@@ -152,7 +155,7 @@ int runPick(const Options& options) {
     case PickEnd::TerminalLost:
       break;
   }
-  complain("the terminal went away; nothing written");
+  complain(std::string("the ") + platform::systemWords().terminal + " went away; nothing written");
   return kRefused;
 }
 

@@ -185,6 +185,11 @@ int writeOutput(const OutputRules& rules, const std::string& name,
       return kSuccess;
     case WholeWrite::NameTaken:
       return refuseAsTaken(rules, name);
+    case WholeWrite::Held:
+      complain(name +
+               " is open in another program, which lets no one replace it, so it is as it was; "
+               "close it there and try again");
+      return kFailed;
     case WholeWrite::Failed:
       break;
   }
