@@ -235,6 +235,28 @@ class Advice(unittest.TestCase):
                                               env=env))
         self.assertIn("ARCHIVE", command_after(taken, "To take another: "))
 
+    def test_each_summarys_command_hands_its_words_over_as_they_were(self):
+        """The command of a summary ("as this run would leave them: ..."),
+        typed, gives its program the words of the choice: one by one, or as
+        one where the blanks matter to huevox2, and a # that a shell would
+        take for a comment quoted."""
+        here = self.folder("summaries")
+        echo = (f'"{windows_name(support.TEST_SHELL)}" words' if WINDOWS
+                else "printf '[%s]\\n'")
+        cases = (
+            (["show", "--as", "C S 176 200"], ["C", "S", "176", "200"]),
+            (["show", "--as", "176  S"], ["176  S"]),
+            (["show", "--paint", "#FF0000 red"], ["paint", "#FF0000", "red"]),
+            (["pwad", "-o", "m.wad", "--paint", "#102030", "--coverage", "A"],
+             ["paint", "#102030", "--coverage", "A"]),
+        )
+        for args, words in cases:
+            with self.subTest(" ".join(args)):
+                said = self.say(here, *args, "--force")
+                command = command_after(said, ", as this run would leave them: ")
+                got = self.assertRuns(here, echo + " " + command.split(" ", 1)[1])
+                self.assertEqual(re.findall(r"^\[(.*)\]$", got, re.M), words, command)
+
     def test_every_name_in_the_play_hints_arrives_as_one_argument(self):
         """pwad's hints with the PWAD and the archive named by each name:
         each piece, typed, hands its program the name as one argument."""

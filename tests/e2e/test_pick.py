@@ -562,8 +562,11 @@ class Refusals(PickCase):
             with self.subTest(label):
                 term = self.pick(env=env, redirect=redirect, width=width, height=height)
                 self.assertEqual(self.assertTerminalGivenBack(term), 1)
-                self.assertIn(said, term.history().replace("\n", ""))
-                self.assertIn("nothing written", term.history().replace("\n", ""))
+                # The line as one, wherever the terminal wrapped it: in a word,
+                # or at a blank, which the row's end loses.
+                shown = re.sub(r"\s", "", term.history())
+                self.assertIn(re.sub(r"\s", "", said), shown)
+                self.assertIn("nothingwritten", shown)
                 self.assertEqual(self.scratch.read("doom2.wad"), self.original)
 
     def test_paints_refusals_come_first(self):
