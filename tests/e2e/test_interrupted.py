@@ -176,17 +176,21 @@ class SignalsOnTheTerminal(support.TerminalRunCase):
                 with open(self.scratch.file("doom.wad"), "rb") as reader:
                     fcntl.flock(reader, fcntl.LOCK_SH)
                     term, pid = self.start(["100"])
-                    self.addCleanup(resume, pid)
                     deadline = time.monotonic() + 10 * support.WAIT_SCALE
                     while not open_for_writing(pid, "doom.wad"):
                         self.assertIsNone(term.ended(), "the run ended before its pass")
                         self.assertLess(time.monotonic(), deadline, "the pass never began")
                         time.sleep(0.001)
                     self.assertTrue(stop(pid), "the run ended before the stop")
-                    self.assertTrue(open_for_writing(pid, "doom.wad"),
+                    # Continued while the process id is surely the run's.
+                    try:
+                        waiting = open_for_writing(pid, "doom.wad")
+                        if waiting:
+                            os.kill(pid, number)
+                    finally:
+                        resume(pid)
+                    self.assertTrue(waiting,
                                     "the pass's wait for the reader ran out before the stop")
-                    os.kill(pid, number)
-                    resume(pid)
                     self.ended(term, number)
                 shown = term.history()
                 self.assertNotIn("Done!", shown)
