@@ -40,10 +40,7 @@ start_wine "$work"
 
 status=0
 # The whole output of each test, so that the JUnit file keeps every skip.
-# Under Wine a program now and then fails to start on a loaded machine (no
-# output at all, in a hundredth of a second): a failed test runs once more,
-# so only a fault that shows twice fails the step.
-run_ctest build-windows --test-output-size-passed 1048576 --repeat until-pass:2 || status=$?
+run_ctest build-windows --test-output-size-passed 1048576 || status=$?
 # Each skipped case names the reason in its test's output.
 skipped=$(grep -oE "skipped (&apos;|&quot;|'|\")not under wine-run" build-windows/Testing/junit.xml |
   wc -l || true)
