@@ -114,20 +114,6 @@ ErrorCode openErrorCode(FileStatus status, const std::string& name) {
 
 LockHolder g_lockRefusedBy = LockHolder::Nobody;
 
-// Takes the writer's lock on `file`, waiting for the holders of another
-// lock to let go as long as a reader waits for a writer: sleeping between
-// tries, the holder's lock never queued behind.
-FileStatus lockForWriting(platform::FileHandle file) {
-  constexpr int kStepMilliseconds = 20;
-  FileStatus locked = platform::lockExclusive(file);
-  for (int waited = 0; locked.kind == FileError::Locked && waited < kArchiveLockWaitMilliseconds;
-       waited += kStepMilliseconds) {
-    platform::pauseMilliseconds(kStepMilliseconds);
-    locked = platform::lockExclusive(file);
-  }
-  return locked;
-}
-
 // Who holds the lock that `file`'s writer's lock was refused for: readers
 // alone, whose shared lock admits one more, or a writer.
 LockHolder holderOf(platform::FileHandle file) {
@@ -154,7 +140,8 @@ void open(int number, std::string_view name, FileAccess access, const Where& whe
   if (!opened.status.ok()) fatalError(openErrorCode(opened.status, resolved), where);
   if (forWriting) {
     g_lockRefusedBy = LockHolder::Nobody;
-    if (const FileStatus locked = lockForWriting(opened.handle); !locked.ok()) {
+    if (const FileStatus locked = waitForLock(opened.handle, platform::lockExclusive);
+        !locked.ok()) {
       if (locked.kind == FileError::Locked) g_lockRefusedBy = holderOf(opened.handle);
       platform::closeHandle(opened.handle);
       if (g_lockRefusedBy != LockHolder::Nobody) sayHolder(name, g_lockRefusedBy);

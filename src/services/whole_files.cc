@@ -16,20 +16,18 @@ namespace huevox {
 using platform::FileError;
 using platform::FileStatus;
 
-namespace {
-
-// Takes the reader's lock on `file`, waiting a little for a holder of the
-// exclusive one to let go.
-FileStatus lockForReading(platform::FileHandle file) {
+FileStatus waitForLock(platform::FileHandle file, FileStatus (*take)(platform::FileHandle)) {
   constexpr int kStepMilliseconds = 20;
-  FileStatus locked = platform::lockShared(file);
+  FileStatus locked = take(file);
   for (int waited = 0; locked.kind == FileError::Locked && waited < kArchiveLockWaitMilliseconds;
        waited += kStepMilliseconds) {
     platform::pauseMilliseconds(kStepMilliseconds);
-    locked = platform::lockShared(file);
+    locked = take(file);
   }
   return locked;
 }
+
+namespace {
 
 // Opens `name` for reading (under the reader's lock with `asReader`), hands
 // the open file and its size to `read`, and closes it, which lets go of the
@@ -50,7 +48,7 @@ bool readOpened(const std::string& name, std::string& error, bool asReader,
   }
   FileStatus failure;
   if (asReader) {
-    failure = lockForReading(opened.handle);
+    failure = waitForLock(opened.handle, platform::lockShared);
     if (failure.kind == FileError::Locked) {
       platform::closeHandle(opened.handle);
       error =

@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/files.h"
+
 namespace huevox {
 
 // Reads a whole regular file; on failure false, with the system's
@@ -24,6 +26,14 @@ bool readWholeFile(const std::string& name, std::vector<unsigned char>& bytes, s
 // a little (kArchiveLockWaitMilliseconds); then the read is refused, with words that
 // say so in `error`.
 inline constexpr int kArchiveLockWaitMilliseconds = 3000;
+
+// Takes a lock on `file` by `take` (platform::lockShared or
+// platform::lockExclusive), waiting while another program holds one that
+// stands in the way, for at most kArchiveLockWaitMilliseconds: it sleeps
+// between tries, so the waiter's lock is never queued behind the holder's
+// and a holder that stays is refused in time.
+platform::FileStatus waitForLock(platform::FileHandle file,
+                                 platform::FileStatus (*take)(platform::FileHandle));
 bool readWholeArchive(const std::string& name, std::vector<unsigned char>& bytes,
                       std::string& error);
 

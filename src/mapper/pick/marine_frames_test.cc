@@ -2,20 +2,14 @@
 
 #include <gtest/gtest.h>
 
-#include "mapper/engine/demo_wad.h"
-#include "mapper/maps/pixel_map_maker.h"
+#include "demo_marine.h"
 #include "mapper/paint/as_run.h"
 #include "mapper/paint/paint.h"
 
 namespace huevox::mapper {
 namespace {
 
-struct Fixture {
-  std::vector<unsigned char> file = makeDemoWad();
-  std::vector<PlayerSprite> sprites = findPlayerSprites(file);
-  MadeMap made = makePixelMap(file, sprites);
-  Palette palette = demoPalette();
-};
+using Fixture = DemoMarine;
 
 PaintColour colour(const char* name, const Palette& palette) {
   std::string error;

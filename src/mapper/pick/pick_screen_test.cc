@@ -4,8 +4,7 @@
 
 #include <set>
 
-#include "mapper/engine/demo_wad.h"
-#include "mapper/maps/pixel_map_maker.h"
+#include "demo_marine.h"
 #include "mapper/paint/as_run.h"
 
 namespace huevox::mapper {
@@ -46,15 +45,8 @@ TEST(PickScreen, TextIsCutAtItsWidth) {
   EXPECT_EQ(grid.rowText(0), " a\u2190c?x");
 }
 
-struct Scene {
-  std::vector<unsigned char> file = makeDemoWad();
-  std::vector<PlayerSprite> sprites = findPlayerSprites(file);
-  MadeMap made = makePixelMap(file, sprites);
-  Palette palette = demoPalette();
-  MarineFrames marine = [&] {
-    std::string refusal;
-    return *MarineFrames::read(file, sprites, made.bytes, refusal);
-  }();
+struct Scene : DemoMarine {
+  MarineFrames marine = frames();
   Picker picker{palette, Coverage::Suit};
   RecolourPlan plan;
 

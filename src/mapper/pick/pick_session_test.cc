@@ -10,8 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "mapper/engine/demo_wad.h"
-#include "mapper/maps/pixel_map_maker.h"
+#include "demo_marine.h"
 #include "mapper/paint/paint_look.h"
 #include "platform/game_places.h"
 
@@ -77,15 +76,8 @@ class PlayedTerminal final : public ConsoleDevice {
   }
 };
 
-struct Demo {
-  std::vector<unsigned char> file = makeDemoWad();
-  std::vector<PlayerSprite> sprites = findPlayerSprites(file);
-  MadeMap made = makePixelMap(file, sprites);
-  Palette palette = demoPalette();
-  MarineFrames marine = [&] {
-    std::string refusal;
-    return *MarineFrames::read(file, sprites, made.bytes, refusal);
-  }();
+struct Demo : DemoMarine {
+  MarineFrames marine = frames();
   PixelCounts counts = mapPixelCounts(made.bytes);
 
   PickSetting setting() const { return {&palette, &marine, &counts, "doom2.wad", {}}; }

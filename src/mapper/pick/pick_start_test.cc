@@ -2,8 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "mapper/engine/demo_wad.h"
-#include "mapper/maps/pixel_map_maker.h"
+#include "demo_marine.h"
 #include "mapper/paint/as_run.h"
 #include "mapper/pick/picker.h"
 
@@ -11,12 +10,7 @@ namespace huevox::mapper {
 namespace {
 
 // The demo archive, painted by `colours` (none: as made), read back.
-struct PaintedDemo {
-  std::vector<unsigned char> file = makeDemoWad();
-  std::vector<PlayerSprite> sprites = findPlayerSprites(file);
-  MadeMap made = makePixelMap(file, sprites);
-  Palette palette = demoPalette();
-
+struct PaintedDemo : DemoMarine {
   MarineFrames paintedBy(const std::vector<std::string>& colours, const char* coverage) {
     std::vector<unsigned char> painted = file;
     std::string error;
@@ -26,7 +20,7 @@ struct PaintedDemo {
       EXPECT_TRUE(recolourAsRun(planOfChoice(choice, palette), made.bytes, sprites, painted, error))
           << error;
     }
-    return *MarineFrames::read(painted, sprites, made.bytes, error);
+    return frames(painted);
   }
 };
 
