@@ -21,6 +21,7 @@
 #include <sys/file.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -293,6 +294,19 @@ pid_t forkHoldingSignals(const ChildStart& start) {
   return child;
 }
 
+// Closes the descriptors from `first` to `last`, both included: in one call
+// where the system has close_range(2), else one by one.
+void closeDescriptors(int first, int last) {
+  if (first > last) return;
+#ifdef SYS_close_range
+  if (::syscall(SYS_close_range, static_cast<unsigned>(first), static_cast<unsigned>(last), 0u) ==
+      0) {
+    return;
+  }
+#endif
+  for (int fd = first; fd <= last; ++fd) ::close(fd);
+}
+
 // The watcher, in the process group that it leads: it keeps none of our
 // descriptors but the end of the lifeline, ignores the signals that end
 // the program (we pass those on to the group, the watcher too), and once
@@ -305,9 +319,8 @@ pid_t forkHoldingSignals(const ChildStart& start) {
     ::sigaction(signal, &ignore, nullptr);
   }
   ::setpgid(0, 0);
-  for (int fd = 0; fd < descriptors; ++fd) {
-    if (fd != lifeline) ::close(fd);
-  }
+  closeDescriptors(0, lifeline - 1);
+  closeDescriptors(lifeline + 1, descriptors - 1);
   char byte = 0;
   while (::read(lifeline, &byte, 1) < 0 && errno == EINTR) {
   }
