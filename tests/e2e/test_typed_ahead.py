@@ -343,6 +343,22 @@ CHAINS = [
 ]
 
 
+def chained_expected(case, scratch, runs):
+    """The archive that `runs` give one after another on the command line
+    (each checked by `case` to end with 0), built in `scratch`."""
+    test_dialogue.build_job(scratch)
+    for _, args in runs:
+        case.assertEqual(support.run(scratch, args).returncode, 0, args)
+    return scratch.read("doom.wad")
+
+
+def chained_input(runs, end):
+    """The answers of `runs`, each line ended by `end`, then a rest that no
+    run takes: "REST", `end`, "more"."""
+    return b"".join(answer.encode() + end for answers, _ in runs
+                    for answer in answers) + b"REST" + end + b"more"
+
+
 class ChainedRuns(compare.Case):
     """`( huevox2; huevox2; cat ) < answers`: each run takes its own lines,
     the line end after a one-key answer with it, so each archive is the one
@@ -372,13 +388,9 @@ class ChainedRuns(compare.Case):
     def test_each_run_takes_its_own_lines(self):
         for label, runs in CHAINS:
             with Scratch() as scratch:
-                test_dialogue.build_job(scratch)
-                for _, args in runs:
-                    self.assertEqual(support.run(scratch, args).returncode, 0, args)
-                expected = scratch.read("doom.wad")
+                expected = chained_expected(self, scratch, runs)
             for end in (b"\n", b"\r\n"):
-                data = b"".join(answer.encode() + end for answers, _ in runs
-                                for answer in answers) + b"REST" + end + b"more"
+                data = chained_input(runs, end)
                 for from_file in sources():
                     with self.subTest(label, line_end=end, source="file" if from_file else "pipe"), \
                             Scratch() as scratch:

@@ -396,13 +396,9 @@ class ChainedOnAPipe(unittest.TestCase):
     def test_each_run_takes_its_own_lines(self):
         for label, runs in test_typed_ahead.CHAINS:
             with CScratch(archive=None) as scratch:
-                test_dialogue.build_job(scratch)
-                for _, args in runs:
-                    self.assertEqual(support.run(scratch, args).returncode, 0, args)
-                expected = scratch.read("doom.wad")
+                expected = test_typed_ahead.chained_expected(self, scratch, runs)
             for end in (b"\n", b"\r\n"):
-                data = b"".join(answer.encode() + end for answers, _ in runs
-                                for answer in answers) + b"REST" + end + b"more"
+                data = test_typed_ahead.chained_input(runs, end)
                 with self.subTest(label, line_end=end), CScratch(archive=None) as scratch:
                     test_dialogue.build_job(scratch)
                     scratch.write("in.txt", data)
