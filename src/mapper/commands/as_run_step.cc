@@ -76,11 +76,7 @@ std::optional<int> chosenPlan(const Options& options, const Archive& archive, Re
     complain(error + "; nothing drawn or written");
     return kFailed;
   }
-  for (const std::string& warning :
-       paintWarnings(choice, *palette,
-                     paintPixelCounts(mapNameOf(options), archive.bytes, archive.sprites))) {
-    complain("warning: " + warning);
-  }
+  sayPaintWarnings(choice, *palette, mapNameOf(options), archive.bytes, archive.sprites);
   plan = planOfChoice(choice, *palette);
   return std::nullopt;
 }

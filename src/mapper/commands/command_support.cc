@@ -57,6 +57,15 @@ PixelCounts paintPixelCounts(const std::string& mapName, std::span<const unsigne
   return basePixelCounts(archive, sprites);
 }
 
+void sayPaintWarnings(const PaintChoice& choice, const Palette& palette, const std::string& mapName,
+                      std::span<const unsigned char> archive,
+                      const std::vector<PlayerSprite>& sprites) {
+  for (const std::string& warning :
+       paintWarnings(choice, palette, paintPixelCounts(mapName, archive, sprites))) {
+    complain("warning: " + warning);
+  }
+}
+
 OutputRules outputRules(const Options& options, const std::string& archive) {
   OutputRules rules;
   rules.archive = archive;

@@ -57,6 +57,12 @@ std::optional<Palette> requirePalette(const Archive& archive);
 PixelCounts paintPixelCounts(const std::string& mapName, std::span<const unsigned char> archive,
                              const std::vector<PlayerSprite>& sprites);
 
+// Says, each as a warning, where the palette cannot give a colour of
+// `choice`, its pixels weighed as paintPixelCounts weighs them.
+void sayPaintWarnings(const PaintChoice& choice, const Palette& palette, const std::string& mapName,
+                      std::span<const unsigned char> archive,
+                      const std::vector<PlayerSprite>& sprites);
+
 // The name of a picture to write: -o, which must name a PNG, or `fallback`.
 // Nothing (said why) when -o names no PNG.
 std::optional<std::string> pictureName(const Options& options, const char* fallback);

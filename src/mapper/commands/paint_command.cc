@@ -103,11 +103,8 @@ int listNamedColours(const Options& options, const PaintTarget& target) {
 // Where the palette cannot give a colour of the choice, says so before
 // anything is written.
 void warnOfPaint(const PaintChoice& choice, const PaintTarget& target) {
-  for (const std::string& warning : paintWarnings(
-           choice, target.palette,
-           paintPixelCounts(defaultMapName(), target.bytes, findPlayerSprites(target.bytes)))) {
-    complain("warning: " + warning);
-  }
+  sayPaintWarnings(choice, target.palette, defaultMapName(), target.bytes,
+                   findPlayerSprites(target.bytes));
 }
 }  // namespace
 

@@ -43,11 +43,7 @@ int runPalette(const Options& options) {
       complain(error + "; nothing drawn");
       return kFailed;
     }
-    for (const std::string& warning :
-         paintWarnings(choice, *palette,
-                       paintPixelCounts(defaultMapName(), archive.bytes, archive.sprites))) {
-      complain("warning: " + warning);
-    }
+    sayPaintWarnings(choice, *palette, defaultMapName(), archive.bytes, archive.sprites);
     const RecolourPlan plan = planOfChoice(choice, *palette);
     framed.assign(256, false);
     for (int base = 0; base < 256; ++base) {

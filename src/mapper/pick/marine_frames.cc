@@ -23,29 +23,40 @@ bool isPose(const std::string& name, std::size_t at, char pose, char rotation) {
   return name.size() >= at + 2 && name[at] == pose && name[at + 1] == rotation;
 }
 
+// The pass run three times in memory, on one copy of `archive` set back
+// before each run: the turns (0 and 1, then 2 and 3, which tell a named
+// pixel from one that happens to hold 0 or 1), then the bases; each run's
+// sprite images kept in the order of `sprites`.
+bool runImages(std::span<const unsigned char> archive, const std::vector<PlayerSprite>& sprites,
+               std::span<const unsigned char> map, std::string& refusal,
+               std::vector<SpriteImage>& turns, std::vector<SpriteImage>& others,
+               std::vector<SpriteImage>& bases) {
+  std::vector<unsigned char> work(archive.begin(), archive.end());
+  const auto run = [&](const RecolourPlan& plan, std::vector<SpriteImage>& images) {
+    std::copy(archive.begin(), archive.end(), work.begin());
+    if (!recolourAsRun(plan, map, sprites, work, refusal)) return false;
+    for (const PlayerSprite& sprite : sprites) images.push_back(spriteImage(work, sprite));
+    return true;
+  };
+  return run(probePlan(0, 1, false), turns) && run(probePlan(2, 3, false), others) &&
+         run(probePlan(0, 0, true), bases);
+}
+
 }  // namespace
 
 std::optional<MarineFrames> MarineFrames::read(std::span<const unsigned char> archive,
                                                const std::vector<PlayerSprite>& sprites,
                                                std::span<const unsigned char> map,
                                                std::string& refusal) {
-  // The pass run three times in memory: the turns (0 and 1, then 2 and 3,
-  // which tell a named pixel from one that happens to hold 0 or 1), then
-  // the bases.
-  std::vector<unsigned char> turns(archive.begin(), archive.end());
-  std::vector<unsigned char> others = turns;
-  std::vector<unsigned char> bases = turns;
-  if (!recolourAsRun(probePlan(0, 1, false), map, sprites, turns, refusal) ||
-      !recolourAsRun(probePlan(2, 3, false), map, sprites, others, refusal) ||
-      !recolourAsRun(probePlan(0, 0, true), map, sprites, bases, refusal)) {
-    return std::nullopt;
-  }
+  std::vector<SpriteImage> turns, others, bases;
+  if (!runImages(archive, sprites, map, refusal, turns, others, bases)) return std::nullopt;
   MarineFrames marine;
-  for (const PlayerSprite& sprite : sprites) {
+  for (std::size_t at = 0; at < sprites.size(); ++at) {
+    const PlayerSprite& sprite = sprites[at];
     const SpriteImage image = spriteImage(archive, sprite);
-    const SpriteImage turn = spriteImage(turns, sprite);
-    const SpriteImage other = spriteImage(others, sprite);
-    const SpriteImage base = spriteImage(bases, sprite);
+    const SpriteImage& turn = turns[at];
+    const SpriteImage& other = others[at];
+    const SpriteImage& base = bases[at];
     PaintableFrame frame{sprite.name,      image.width, image.height, sprite.leftOffset,
                          sprite.topOffset, {},          {},           {}};
     for (std::size_t i = 0; i < image.pixels.size(); ++i) {

@@ -77,16 +77,10 @@ std::optional<PaintChoice> paintOfArchive(const MarineFrames& marine, const Pale
   for (const CoverageRule& rule : kCoverages) {
     if (coverage && *coverage != rule.value) continue;
     std::optional<PaintColour> turns[2];
-    bool bothInOne = false;
     for (const PaintColour& colour : colours) {
       const PaintTable table = paintTable(colour, rule.value, palette);
       for (std::size_t turn = 0; turn < 2; ++turn) {
         if (!turns[turn] && tableFits(table, (*now)[turn])) turns[turn] = colour;
-      }
-      // One colour for both turns: a paint of one colour.
-      if (turns[0] && turns[1] && turns[0]->label == colour.label &&
-          turns[1]->label == colour.label) {
-        bothInOne = true;
       }
       if (turns[0] && turns[1]) break;
     }
@@ -94,7 +88,8 @@ std::optional<PaintChoice> paintOfArchive(const MarineFrames& marine, const Pale
     PaintChoice choice;
     choice.coverage = rule.value;
     choice.first = *turns[1];
-    if (!bothInOne && turns[0]->label != turns[1]->label &&
+    // One colour for both turns is a paint of one colour.
+    if (turns[0]->label != turns[1]->label &&
         !tableFits(paintTable(*turns[1], rule.value, palette), (*now)[0])) {
       choice.second = *turns[0];
     }
